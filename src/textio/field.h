@@ -1,0 +1,99 @@
+// Fixed-length, blank-padded text fields and the operations the validator performs on them.
+//
+// A field of N columns always holds exactly N one-byte characters. Only the byte 0x20 is a
+// blank; tab, carriage return, NUL and every other byte are ordinary characters. A field keeps
+// only its leading bytes: the columns after them are blanks that are implied, never stored, so a
+// 60-byte line in a 1024-column field costs 60 bytes, not 1024.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace textio {
+
+inline constexpr char kBlank = ' ';
+
+// A text of any length: `bytes` followed by `pad` implied blanks. Parts of fields are seen
+// through it without copying their padding.
+struct TextView {
+  std::string_view bytes;
+  int32_t pad = 0;
+
+  TextView() = default;
+  TextView(std::string_view b, int32_t p = 0) : bytes(b), pad(p) {}
+  TextView(const char* literal) : bytes(literal) {}
+  TextView(const std::string& s) : bytes(s) {}
+
+  int32_t length() const { return static_cast<int32_t>(bytes.size()) + pad; }
+  // The character in column `col`, counted from 1; the caller keeps 1 <= col <= length().
+  char at(int32_t col) const {
+    return col <= static_cast<int32_t>(bytes.size()) ? bytes[col - 1] : kBlank;
+  }
+};
+
+// A field of N columns. `bytes` is never longer than N; the columns after it are blanks.
+template <int32_t N>
+struct Field {
+  static constexpr int32_t kColumns = N;
+  std::string bytes;
+
+  TextView view() const { return TextView(bytes, N - static_cast<int32_t>(bytes.size())); }
+  char at(int32_t col) const { return view().at(col); }
+};
+
+// Columns a to b of a text, both included; the empty text when b < a.
+// The caller keeps a non-empty part within columns 1 to t.length().
+TextView part(TextView t, int32_t a, int32_t b);
+
+// Blank-padded equality: the shorter text counts as extended with blanks.
+bool equal(TextView a, TextView b);
+
+// True when every column is a blank (the empty text included).
+bool is_blank(TextView t);
+
+// Column at which the leftmost occurrence of p in s begins, 0 when there is none.
+// An empty p is found at column 1, also in an empty s.
+int32_t search(TextView s, TextView p);
+
+// Whether the character c is one of the characters of `set`.
+bool member(char c, std::string_view set);
+
+// The text without its trailing blanks; leading blanks stay.
+std::string_view trim(TextView t);
+
+// The same length, with the leading blanks moved to the end. Only the blank moves.
+TextView left_adjust(TextView t);
+
+// The texts joined in order, padding written out: exactly the sum of their lengths.
+std::string concat(std::initializer_list<TextView> texts);
+
+// The first min(N, length) columns of t into the field, blanks after them.
+// The source may be a part of the field itself.
+template <int32_t N>
+void assign(Field<N>& field, TextView t) {
+  const auto keep = std::min<std::size_t>(t.bytes.size(), static_cast<std::size_t>(N));
+  std::string_view src = t.bytes.substr(0, keep);
+  const char* begin = field.bytes.data();
+  if (src.data() >= begin && src.data() < begin + field.bytes.size()) {
+    field.bytes.erase(0, static_cast<std::size_t>(src.data() - begin));
+    field.bytes.resize(keep);
+  } else {
+    field.bytes.assign(src);
+  }
+}
+
+// Assigns a part of the field, columns a to b (within 1 to N), from t; only those columns change.
+template <int32_t N>
+void assign_part(Field<N>& field, int32_t a, int32_t b, TextView t) {
+  if (b < a) return;
+  if (field.bytes.size() < static_cast<std::size_t>(b)) field.bytes.resize(static_cast<std::size_t>(b), kBlank);
+  for (int32_t col = a; col <= b; ++col) {
+    const int32_t i = col - a + 1;
+    field.bytes[static_cast<std::size_t>(col - 1)] = i <= t.length() ? t.at(i) : kBlank;
+  }
+}
+
+}  // namespace textio

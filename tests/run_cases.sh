@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Runs end-to-end cases against the validator. Usage: run_cases.sh KXVALID CASE-DIR...
+# A case folder holds:
+#   test.txt       the test file (optional: a missing one is created by the run)
+#   instr.txt      the instruction file (optional likewise)
+#   args           optional: the arguments, one per line, instead of "test.txt" and "instr.txt"
+#   expected.out   the exact standard output
+#   expected.err   optional: the exact standard error (default: empty)
+#   status         optional: the exit status (default: 0)
+# Each case runs in a fresh copy of its folder, and the files it was given must come out unchanged.
+set -u
+kxvalid=$1; shift
+pass=0; fail=0
+for dir in "$@"; do
+  name=$(basename "$dir")
+  work=$(mktemp -d)
+  cp -R "$dir"/. "$work"/
+  args=(test.txt instr.txt)
+  if [ -f "$dir/args" ]; then mapfile -t args < "$dir/args"; fi
+  want_status=0
+  [ -f "$dir/status" ] && want_status=$(tr -d ' \n' < "$dir/status")
+  (cd "$work" && KXVALID_NO_STACK_TRACE=1 "$kxvalid" "${args[@]}" > "$work/.out" 2> "$work/.err" < /dev/null)
+  got_status=$?
+  ok=1
+  if ! cmp -s "$dir/expected.out" "$work/.out"; then
+    echo "$name: standard output differs:"; diff "$dir/expected.out" "$work/.out" | head -20; ok=0
+  fi
+  want_err=/dev/null
+  [ -f "$dir/expected.err" ] && want_err="$dir/expected.err"
+  if ! cmp -s "$want_err" "$work/.err"; then
+    echo "$name: standard error differs:"; diff "$want_err" "$work/.err" | head -20; ok=0
+  fi
+  if [ "$got_status" != "$want_status" ]; then
+    echo "$name: exit status $got_status, expected $want_status"; ok=0
+  fi
+  for f in test.txt instr.txt; do
+    if [ -f "$dir/$f" ] && ! cmp -s "$dir/$f" "$work/$f"; then
+      echo "$name: $f was changed by the run"; ok=0
+    fi
+  done
+  rm -rf "$work"
+  if [ $ok = 1 ]; then pass=$((pass + 1)); else fail=$((fail + 1)); fi
+done
+echo "$pass passed, $fail failed"
+[ $fail = 0 ]
