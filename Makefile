@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= 2
 CMAKE_FLAGS ?=
 
-.PHONY: all build test demo clean
+.PHONY: all build test demo package clean
 
 all: build
 
@@ -16,6 +16,10 @@ test: build
 
 demo: build
 	cd examples/suite && ../../$(BUILD)/kxvalid suite.out suite.ins
+
+# Debian package of the installed files, written into the build folder.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD)
