@@ -1,4 +1,4 @@
-// The output line writer: fixed-layout lines and free-form lines (Part 2.1). Every completed
+// The output line writer: fixed-layout lines and free-form lines. Every completed
 // line, with its line feed, is built in one buffer and handed to the operating system in one
 // write; nothing is held back between lines.
 #include "textio/outline.h"

@@ -1,5 +1,5 @@
 // The numeric slots of fixed-layout lines: the integer slot of width w and the 17-column
-// general real slot with 11 significant digits (Part 2.1).
+// general real slot with 11 significant digits.
 #include <charconv>
 #include <cmath>
 #include <cstdint>

@@ -1,4 +1,4 @@
-// The stack trace that follows the diagnostic of an unhandled failure (Part 2.2), taken with
+// The stack trace that follows the diagnostic of an unhandled failure, taken with
 // glibc's backtrace() and backtrace_symbols(). Line and source file are not known without
 // debugging information and always read "Unknown"; image and routine are parsed out of the
 // symbol text where it has them. Routine names need the program's symbols exported (linking

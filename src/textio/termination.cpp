@@ -1,4 +1,4 @@
-// The ways a run ends (Part 2.2): normal end, plain stop, stop code 8 and the unhandled failure
+// The ways a run ends: normal end, plain stop, stop code 8 and the unhandled failure
 // with its diagnostic. None of them ends the process: each returns the run's exit status, and
 // only main ends the process, so that many runs can share one process.
 #include "textio/termination.h"

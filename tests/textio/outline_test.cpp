@@ -66,7 +66,7 @@ struct RealCase {
 };
 
 const RealCase kRealCases[] = {
-    // The examples of Part 2.1.
+    // The examples the documentation gives.
     {12.47, " 12.470000000    "},
     {12.5, " 12.500000000    "},
     {0.5, "0.50000000000    "},
@@ -152,7 +152,7 @@ TEST(RealSlot, Table) {
 
 // An independent reference for the real slot: the exact decimal value of the double, computed
 // with a small big integer, rounded to 11 digits half-even by hand on the decimal string, then
-// laid out by the rules of Part 2.1. It shares no code with the slot.
+// laid out by the slot's rules. It shares no code with the slot.
 
 // A positive finite double as 0.DIGITS x 10^point, exactly.
 struct Decimal {
