@@ -5,6 +5,7 @@
 // library reports both overflow and underflow as result_out_of_range and leaves the value unset,
 // so the two are told apart here from k: magnitudes at 1e309 and above overflow, those below
 // 1e-324 vanish to a signed zero, and only the edge decades go to the library to be decided.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
