@@ -4,9 +4,13 @@
 #   test.txt       the test file (optional: a missing one is created by the run)
 #   instr.txt      the instruction file (optional likewise)
 #   args           optional: the arguments, one per line, instead of "test.txt" and "instr.txt"
+#   generate       optional: a script run in the case's copy first, to write large files
 #   expected.out   the exact standard output
+#   expected.tail  instead of expected.out: the exact last lines of standard output
 #   expected.err   optional: the exact standard error (default: empty)
 #   status         optional: the exit status (default: 0)
+#   stdin          optional: fed to the run through a pipe (default: no input)
+# In expected output, @DIR@ stands for the folder the case runs in.
 # Each case runs in a fresh copy of its folder, and the files it was given must come out unchanged.
 set -u
 kxvalid=$1; shift
@@ -15,15 +19,30 @@ for dir in "$@"; do
   name=$(basename "$dir")
   work=$(mktemp -d)
   cp -R "$dir"/. "$work"/
+  if [ -f "$work/generate" ]; then (cd "$work" && bash ./generate) || echo "$name: generate failed"; fi
+  before=$(cd "$work" && cksum test.txt instr.txt 2>/dev/null)
   args=(test.txt instr.txt)
   if [ -f "$dir/args" ]; then mapfile -t args < "$dir/args"; fi
   want_status=0
   [ -f "$dir/status" ] && want_status=$(tr -d ' \n' < "$dir/status")
-  (cd "$work" && KXVALID_NO_STACK_TRACE=1 "$kxvalid" "${args[@]}" > "$work/.out" 2> "$work/.err" < /dev/null)
+  if [ -f "$dir/stdin" ]; then
+    (cd "$work" && cat "$dir/stdin" | KXVALID_NO_STACK_TRACE=1 "$kxvalid" "${args[@]}" > "$work/.out" 2> "$work/.err")
+  else
+    (cd "$work" && KXVALID_NO_STACK_TRACE=1 "$kxvalid" "${args[@]}" > "$work/.out" 2> "$work/.err" < /dev/null)
+  fi
   got_status=$?
+  real_work=$(cd "$work" && pwd -P)
+  for f in .out .err; do
+    sed -i -e "s|$real_work|@DIR@|g" -e "s|$work|@DIR@|g" "$work/$f"
+  done
   ok=1
-  if ! cmp -s "$dir/expected.out" "$work/.out"; then
-    echo "$name: standard output differs:"; diff "$dir/expected.out" "$work/.out" | head -20; ok=0
+  want_out="$dir/expected.out"
+  if [ -f "$dir/expected.tail" ]; then
+    want_out="$dir/expected.tail"
+    tail -n "$(wc -l < "$want_out")" "$work/.out" > "$work/.out.tail"; mv "$work/.out.tail" "$work/.out"
+  fi
+  if ! cmp -s "$want_out" "$work/.out"; then
+    echo "$name: standard output differs:"; diff "$want_out" "$work/.out" | head -20; ok=0
   fi
   want_err=/dev/null
   [ -f "$dir/expected.err" ] && want_err="$dir/expected.err"
@@ -34,7 +53,7 @@ for dir in "$@"; do
     echo "$name: exit status $got_status, expected $want_status"; ok=0
   fi
   for f in test.txt instr.txt; do
-    if [ -f "$dir/$f" ] && ! cmp -s "$dir/$f" "$work/$f"; then
+    if grep -q " $f\$" <<< "$before" && [ "$(grep " $f\$" <<< "$before")" != "$(cd "$work" && cksum "$f")" ]; then
       echo "$name: $f was changed by the run"; ok=0
     fi
   done

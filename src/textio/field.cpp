@@ -26,17 +26,30 @@ int32_t search(TextView s, TextView p) {
   const int32_t m = p.length();
   if (m == 0) return 1;
   if (m > n) return 0;
-  // The pattern's stored bytes must match stored bytes or implied blanks; its own implied
-  // blanks must match blanks. Scan candidates with the stored bytes first.
-  const std::string_view pb = p.bytes;
-  for (int32_t c = 1; c + m - 1 <= n; ++c) {
-    bool match = true;
-    for (int32_t i = 1; i <= m && match; ++i) match = s.at(c + i - 1) == p.at(i);
-    if (match) return c;
-    // Past the stored bytes of s only blanks remain: a pattern with a non-blank cannot match there.
-    if (c > static_cast<int32_t>(s.bytes.size()) && !is_blank(TextView(pb))) return 0;
+  // Find the pattern's text up to its last non-blank among the stored bytes of s; its trailing
+  // blanks must then be matched by blanks of s, stored or implied.
+  const std::string_view head = trim(p);
+  const auto tail = static_cast<int32_t>(m - static_cast<int32_t>(head.size()));
+  if (head.empty()) {
+    // An all-blank pattern: the first run of m blanks.
+    int32_t run = 0;
+    for (int32_t c = 1; c <= n; ++c) {
+      run = s.at(c) == kBlank ? run + 1 : 0;
+      if (run == m) return c - m + 1;
+    }
+    return 0;
   }
-  return 0;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t hit = s.bytes.find(head, from);
+    if (hit == std::string_view::npos) return 0;
+    const auto c = static_cast<int32_t>(hit) + 1;
+    if (c + m - 1 > n) return 0;
+    bool blanks = true;
+    for (int32_t i = 0; i < tail && blanks; ++i) blanks = s.at(c + static_cast<int32_t>(head.size()) + i) == kBlank;
+    if (blanks) return c;
+    from = hit + 1;
+  }
 }
 
 bool member(char c, std::string_view set) { return set.find(c) != std::string_view::npos; }

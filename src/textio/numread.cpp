@@ -1,7 +1,146 @@
+// Free-form reading of one value: finding it, null values and slashes, repeat counts, truth
+// values, quoted texts and pairs. Number fields themselves are judged in numfield.cpp and
+// converted in numconvert.cpp.
 #include "textio/numread.h"
 
-// Placeholder: number reading is being built.
+#include "textio/numfield.h"
+
 namespace textio {
-int32_t read_int(std::string_view, int32_t&) { return kNumEnd; }
-int32_t read_real(std::string_view, double&) { return kNumEnd; }
+namespace {
+
+constexpr std::size_t kNoPos = std::string_view::npos;
+
+// Where a value goes: exactly one of the two is set.
+struct Target {
+  int32_t* integer = nullptr;
+  double* real = nullptr;
+};
+
+bool is_blank_or_tab(char c) { return c == ' ' || c == '\t'; }
+// Before a value a line feed is passed over like a blank.
+bool is_skipped(char c) { return is_blank_or_tab(c) || c == '\n'; }
+bool is_truth_letter(char c) { return c == 'T' || c == 't' || c == 'F' || c == 'f'; }
+
+std::size_t skip_blanks_and_tabs(std::string_view text, std::size_t pos) {
+  while (pos < text.size() && is_blank_or_tab(text[pos])) ++pos;
+  return pos;
+}
+
+// The truth letter of a truth value at `pos` ("T", ".t", ...), or 0 when there is none.
+char truth_letter_at(std::string_view text, std::size_t pos) {
+  if (is_truth_letter(text[pos])) return text[pos];
+  if (text[pos] == '.' && pos + 1 < text.size() && is_truth_letter(text[pos + 1])) return text[pos + 1];
+  return 0;
+}
+
+// True reads as -1, false as 0; the rest of the token is never looked at.
+int32_t store_truth(char letter, Target target) {
+  const bool truth = letter == 'T' || letter == 't';
+  if (target.integer != nullptr) *target.integer = truth ? -1 : 0;
+  if (target.real != nullptr) *target.real = truth ? -1.0 : 0.0;
+  return kNumOk;
+}
+
+// A quoted text is never a number: a closed one is a conversion error, an unclosed one a syntax
+// error. A doubled closing character stands for one and does not close the text.
+int32_t read_quoted(std::string_view text, std::size_t pos) {
+  const char quote = text[pos];
+  for (std::size_t i = pos + 1; i < text.size(); ++i) {
+    if (text[i] != quote) continue;
+    if (i + 1 < text.size() && text[i + 1] == quote) {
+      ++i;
+      continue;
+    }
+    return kNumConversion;
+  }
+  return kNumSyntax;
+}
+
+int32_t store_number(std::string_view field, Target target) {
+  if (target.integer != nullptr) return numfield::to_int(field, *target.integer);
+  switch (numfield::to_double(field, *target.real)) {
+    case numfield::RealOutcome::kValue:
+      return kNumOk;
+    case numfield::RealOutcome::kOverflow:
+    case numfield::RealOutcome::kMalformed:
+      break;
+  }
+  return kNumConversion;
+}
+
+// One number of a pair at `pos`: a well-formed field without a repeat count. Returns the index
+// just after it, or kNoPos on a syntax error.
+std::size_t pair_number(std::string_view text, std::size_t pos, std::string_view& field) {
+  const std::size_t end = numfield::field_end(text, pos);
+  field = text.substr(pos, end - pos);
+  if (end < text.size() && text[end] == '*') return kNoPos;
+  if (numfield::check_syntax(field) != kNumOk) return kNoPos;
+  return end;
+}
+
+// "(" number "," number ")" with blanks and tabs around the parts; the first number is the value,
+// the second must be there and is dropped. A pair cut short by the end of the text is a syntax
+// error like any other malformed pair.
+int32_t read_pair(std::string_view text, std::size_t pos, Target target) {
+  std::string_view first;
+  std::string_view second;
+  pos = pair_number(text, skip_blanks_and_tabs(text, pos + 1), first);
+  if (pos == kNoPos) return kNumSyntax;
+  pos = skip_blanks_and_tabs(text, pos);
+  if (pos == text.size() || text[pos] != ',') return kNumSyntax;
+  pos = pair_number(text, skip_blanks_and_tabs(text, pos + 1), second);
+  if (pos == kNoPos) return kNumSyntax;
+  pos = skip_blanks_and_tabs(text, pos);
+  if (pos == text.size() || text[pos] != ')') return kNumSyntax;
+  return store_number(first, target);
+}
+
+// A repeat count must itself be an integer that fits the 32-bit range.
+int32_t check_repeat_count(std::string_view count) {
+  if (!numfield::is_integer_form(count)) return kNumConversion;
+  int32_t ignored = 0;
+  return numfield::to_int(count, ignored);
+}
+
+int32_t read_value(std::string_view text, Target target) {
+  std::size_t pos = 0;
+  bool after_repeat = false;  // a "," now is a null value, not a separator to skip
+  for (;;) {
+    // Find the value: one leading comma is a separator, a second one a null value.
+    bool comma_seen = false;
+    for (;;) {
+      while (pos < text.size() && is_skipped(text[pos])) ++pos;
+      if (pos == text.size()) return kNumEnd;
+      if (text[pos] != ',') break;
+      if (comma_seen || after_repeat) return kNumOk;
+      comma_seen = true;
+      ++pos;
+    }
+
+    const char first = text[pos];
+    if (first == '/') return kNumOk;
+    if (first == '\'' || first == '"') return read_quoted(text, pos);
+    if (first == '(') return read_pair(text, pos, target);
+    if (first == ')') return kNumSyntax;
+    if (const char letter = truth_letter_at(text, pos); letter != 0) return store_truth(letter, target);
+
+    const std::size_t end = numfield::field_end(text, pos);
+    const std::string_view field = text.substr(pos, end - pos);
+    if (numfield::check_syntax(field) != kNumOk) return kNumSyntax;
+    if (end == text.size() || text[end] != '*') return store_number(field, target);
+
+    // "count*value": the count only has to be valid; a blank or the end after "*" is a null value.
+    if (check_repeat_count(field) != kNumOk) return kNumConversion;
+    pos = end + 1;
+    if (pos == text.size() || is_blank_or_tab(text[pos])) return kNumOk;
+    after_repeat = true;
+  }
+}
+
+}  // namespace
+
+int32_t read_int(std::string_view text, int32_t& target) { return read_value(text, Target{&target, nullptr}); }
+
+int32_t read_real(std::string_view text, double& target) { return read_value(text, Target{nullptr, &target}); }
+
 }  // namespace textio

@@ -39,12 +39,16 @@ struct Item {
 // The integer v right-aligned in w columns; w asterisks when it needs more.
 std::string int_slot(int32_t v, int w);
 
-// The 17-column general real slot with 11 significant digits.
+// The 17-column general real slot with 11 significant digits, correctly rounded from the exact
+// binary value of x; an exact tie rounds half-even. Zero and negative zero: ' 0.0000000000' and
+// four blanks. NaN and infinities never reach the slot; they would print as 17 asterisks.
 std::string real_slot(double x);
 
 // Writes a fixed-layout line: items fill the slots in order; when they run out the layout is
 // followed through line breaks up to the next slot that needs an item, and the current line
-// is written, even when it is empty.
+// is written, even when it is empty. Items beyond the last slot are ignored. An integer item in
+// a real slot prints as the equal double; any other item of the wrong kind prints as asterisks
+// (the slot's width; one for a text slot).
 [[nodiscard]] RunEnd write_fixed(const Out& out, std::initializer_list<Slot> layout,
                                  std::initializer_list<Item> items);
 
@@ -57,5 +61,11 @@ std::string real_slot(double x);
 // Writes one complete line (a line feed is added) to standard output in one write.
 // A refused write ends the run as the unhandled failure "cannot write output" (condition 38).
 [[nodiscard]] RunEnd write_line(const Out& out, std::string_view line);
+
+// Hands `bytes` to the operating system on descriptor fd in one write(2) call, continuing only
+// when the system took part of them or the call was interrupted (EINTR). Returns 0 when all were
+// written, the error number when the system refused them, and -1 when it took nothing without
+// giving an error number.
+int write_whole(int fd, std::string_view bytes);
 
 }  // namespace textio

@@ -38,8 +38,19 @@ RunEnd plain_stop();
 // (or with condition 38 when standard error refuses the line).
 [[nodiscard]] RunEnd stop_code_8(const Out& out);
 
+// The run-time tag that begins every diagnostic line ("kxvalid: ...").
+inline constexpr std::string_view kRunTimeTag = "kxvalid";
+
 // The catalog text of a condition; empty when the catalog lacks it.
 std::string_view condition_text(int condition);
+
+// The operating system's standard text for an error number.
+std::string os_error_text(int os_errno);
+
+// The stack trace of the calling thread: a heading line, then one line per active call frame
+// (program image, code address, routine, line, source file; "Unknown" where unavailable),
+// innermost first, each ending in a line feed. The frame of this function itself is left out.
+std::string stack_trace_text();
 
 // The diagnostic lines of an unhandled failure, without the stack trace.
 // os_errno 0 means the failing operation received no operating-system error number.

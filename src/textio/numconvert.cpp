@@ -1,0 +1,168 @@
+// Conversion of a well-formed number field to a double or a 32-bit integer.
+//
+// A real field is rewritten as "d.ddd...e<k>" (k the decimal exponent of its first significant
+// digit) and handed to std::from_chars, which rounds correctly for any number of digits. The
+// library reports both overflow and underflow as result_out_of_range and leaves the value unset,
+// so the two are told apart here from k: magnitudes at 1e309 and above overflow, those below
+// 1e-324 vanish to a signed zero, and only the edge decades go to the library to be decided.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <system_error>
+
+#include "textio/numfield.h"
+#include "textio/numread.h"
+
+namespace textio::numfield {
+namespace {
+
+// Exponent digits beyond this only make the value larger or smaller still: saturate there, far
+// beyond any decimal exponent a double can hold yet far from overflowing a 64-bit integer even
+// with the digit counts of a text added.
+constexpr int64_t kExponentCap = 100'000'000'000'000'000;
+
+constexpr int64_t kLargestDecade = 308;   // DBL_MAX is about 1.8e308
+constexpr int64_t kSmallestDecade = -324;  // the smallest subnormal is about 4.9e-324
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_sign(char c) { return c == '+' || c == '-'; }
+
+// Reads the digits at `pos` into `exponent`, saturated; returns how many there were.
+std::size_t read_exponent_digits(std::string_view field, std::size_t& pos, int64_t& exponent) {
+  const std::size_t start = pos;
+  for (; pos < field.size() && is_digit(field[pos]); ++pos) {
+    if (exponent < kExponentCap) exponent = std::min(kExponentCap, exponent * 10 + (field[pos] - '0'));
+  }
+  return pos - start;
+}
+
+// Reads the exponent at `pos`, if any: a letter with an optional sign and optional digits, or a
+// sign with digits. False when a sign has no digits after it.
+bool read_exponent(std::string_view field, std::size_t& pos, int64_t& exponent) {
+  exponent = 0;
+  const bool letter = pos < field.size() && is_exponent_letter(field[pos]);
+  if (letter) ++pos;
+  const bool sign = pos < field.size() && is_sign(field[pos]);
+  if (!letter && !sign) return true;  // no exponent; whatever is left is the caller's to judge
+  const bool negative = sign && field[pos] == '-';
+  if (sign) ++pos;
+  // A letter alone means an exponent of 0; a sign needs digits.
+  if (read_exponent_digits(field, pos, exponent) == 0 && sign) return false;
+  if (negative) exponent = -exponent;
+  return true;
+}
+
+// The correctly rounded magnitude of the significant digits `digits` (first one nonzero) with
+// the first digit worth 10^decade.
+RealOutcome round_to_double(const std::string& digits, int64_t decade, double& magnitude) {
+  if (decade > kLargestDecade) return RealOutcome::kOverflow;
+  if (decade < kSmallestDecade) {
+    magnitude = 0.0;
+    return RealOutcome::kValue;
+  }
+  std::string normalized;
+  normalized.reserve(digits.size() + 8);
+  normalized.push_back(digits[0]);
+  normalized.push_back('.');
+  normalized.append(digits, 1);
+  normalized.push_back('e');
+  normalized.append(std::to_string(decade));
+  double result = 0.0;
+  const auto [end, ec] = std::from_chars(normalized.data(), normalized.data() + normalized.size(), result);
+  if (ec == std::errc::result_out_of_range) {
+    if (decade > 0) return RealOutcome::kOverflow;
+    magnitude = 0.0;  // rounds to below the smallest subnormal
+    return RealOutcome::kValue;
+  }
+  if (ec != std::errc() || end != normalized.data() + normalized.size()) return RealOutcome::kMalformed;
+  magnitude = result;
+  return RealOutcome::kValue;
+}
+
+}  // namespace
+
+RealOutcome to_double(std::string_view field, double& value) {
+  std::size_t pos = 0;
+  bool negative = false;
+  if (pos < field.size() && is_sign(field[pos])) negative = field[pos++] == '-';
+
+  // Mantissa: digits with at most one "."; keep the significant digits and where they stand.
+  std::string digits;        // from the first nonzero digit on
+  int64_t mantissa_digits = 0;
+  int64_t before_point = 0;  // mantissa digits before the "."
+  int64_t first_nonzero = -1;  // index of the first nonzero digit among the mantissa digits
+  bool point_seen = false;
+  for (; pos < field.size(); ++pos) {
+    const char c = field[pos];
+    if (is_digit(c)) {
+      if (first_nonzero < 0 && c != '0') first_nonzero = mantissa_digits;
+      if (first_nonzero >= 0) digits.push_back(c);
+      ++mantissa_digits;
+      if (!point_seen) ++before_point;
+    } else if (c == '.' && !point_seen) {
+      point_seen = true;
+    } else {
+      break;
+    }
+  }
+  if (mantissa_digits == 0) return RealOutcome::kMalformed;
+
+  int64_t exponent = 0;
+  if (!read_exponent(field, pos, exponent) || pos != field.size()) return RealOutcome::kMalformed;
+
+  double magnitude = 0.0;
+  if (first_nonzero >= 0) {
+    digits.erase(digits.find_last_not_of('0') + 1);
+    const RealOutcome outcome = round_to_double(digits, before_point - 1 - first_nonzero + exponent, magnitude);
+    if (outcome != RealOutcome::kValue) return outcome;
+  }
+  value = negative ? -magnitude : magnitude;
+  return RealOutcome::kValue;
+}
+
+int32_t to_int(std::string_view field, int32_t& target) {
+  constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
+  constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
+  if (!is_integer_form(field)) {
+    double real = 0.0;
+    switch (to_double(field, real)) {
+      case RealOutcome::kMalformed:
+        return kNumConversion;
+      case RealOutcome::kOverflow:
+        target = 0;
+        return kNumConversion;
+      case RealOutcome::kValue:
+        break;
+    }
+    const double truncated = std::trunc(real);
+    if (truncated < static_cast<double>(kMin) || truncated > static_cast<double>(kMax)) {
+      target = 0;
+      return kNumConversion;
+    }
+    target = static_cast<int32_t>(truncated);
+    return kNumOk;
+  }
+
+  std::size_t pos = 0;
+  bool negative = false;
+  if (pos < field.size() && is_sign(field[pos])) negative = field[pos++] == '-';
+  int64_t magnitude = 0;  // saturates just past the range
+  for (; pos < field.size(); ++pos) {
+    if (!is_digit(field[pos])) {  // a sign after the first digit
+      target = 0;
+      return kNumConversion;
+    }
+    magnitude = std::min(kMax + 2, magnitude * 10 + (field[pos] - '0'));
+  }
+  const int64_t value = negative ? -magnitude : magnitude;
+  if (value < kMin || value > kMax) {
+    target = 0;
+    return kNumConversion;
+  }
+  target = static_cast<int32_t>(value);
+  return kNumOk;
+}
+
+}  // namespace textio::numfield

@@ -1,0 +1,57 @@
+// Where a number field ends and which characters it may hold.
+#include "textio/numfield.h"
+
+#include "textio/numread.h"
+
+namespace textio::numfield {
+
+bool is_terminator(char c) { return c == ' ' || c == '\t' || c == ',' || c == '/' || c == ')'; }
+
+bool is_exponent_letter(char c) {
+  switch (c) {
+    case 'E': case 'e': case 'D': case 'd': case 'Q': case 'q':
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::size_t field_end(std::string_view text, std::size_t pos) {
+  while (pos < text.size() && !is_terminator(text[pos]) && text[pos] != '*') ++pos;
+  return pos;
+}
+
+int32_t check_syntax(std::string_view field) {
+  bool digit_since_sign = false;  // a digit since the start of the field and since the last sign
+  bool after_sign = false;        // the previous character was a sign
+  bool point_seen = false;
+  bool letter_seen = false;
+  for (const char c : field) {
+    if (c >= '0' && c <= '9') {
+      digit_since_sign = true;
+    } else if (c == '+' || c == '-') {
+      if (after_sign) return kNumSyntax;
+      digit_since_sign = false;
+    } else if (c == '.') {
+      if (point_seen) return kNumSyntax;
+      point_seen = true;
+    } else if (is_exponent_letter(c)) {
+      if (letter_seen || !digit_since_sign) return kNumSyntax;
+      letter_seen = true;
+    } else {
+      return kNumSyntax;
+    }
+    after_sign = c == '+' || c == '-';
+  }
+  // Also catches the field without any digit: before any sign, "since the last sign" is "ever".
+  return digit_since_sign ? kNumOk : kNumSyntax;
+}
+
+bool is_integer_form(std::string_view field) {
+  for (const char c : field) {
+    if (c == '.' || is_exponent_letter(c)) return false;
+  }
+  return true;
+}
+
+}  // namespace textio::numfield

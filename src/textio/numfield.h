@@ -1,0 +1,42 @@
+// Number fields of free-form reading: where a field ends, which characters it may hold, and
+// how a well-formed field becomes a 32-bit integer or a double. Used only by numread.cpp.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace textio::numfield {
+
+// True for the characters that end a number field: blank, tab, ",", "/" and ")".
+bool is_terminator(char c);
+
+// True for "E", "D" and "Q" in either case: the letters that begin an exponent.
+bool is_exponent_letter(char c);
+
+// Index of the first terminator or "*" at or after `pos`, or text.size() when there is none.
+std::size_t field_end(std::string_view text, std::size_t pos);
+
+// kNumOk when every character of `field` is allowed where it stands and a digit follows the
+// last sign (or the start); kNumSyntax otherwise.
+int32_t check_syntax(std::string_view field);
+
+// Outcome of converting a well-formed field to a double.
+enum class RealOutcome {
+  kValue,      // a double was produced (possibly a signed zero after underflow)
+  kOverflow,   // the magnitude is too large for a double
+  kMalformed,  // the mantissa has no digit, an exponent sign has no digits, or characters are left
+};
+
+// Converts a field that passed check_syntax to the nearest double.
+RealOutcome to_double(std::string_view field, double& value);
+
+// True when the field holds neither "." nor an exponent letter.
+bool is_integer_form(std::string_view field);
+
+// Converts a field that passed check_syntax into a 32-bit integer target: kNumOk with the value,
+// or kNumConversion with the target at 0 (out of range, misplaced sign) or unchanged (a malformed
+// field that is not in integer form).
+int32_t to_int(std::string_view field, int32_t& target);
+
+}  // namespace textio::numfield

@@ -1,0 +1,129 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/kxvalidator.h"
+#include "support/temp_dir.h"
+#include "textio/termination.h"
+
+namespace kxvalidator {
+namespace {
+
+// What one delivered command carries, in the fields of its class; CMDTEXT in brackets.
+std::string describe(const VSTATE& v) {
+  std::ostringstream s;
+  s << v.CMD;
+  const std::string cmdtext(textio::trim(v.CMDTEXT.view()));
+  if (std::string_view("+-NP").find(v.CMD) != std::string_view::npos) {
+    s << ' ' << v.NUM;
+  } else if (std::string_view("F=R").find(v.CMD) != std::string_view::npos) {
+    const TextView text = v.TLEN > 0 ? textio::part(v.TSTRING.view(), 1, v.TLEN) : TextView();
+    s << " '" << textio::concat({text}) << "' " << v.TLEN;
+    EXPECT_TRUE(textio::is_blank(textio::part(v.TSTRING.view(), std::max(v.TLEN, 0) + 1, 1024)));
+  } else if (v.CMD == '>') {
+    s << ' ' << v.TVALUE << (v.INTMODE ? " int " : " real ") << v.TOL;
+  }
+  s << " [" << cmdtext << ']';
+  return s.str();
+}
+
+// Delivers the commands of one instruction line, up to the plain command of the sentinel line
+// after it (or up to the end of the run).
+std::vector<std::string> deliver(const std::string& line) {
+  testsupport::TempDir dir;
+  const std::string name = dir.write("instr.txt", line + "\n\x01\n");
+  Module m;
+  m.out.out_fd = m.out.err_fd = ::open("/dev/null", O_WRONLY);
+  m.out.stack_trace = false;
+  std::vector<std::string> delivered;
+  Field<260> field;
+  textio::assign(field, name);
+  if (textio::open_line_file(m.instructions, textio::kUnitInstructionFile, field.view())) {
+    delivered.push_back("open failed");
+  } else {
+    VSTATE v;
+    for (int i = 0; i < 2000; ++i) {
+      if (RunEnd e = getcmd(m, v)) {
+        delivered.push_back("end " + std::to_string(*e));
+        break;
+      }
+      if (v.CMD == '\x01') break;
+      delivered.push_back(describe(v));
+    }
+  }
+  ::close(m.out.out_fd);
+  return delivered;
+}
+
+struct Row {
+  std::string line;
+  std::vector<std::string> commands;
+};
+
+TEST(Getcmd, DeliversTheCommandsOfEachLine) {
+  const std::string long_text(1021, 'a');
+  const std::vector<Row> rows = {
+      {"F/Time =/ B < W >/12.5/0.5/",
+       {"F 'Time =' 6 [F/Time =/]", "B [B]", "< [<]", "W [W]", "> 12.5 real 0.5 [>/12.5/0.5/]"}},
+      {"N3 +12 ! skip to the value", {"N 3 [N3]", "+ 12 [+12]"}},
+      {">/100/2/ =/OK/ r/Bench one/ X",
+       {"> 100 int 2 [>/100/2/]", "= 'OK' 2 [=/OK/]", "R 'Bench one' 9 [R/Bench one/]", "X [X]"}},
+      {"F:a/b: N", {"F 'a/b' 3 [F:a/b:]", "N 1 [N]"}},
+      {"N 3", {"N 1 [N]", "3 [3]"}},
+      {"N-3", {"N 1 [N]", "- 3 [-3]"}},
+      {"R//", {"R '' 0 [R//]"}},
+      {"F/abc", {"F '' -3 []", "A [A]", "B [B]", "C [C]"}},
+      {"F /abc/", {"F '' -2 [F]", "/ [/]", "A [A]", "B [B]", "C [C]", "/ [/]"}},
+      {"> /1/2/", {"end 24"}},
+      // Edges of the reader.
+      {"   \t N1", {"\t [\t]", "N 1 [N1]"}},
+      {"n007 p12x", {"N 7 [N007]", "P 12 [P12]", "X [X]"}},
+      {"N99999999999", {"N 0 [N99999999999]"}},
+      {"N2B<W", {"N 2 [N2]", "B [B]", "< [<]", "W [W]"}},
+      {"F/a!b/ ! comment", {"F 'a!b' 3 [F/a!b/]"}},
+      {"F\tab\t", {"F 'ab' 2 [F\tab\t]"}},
+      {"=/ 12/", {"= ' 12' 3 [=/ 12/]"}},
+      {"r/Bench/", {"R 'Bench' 5 [R/Bench/]"}},
+      {">/100/0.5/ >/100.0/2/ >:1E3:1:",
+       {"> 100 int 0.5 [>/100/0.5/]", "> 100 real 2 [>/100.0/2/]", "> 1000 int 1 [>:1E3:1:]"}},
+      {">/12.5/0.5", {"end 24"}},
+      {">/12.5//", {"end 24"}},
+      {">/abc/1/", {"end 59"}},
+      {">/1e400/1/", {"end 64"}},
+      // The closing delimiter in column 1024; what stands beyond it is cut off with the line.
+      {"F/" + long_text + "/ZZZ", {"F '" + long_text + "' 1021 [F/" + long_text + "/]"}},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(deliver(row.line), row.commands) << "instruction line: " << row.line;
+  }
+}
+
+TEST(Getcmd, EndOfInstructionsNamesTheLastComment) {
+  testsupport::TempDir dir;
+  const std::string name = dir.write("instr.txt", "N1\n\n   \n! last line\n");
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  Module m;
+  m.out.out_fd = out[1];
+  m.out.err_fd = ::open("/dev/null", O_WRONLY);
+  Field<260> field;
+  textio::assign(field, name);
+  ASSERT_FALSE(textio::open_line_file(m.instructions, textio::kUnitInstructionFile, field.view()));
+  VSTATE v;
+  ASSERT_FALSE(getcmd(m, v));
+  EXPECT_EQ(getcmd(m, v), RunEnd(8));
+  ::close(out[1]);
+  char buf[200];
+  const auto n = ::read(out[0], buf, sizeof buf);
+  EXPECT_EQ(std::string(buf, static_cast<std::size_t>(std::max<ssize_t>(n, 0))),
+            " Error executing ! last line - End of Instruction Stream\n");
+  ::close(out[0]);
+  ::close(m.out.err_fd);
+}
+
+}  // namespace
+}  // namespace kxvalidator

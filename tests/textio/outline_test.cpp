@@ -1,0 +1,629 @@
+#include "textio/outline.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "textio/termination.h"
+#include "capture.h"
+
+namespace textio {
+namespace {
+
+using testing::WriteRecorder;
+using Lines = std::vector<std::string>;
+
+// ---------------------------------------------------------------------------------------------
+// Integer slot
+
+TEST(IntSlot, Width4) {
+  EXPECT_EQ(int_slot(0, 4), "   0");
+  EXPECT_EQ(int_slot(3, 4), "   3");
+  EXPECT_EQ(int_slot(42, 4), "  42");
+  EXPECT_EQ(int_slot(9999, 4), "9999");
+  EXPECT_EQ(int_slot(-7, 4), "  -7");
+  EXPECT_EQ(int_slot(-999, 4), "-999");
+}
+
+TEST(IntSlot, Width4OverflowIsAsterisks) {
+  EXPECT_EQ(int_slot(10000, 4), "****");
+  EXPECT_EQ(int_slot(12345, 4), "****");
+  EXPECT_EQ(int_slot(-1000, 4), "****");
+  EXPECT_EQ(int_slot(INT32_MAX, 4), "****");
+  EXPECT_EQ(int_slot(INT32_MIN, 4), "****");
+}
+
+TEST(IntSlot, Width17) {
+  EXPECT_EQ(int_slot(123, 17), "              123");
+  EXPECT_EQ(int_slot(0, 17), "                0");
+  EXPECT_EQ(int_slot(-7, 17), "               -7");
+  EXPECT_EQ(int_slot(INT32_MAX, 17), "       2147483647");
+  EXPECT_EQ(int_slot(INT32_MIN, 17), "      -2147483648");
+}
+
+TEST(IntSlot, ExactWidthAndOneTooMany) {
+  EXPECT_EQ(int_slot(-2147483647 - 1, 11), "-2147483648");
+  EXPECT_EQ(int_slot(-2147483647 - 1, 10), "**********");
+  EXPECT_EQ(int_slot(5, 1), "5");
+  EXPECT_EQ(int_slot(-5, 1), "*");
+}
+
+// ---------------------------------------------------------------------------------------------
+// General real slot: one table of value -> the exact 17 columns.
+
+struct RealCase {
+  double value;
+  const char* text;
+};
+
+const RealCase kRealCases[] = {
+    // The examples the documentation gives.
+    {12.47, " 12.470000000    "},
+    {12.5, " 12.500000000    "},
+    {0.5, "0.50000000000    "},
+    {1.5e-5, "0.15000000000E-04"},
+    {1.2e-5, "0.12000000000E-04"},
+    {1.0e-6, "0.10000000000E-05"},
+    {-0.25, "-.25000000000    "},
+    {0.0, " 0.0000000000    "},
+    {-0.0, " 0.0000000000    "},
+    {0.05, "0.50000000000E-01"},
+    {987.654, " 987.65400000    "},
+    {987.5, " 987.50000000    "},
+    {0.25, "0.25000000000    "},
+    {0.1, "0.10000000000    "},
+    {0.099999, "0.99999000000E-01"},
+    {1e11 - 0.6, " 99999999999.    "},
+    {1e11 - 0.4, "0.10000000000E+12"},
+    {1e100, "0.10000000000+101"},
+    {1e-101, "0.10000000000-100"},
+    {-12.5, "-12.500000000    "},
+    {-0.5, "-.50000000000    "},
+    {0.1 - 4e-13, "0.10000000000    "},  // rounds up to 0.1: k = 0
+    {-1.0e-5, "-.10000000000E-04"},
+    // The extremes of the double.
+    {5e-324, "0.49406564584-323"},
+    {-5e-324, "-.49406564584-323"},
+    {1.7976931348623157e308, "0.17976931349+309"},
+    {-1.7976931348623157e308, "-.17976931349+309"},
+    {2.2250738585072014e-308, "0.22250738585-307"},  // smallest normal
+    {2.2250738585072009e-308, "0.22250738585-307"},  // largest subnormal
+    {1.5e-323, "0.14821969375-322"},                  // 3 x 2^-1074 = 1.4821969375237396e-323
+    // One to eleven integer digits, and the neighbours of 1.
+    {1.0, " 1.0000000000    "},
+    {-1.0, "-1.0000000000    "},
+    {123.456, " 123.45600000    "},
+    {1234567.891, " 1234567.8910    "},
+    {1e9, " 1000000000.0    "},
+    {1e10, " 10000000000.    "},
+    {-99999999999.4, "-99999999999.    "},
+    {1e11, "0.10000000000E+12"},
+    {123456789012.0, "0.12345678901E+12"},
+    // Just below and just above the rounding boundary under 10^k.
+    {9.99999999994, " 9.9999999999    "},
+    {9.99999999996, " 10.000000000    "},
+    {0.999999999994, "0.99999999999    "},
+    {0.999999999996, " 1.0000000000    "},
+    {99999.999999, " 99999.999999    "},
+    {99999.9999999, " 100000.00000    "},
+    {0.09999999999949, "0.99999999999E-01"},  // stays below 0.1: exponent form
+    {0.09999999999951, "0.10000000000    "},  // rounds to 0.1: fixed form
+    {-0.09999999999951, "-.10000000000    "},
+    {-0.099999, "-.99999000000E-01"},
+    {9.999999999949e-6, "0.99999999999E-05"},
+    {9.999999999951e-6, "0.10000000000E-04"},
+    {9.99e98, "0.99900000000E+99"},
+    {1e99, "0.10000000000+100"},
+    {9.999999999949e99, "0.99999999999+100"},
+    {9.999999999951e99, "0.10000000000+101"},
+    {1e-99, "0.10000000000E-98"},
+    {1e-100, "0.10000000000E-99"},
+    {9.999999999949e-100, "0.99999999999E-99"},
+    {9.999999999951e-100, "0.10000000000E-98"},
+    // Exact ties (12 significant digits ending in 5, exactly representable): round half even.
+    {100000000005.0, "0.10000000000E+12"},
+    {100000000015.0, "0.10000000002E+12"},
+    {12345678901.5, " 12345678902.    "},
+    {12345678900.5, " 12345678900.    "},
+    {-12345678900.5, "-12345678900.    "},
+    // Values whose decimal form never ends.
+    {3.14159265358979, " 3.1415926536    "},
+    {2.0 / 3.0, "0.66666666667    "},
+    {1.0 / 3.0, "0.33333333333    "},
+    {1e-5 / 3.0, "0.33333333333E-05"},
+    {0.15, "0.15000000000    "},  // the double lies just below 0.15
+};
+
+TEST(RealSlot, Table) {
+  for (const RealCase& c : kRealCases) {
+    EXPECT_EQ(std::strlen(c.text), 17u) << c.text;
+    EXPECT_EQ(real_slot(c.value), c.text) << "value " << c.value;
+  }
+}
+
+// An independent reference for the real slot: the exact decimal value of the double, computed
+// with a small big integer, rounded to 11 digits half-even by hand on the decimal string, then
+// laid out by the slot's rules. It shares no code with the slot.
+
+// A positive finite double as 0.DIGITS x 10^point, exactly.
+struct Decimal {
+  std::string digits;
+  int point = 0;
+};
+
+Decimal exact_decimal(double x) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &x, sizeof bits);
+  const uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
+  const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+  uint64_t mantissa = biased == 0 ? fraction : fraction | (uint64_t{1} << 52);
+  const int exponent = biased == 0 ? -1074 : biased - 1075;  // x = mantissa x 2^exponent
+
+  constexpr uint32_t kBase = 1000000000;
+  std::vector<uint32_t> limbs;  // little-endian, base 10^9
+  while (mantissa != 0) {
+    limbs.push_back(static_cast<uint32_t>(mantissa % kBase));
+    mantissa /= kBase;
+  }
+  auto multiply = [&](uint32_t factor) {
+    uint64_t carry = 0;
+    for (uint32_t& limb : limbs) {
+      const uint64_t t = static_cast<uint64_t>(limb) * factor + carry;
+      limb = static_cast<uint32_t>(t % kBase);
+      carry = t / kBase;
+    }
+    while (carry != 0) {
+      limbs.push_back(static_cast<uint32_t>(carry % kBase));
+      carry /= kBase;
+    }
+  };
+  int scale = 0;  // x = N x 10^-scale
+  if (exponent >= 0) {
+    for (int left = exponent; left > 0; left -= 20) multiply(uint32_t{1} << (left < 20 ? left : 20));
+  } else {
+    // x = mantissa / 2^n = mantissa x 5^n / 10^n
+    for (int left = -exponent; left > 0; left -= 13) {
+      uint32_t power = 1;
+      for (int i = 0; i < (left < 13 ? left : 13); ++i) power *= 5;
+      multiply(power);
+    }
+    scale = -exponent;
+  }
+  std::string digits = std::to_string(limbs.back());
+  for (std::size_t i = limbs.size() - 1; i-- > 0;) {
+    const std::string part = std::to_string(limbs[i]);
+    digits += std::string(9 - part.size(), '0') + part;
+  }
+  return {digits, static_cast<int>(digits.size()) - scale};
+}
+
+std::string reference_real_slot(double x) {
+  if (x == 0.0) return " 0.0000000000    ";
+  const bool negative = x < 0;
+  Decimal d = exact_decimal(std::fabs(x));
+  std::string digits = d.digits;
+  int point = d.point;
+  digits.resize(std::max<std::size_t>(digits.size(), 12), '0');
+  // Round to 11 digits: up when the rest is above half, half even on an exact tie.
+  bool up = false;
+  if (digits[11] > '5') {
+    up = true;
+  } else if (digits[11] == '5') {
+    const bool beyond = digits.find_first_not_of('0', 12) != std::string::npos;
+    up = beyond || ((digits[10] - '0') % 2 == 1);
+  }
+  digits.resize(11);
+  if (up) {
+    int i = 10;
+    while (i >= 0 && digits[static_cast<std::size_t>(i)] == '9') digits[static_cast<std::size_t>(i--)] = '0';
+    if (i < 0) {
+      digits.insert(0, 1, '1');
+      digits.resize(11);
+      ++point;
+    } else {
+      ++digits[static_cast<std::size_t>(i)];
+    }
+  }
+  const int k = point;  // 0.digits x 10^k, digits[0] != 0
+  if (k >= 0 && k <= 11) {
+    std::string number = (k == 0 ? std::string("0") : digits.substr(0, static_cast<std::size_t>(k))) + "." +
+                         digits.substr(static_cast<std::size_t>(k));
+    if (negative && k == 0) {
+      number[0] = '-';  // the "0" makes room for the sign
+    } else if (negative) {
+      number.insert(0, 1, '-');
+    }
+    return std::string(13 - number.size(), ' ') + number + "    ";
+  }
+  char exponent[24];
+  if (std::abs(k) <= 99) {
+    std::snprintf(exponent, sizeof exponent, "E%c%02d", k < 0 ? '-' : '+', std::abs(k));
+  } else {
+    std::snprintf(exponent, sizeof exponent, "%c%03d", k < 0 ? '-' : '+', std::abs(k));
+  }
+  std::string number = "0." + digits + exponent;
+  if (negative) number[0] = '-';
+  return number;
+}
+
+TEST(RealSlot, ReferenceAgreesWithTable) {
+  // The reference itself is checked against the hand-computed table first.
+  for (const RealCase& c : kRealCases) EXPECT_EQ(reference_real_slot(c.value), c.text) << c.value;
+}
+
+TEST(RealSlot, AgreesWithReferenceOnRandomBitPatterns) {
+  uint64_t state = 0x9E3779B97F4A7C15u;
+  int checked = 0;
+  for (int i = 0; i < 20000; ++i) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    const uint64_t bits = state ^ (state >> 29);
+    double x = 0;
+    std::memcpy(&x, &bits, sizeof x);
+    if (!std::isfinite(x)) continue;
+    ASSERT_EQ(real_slot(x), reference_real_slot(x)) << std::hexfloat << x;
+    ++checked;
+  }
+  EXPECT_GT(checked, 19000);
+}
+
+TEST(RealSlot, AgreesWithReferenceNearDecimalBoundaries) {
+  // Powers of ten, the points where 11-digit rounding carries into a new digit, and exact
+  // twelve-digit ties, each with its neighbouring doubles, over the whole exponent range.
+  for (int e = -323; e <= 308; ++e) {
+    for (const char* mantissa : {"1", "9.99999999995", "9.999999999949999", "1.00000000005", "5.00000000005"}) {
+      const double center = std::strtod((std::string(mantissa) + "e" + std::to_string(e)).c_str(), nullptr);
+      double x = center;
+      for (int step = 0; step < 3 && std::isfinite(x) && x != 0.0; ++step) x = std::nextafter(x, 0.0);
+      for (int step = 0; step < 7 && std::isfinite(x); ++step) {
+        if (x != 0.0) {
+          ASSERT_EQ(real_slot(x), reference_real_slot(x)) << std::hexfloat << x;
+          ASSERT_EQ(real_slot(-x), reference_real_slot(-x)) << std::hexfloat << -x;
+        }
+        x = std::nextafter(x, std::numeric_limits<double>::infinity());
+      }
+    }
+  }
+}
+
+TEST(RealSlot, AgreesWithReferenceOnDecimalLookingValues) {
+  uint64_t state = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    const uint64_t digits = (state >> 11) % 1000000000000000u;  // up to 15 digits
+    const int exponent = static_cast<int>((state >> 3) % 60) - 30;
+    const double x = std::strtod((std::to_string(digits) + "e" + std::to_string(exponent)).c_str(), nullptr);
+    ASSERT_EQ(real_slot(x), reference_real_slot(x)) << std::hexfloat << x;
+  }
+  for (int32_t n = -2000; n <= 2000; ++n) {
+    const double x = n / 8.0;  // exact binary fractions
+    ASSERT_EQ(real_slot(x), reference_real_slot(x)) << x;
+  }
+}
+
+TEST(RealSlot, PowersOfTwoFromTheSmallestSubnormal) {
+  // 2^-1074 up to 2^25, and three times each: exact values with up to 751 decimal digits.
+  double x = 5e-324;
+  for (int i = 0; i < 1100; ++i) {
+    ASSERT_EQ(real_slot(x), reference_real_slot(x)) << std::hexfloat << x;
+    ASSERT_EQ(real_slot(x * 3), reference_real_slot(x * 3)) << std::hexfloat << x * 3;
+    x *= 2;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fixed-layout lines. Each output line must arrive as one write, line feed included.
+
+class WriterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(out_rec.ok());
+    ASSERT_TRUE(err_rec.ok());
+    out.out_fd = out_rec.fd();
+    out.err_fd = err_rec.fd();
+    out.stack_trace = false;
+  }
+  WriteRecorder out_rec;
+  WriteRecorder err_rec;
+  Out out;
+};
+
+TEST_F(WriterTest, UsageLines) {
+  EXPECT_EQ(write_fixed(out, {kT}, {"KXValid needs 2 arguments"}), kGoOn);
+  EXPECT_EQ(write_fixed(out, {kT}, {"KXValid file-to-be-checked  instruction-file"}), kGoOn);
+  EXPECT_EQ(out_rec.writes(),
+            (Lines{"KXValid needs 2 arguments\n", "KXValid file-to-be-checked  instruction-file\n"}));
+  EXPECT_EQ(err_rec.writes(), Lines{});
+}
+
+TEST_F(WriterTest, BannerWithItsEmptyLines) {
+  EXPECT_EQ(write_fixed(out, {kT}, {"Vantorel Benchmark Validator"}), kGoOn);
+  EXPECT_EQ(write_fixed(out, {kT}, {"Copyright notice"}), kGoOn);
+  EXPECT_EQ(write_fixed(out, {kBreak, kT}, {std::string("Test File        : ") + "/runs/ac/ac.out"}), kGoOn);
+  EXPECT_EQ(write_fixed(out, {kT, kBreak}, {std::string("Instruction File : ") + "/runs/ac/ac.ins"}), kGoOn);
+  EXPECT_EQ(out_rec.writes(), (Lines{"Vantorel Benchmark Validator\n", "Copyright notice\n", "\n",
+                                     "Test File        : /runs/ac/ac.out\n",
+                                     "Instruction File : /runs/ac/ac.ins\n", "\n"}));
+}
+
+TEST_F(WriterTest, LongBannerPathIsNotWrapped) {
+  const std::string path(260, 'p');
+  EXPECT_EQ(write_fixed(out, {kBreak, kT}, {"Test File        : " + path}), kGoOn);
+  const Lines got = out_rec.writes();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0], "\n");
+  EXPECT_EQ(got[1].size(), 280u);  // 279 columns and the line feed
+}
+
+TEST_F(WriterTest, NumericResultLineRealForm) {
+  const std::initializer_list<Slot> layout = {kT, kG, kT, kG, kT, kG};
+  EXPECT_EQ(write_fixed(out, layout, {"> Value=", 12.47, " Target=", 12.5, " Tolerance=", 0.5}), kGoOn);
+  EXPECT_EQ(write_fixed(out, layout, {"> Value=", 1.5e-5, " Target=", 1.2e-5, " Tolerance=", 1.0e-6}), kGoOn);
+  EXPECT_EQ(write_fixed(out, layout, {"> Value=", -0.25, " Target=", 0.0, " Tolerance=", 0.05}), kGoOn);
+  EXPECT_EQ(write_fixed(out, layout, {"> Value=", 987.654, " Target=", 987.5, " Tolerance=", 0.25}), kGoOn);
+  const Lines got = out_rec.writes();
+  EXPECT_EQ(got, (Lines{
+                     "> Value= 12.470000000     Target= 12.500000000     Tolerance=0.50000000000    \n",
+                     "> Value=0.15000000000E-04 Target=0.12000000000E-04 Tolerance=0.10000000000E-05\n",
+                     "> Value=-.25000000000     Target= 0.0000000000     Tolerance=0.50000000000E-01\n",
+                     "> Value= 987.65400000     Target= 987.50000000     Tolerance=0.25000000000    \n",
+                 }));
+  for (const std::string& line : got) EXPECT_EQ(line.size(), 79u);  // 78 columns and the line feed
+}
+
+TEST_F(WriterTest, NumericResultLineIntegerForm) {
+  const std::initializer_list<Slot> layout = {kT, kI17, kT, kI17, kT, kI17};
+  EXPECT_EQ(write_fixed(out, layout, {"> Value=", 123, " Target=", 120, " Tolerance=", 5}), kGoOn);
+  EXPECT_EQ(write_fixed(out, layout, {"> Value=", -7, " Target=", 0, " Tolerance=", 2}), kGoOn);
+  const Lines got = out_rec.writes();
+  EXPECT_EQ(got, (Lines{
+                     "> Value=              123 Target=              120 Tolerance=                5\n",
+                     "> Value=               -7 Target=                0 Tolerance=                2\n",
+                 }));
+  for (const std::string& line : got) EXPECT_EQ(line.size(), 79u);
+}
+
+TEST_F(WriterTest, TextResultLine) {
+  const std::initializer_list<Slot> layout = {kT, kT, kT, kT};
+  EXPECT_EQ(write_fixed(out, layout, {"= Value=", "PASSED", " Target=", "PASSED"}), kGoOn);
+  EXPECT_EQ(write_fixed(out, layout, {"= Value=", "", " Target=", "ok"}), kGoOn);
+  EXPECT_EQ(write_fixed(out, layout, {"= Value=", "ab  ", " Target=", ""}), kGoOn);
+  EXPECT_EQ(out_rec.writes(),
+            (Lines{"= Value=PASSED Target=PASSED\n", "= Value= Target=ok\n", "= Value=ab   Target=\n"}));
+}
+
+TEST_F(WriterTest, TextResultLineOfMoreThan2000ColumnsIsOneWrite) {
+  const std::string field = std::string(1000, 'x') + std::string(24, ' ');
+  const std::string target(1024, 'y');
+  EXPECT_EQ(write_fixed(out, {kT, kT, kT, kT}, {"= Value=", field, " Target=", target}), kGoOn);
+  const Lines got = out_rec.writes();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0], "= Value=" + field + " Target=" + target + "\n");
+  EXPECT_EQ(got[0].size(), 16u + 1024u + 1024u + 1u);
+}
+
+TEST_F(WriterTest, FieldDisplayAndFailLines) {
+  EXPECT_EQ(write_fixed(out, {kT}, {" 12.47"}), kGoOn);
+  EXPECT_EQ(write_fixed(out, {kT}, {""}), kGoOn);  // an empty field: an empty line
+  EXPECT_EQ(write_fixed(out, {kT}, {"FAIL " + std::string(68, '<')}), kGoOn);
+  EXPECT_EQ(out_rec.writes(), (Lines{" 12.47\n", "\n", "FAIL " + std::string(68, '<') + "\n"}));
+}
+
+TEST_F(WriterTest, TallyLine) {
+  const std::initializer_list<Slot> layout = {kT, kI4, kT, kI4, kT, kI4, kT};
+  EXPECT_EQ(write_fixed(out, layout, {"Finished Testing", 3, " benchmarks -", 2, " passed, and", 1, " failed"}), kGoOn);
+  EXPECT_EQ(write_fixed(out, layout, {"Finished Testing", 0, " benchmarks -", 0, " passed, and", 0, " failed"}), kGoOn);
+  EXPECT_EQ(write_fixed(out, layout, {"Finished Testing", 1234, " benchmarks -", 1000, " passed, and", 234, " failed"}),
+            kGoOn);
+  EXPECT_EQ(write_fixed(out, layout, {"Finished Testing", 10001, " benchmarks -", 10000, " passed, and", 1, " failed"}),
+            kGoOn);
+  EXPECT_EQ(out_rec.writes(), (Lines{
+                                  "Finished Testing   3 benchmarks -   2 passed, and   1 failed\n",
+                                  "Finished Testing   0 benchmarks -   0 passed, and   0 failed\n",
+                                  "Finished Testing1234 benchmarks -1000 passed, and 234 failed\n",
+                                  "Finished Testing**** benchmarks -**** passed, and   1 failed\n",
+                              }));
+}
+
+TEST_F(WriterTest, ReportLineInItsThreeForms) {
+  const std::initializer_list<Slot> layout = {kT, kT, kI4, kT, kI4, kT};
+  EXPECT_EQ(write_fixed(out, layout, {"alpha", " FAILED ", 2, " fails and ", 3, " passes"}), kGoOn);
+  EXPECT_EQ(write_fixed(out, layout, {"alpha", " PASSED ", 5, " tests - no failures"}), kGoOn);
+  EXPECT_EQ(write_fixed(out, layout, {"alpha", " ????? - no tests"}), kGoOn);
+  EXPECT_EQ(write_fixed(out, layout, {"  beta", " FAILED ", 12345, " fails and ", 0, " passes"}), kGoOn);
+  EXPECT_EQ(out_rec.writes(), (Lines{
+                                  "alpha FAILED    2 fails and    3 passes\n",
+                                  "alpha PASSED    5 tests - no failures\n",
+                                  "alpha ????? - no tests\n",
+                                  "  beta FAILED **** fails and    0 passes\n",
+                              }));
+}
+
+TEST_F(WriterTest, ItemsRunOutBeforeOrAfterLineBreaks) {
+  // The layout is followed through line breaks up to the next slot that needs an item.
+  EXPECT_EQ(write_fixed(out, {kT, kBreak, kBreak, kT}, {"a"}), kGoOn);
+  EXPECT_EQ(out_rec.writes(), (Lines{"a\n", "\n", "\n"}));
+  EXPECT_EQ(write_fixed(out, {kT, kBreak, kT}, {}), kGoOn);
+  EXPECT_EQ(out_rec.writes(), (Lines{"\n"}));
+  EXPECT_EQ(write_fixed(out, {kBreak}, {}), kGoOn);
+  EXPECT_EQ(out_rec.writes(), (Lines{"\n", "\n"}));
+  EXPECT_EQ(write_fixed(out, {}, {}), kGoOn);
+  EXPECT_EQ(out_rec.writes(), (Lines{"\n"}));
+}
+
+TEST_F(WriterTest, MismatchedItemsShowAsAsterisks) {
+  EXPECT_EQ(write_fixed(out, {kT, kI4, kG, kG}, {1, "x", "y", 2}), kGoOn);
+  EXPECT_EQ(out_rec.writes(), (Lines{"*****" + std::string(17, '*') + " 2.0000000000    \n"}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Free-form lines
+
+TEST_F(WriterTest, BlankLineIsOneBlank) {
+  EXPECT_EQ(write_free(out), kGoOn);
+  EXPECT_EQ(out_rec.writes(), (Lines{" \n"}));
+}
+
+TEST_F(WriterTest, FreeFormWrapping) {
+  auto text_of = [](std::size_t n) {
+    std::string t;
+    for (std::size_t i = 0; i < n; ++i) t += static_cast<char>('a' + i % 26);
+    return t;
+  };
+  struct Case {
+    std::size_t length;
+    std::vector<std::size_t> pieces;  // characters of text on each line
+  };
+  const Case cases[] = {{0, {0}},          {1, {1}},          {79, {79}},           {80, {79, 1}},
+                        {101, {79, 22}},   {158, {79, 79}},   {159, {79, 79, 1}}};
+  for (const Case& c : cases) {
+    const std::string text = text_of(c.length);
+    EXPECT_EQ(write_free(out, text), kGoOn);
+    Lines expected;
+    std::size_t at = 0;
+    for (std::size_t piece : c.pieces) {
+      std::string line(1, ' ');
+      line.append(text, at, piece);
+      line += '\n';
+      expected.push_back(line);
+      at += piece;
+    }
+    EXPECT_EQ(out_rec.writes(), expected) << "length " << c.length;
+  }
+}
+
+TEST_F(WriterTest, ErrorLineExamples) {
+  EXPECT_EQ(write_free(out, "Error executing >/12.5/0.5/ - Line Change"), kGoOn);
+  EXPECT_EQ(out_rec.writes(), (Lines{" Error executing >/12.5/0.5/ - Line Change\n"}));
+  const std::string text79(79, 'e');
+  EXPECT_EQ(write_free(out, text79), kGoOn);
+  const Lines one = out_rec.writes();
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(one[0].size(), 81u);  // 80 columns and the line feed
+  EXPECT_EQ(write_free(out, std::string(79, 'e') + "Z"), kGoOn);
+  EXPECT_EQ(out_rec.writes(), (Lines{" " + text79 + "\n", " Z\n"}));
+}
+
+TEST_F(WriterTest, FreeFormTextIsUnchanged) {
+  EXPECT_EQ(write_free(out, "it's \"quoted\"\ttab"), kGoOn);
+  EXPECT_EQ(out_rec.writes(), (Lines{" it's \"quoted\"\ttab\n"}));
+}
+
+TEST_F(WriterTest, WriteLine) {
+  EXPECT_EQ(write_line(out, "abc"), kGoOn);
+  EXPECT_EQ(write_line(out, ""), kGoOn);
+  EXPECT_EQ(out_rec.writes(), (Lines{"abc\n", "\n"}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Real descriptors: a pipe and a temporary file.
+
+TEST(WriterFiles, PipeGetsWholeLinesEvenBeyondItsCapacity) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  std::string received;
+  std::thread reader([&] {
+    char buffer[4096];
+    for (;;) {
+      const ssize_t n = read(ends[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      received.append(buffer, static_cast<std::size_t>(n));
+    }
+  });
+  Out out;
+  out.out_fd = ends[1];
+  const std::string big(300000, 'b');  // larger than the pipe: taken in parts, still one line
+  EXPECT_EQ(write_line(out, "first"), kGoOn);
+  EXPECT_EQ(write_line(out, big), kGoOn);
+  EXPECT_EQ(write_free(out), kGoOn);
+  close(ends[1]);
+  reader.join();
+  close(ends[0]);
+  EXPECT_EQ(received, "first\n" + big + "\n \n");
+}
+
+TEST(WriterFiles, TemporaryFile) {
+  char name[] = "/tmp/kxvalid_outline_XXXXXX";
+  const int fd = mkstemp(name);
+  ASSERT_GE(fd, 0);
+  unlink(name);
+  Out out;
+  out.out_fd = fd;
+  EXPECT_EQ(write_fixed(out, {kT, kBreak}, {"Instruction File : x.ins"}), kGoOn);
+  EXPECT_EQ(write_free(out, "done"), kGoOn);
+  char buffer[256] = {};
+  const ssize_t n = pread(fd, buffer, sizeof buffer - 1, 0);
+  close(fd);
+  EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(n > 0 ? n : 0)), "Instruction File : x.ins\n\n done\n");
+}
+
+// ---------------------------------------------------------------------------------------------
+// A refused write ends the run with condition 38.
+
+TEST(WriterFailure, FullDeviceEndsTheRunWith38) {
+  const int full = open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  WriteRecorder err;
+  ASSERT_TRUE(err.ok());
+  Out out;
+  out.out_fd = full;
+  out.err_fd = err.fd();
+  out.stack_trace = false;
+  EXPECT_EQ(write_line(out, "lost"), RunEnd(38));
+  EXPECT_EQ(err.writes(), (Lines{"kxvalid: No space left on device\n"
+                                 "kxvalid: severe (38): cannot write output, unit 6, file (standard output)\n"}));
+  // Every kind of write reports the same way and stops at the first refused line.
+  EXPECT_EQ(write_fixed(out, {kT, kBreak, kT}, {"a", "b"}), RunEnd(38));
+  EXPECT_EQ(err.writes().size(), 1u);
+  EXPECT_EQ(write_free(out, std::string(200, 'x')), RunEnd(38));
+  EXPECT_EQ(err.writes().size(), 1u);
+  EXPECT_EQ(write_free(out), RunEnd(38));
+  EXPECT_EQ(err.writes().size(), 1u);
+  close(full);
+}
+
+TEST(WriterFailure, ClosedDescriptorEndsTheRunWith38) {
+  WriteRecorder err;  // first, so that it cannot take the number closed below
+  ASSERT_TRUE(err.ok());
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  close(ends[0]);
+  close(ends[1]);  // ends[1] now names no open file
+  Out out;
+  out.out_fd = ends[1];
+  out.err_fd = err.fd();
+  out.stack_trace = false;
+  EXPECT_EQ(write_fixed(out, {kT}, {"x"}), RunEnd(38));
+  EXPECT_EQ(err.text(), "kxvalid: Bad file descriptor\n"
+                        "kxvalid: severe (38): cannot write output, unit 6, file (standard output)\n");
+}
+
+TEST(WriterFailure, WithStackTraceByDefault) {
+  const int full = open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  WriteRecorder err;
+  ASSERT_TRUE(err.ok());
+  Out out;
+  out.out_fd = full;
+  out.err_fd = err.fd();
+  EXPECT_EQ(write_line(out, "lost"), RunEnd(38));
+  close(full);
+  const Lines got = err.writes();
+  ASSERT_EQ(got.size(), 1u);  // diagnostic and trace in one write
+  const std::string diag = "kxvalid: No space left on device\n"
+                           "kxvalid: severe (38): cannot write output, unit 6, file (standard output)\n"
+                           "Image              PC                Routine            Line        Source\n";
+  EXPECT_EQ(got[0].substr(0, diag.size()), diag);
+  EXPECT_GT(got[0].size(), diag.size());
+}
+
+}  // namespace
+}  // namespace textio
