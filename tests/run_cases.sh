@@ -26,7 +26,7 @@ for dir in "$@"; do
   want_status=0
   [ -f "$dir/status" ] && want_status=$(tr -d ' \n' < "$dir/status")
   if [ -f "$dir/stdin" ]; then
-    (cd "$work" && cat "$dir/stdin" | KXVALID_NO_STACK_TRACE=1 "$kxvalid" "${args[@]}" > "$work/.out" 2> "$work/.err")
+    (cd "$work" && cat "$work/stdin" | KXVALID_NO_STACK_TRACE=1 "$kxvalid" "${args[@]}" > "$work/.out" 2> "$work/.err")
   else
     (cd "$work" && KXVALID_NO_STACK_TRACE=1 "$kxvalid" "${args[@]}" > "$work/.out" 2> "$work/.err" < /dev/null)
   fi

@@ -1,11 +1,12 @@
 // Line files: the test file and the instruction file, opened once, read forward one line at a
-// time into a 1024-column field, and stepped back by whole lines. Neither file is ever changed.
+// time into a 1024-column field, and stepped back by whole lines. Neither file is ever changed:
+// it may be opened for reading and writing, but no byte is ever written and it is never truncated.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "textio/field.h"
 
@@ -21,31 +22,51 @@ inline constexpr int32_t kNotRepositionable = 264;
 
 using LineField = Field<1024>;
 
-// An open that failed: its condition, the operating system's error number and the full name.
+// Size of the read buffer after the open, and of each block reread backward by a step back.
+inline constexpr std::size_t kInitialBufferSize = std::size_t{64} << 10;
+inline constexpr std::size_t kRereadBlockSize = std::size_t{64} << 10;
+// Resolved names longer than this fail the open with condition 43.
+inline constexpr std::size_t kMaxPathLength = 4096;
+
+// An open that failed: its condition, the operating system's error number (0 when no system
+// call failed) and the full name.
 struct OpenFailure {
   int condition = 0;
   int os_errno = 0;
   std::string path;
 };
 
+// The bytes of the file from file_offset to file_offset + end are in buffer[0, end). The read
+// position (the start of the next line to be read) is file_offset + begin; the file descriptor's
+// own position is file_offset + end. The line read last is the bytes before the read position
+// back to the line feed before them, so a step back finds it without further bookkeeping.
 struct LineFile {
   int unit = 0;                  // 11 for the test file, 12 for the instruction file
   std::string path;              // the name as resolved by the open
   int fd = -1;
-  std::vector<char> buffer;      // holds at least the current line
+  char* buffer = nullptr;        // malloc'd read buffer; holds at least the current line
+  std::size_t capacity = 0;      // its size in bytes
   std::size_t begin = 0;         // first byte not yet consumed
   std::size_t end = 0;           // one past the last byte read
   int64_t file_offset = 0;       // offset in the file of buffer[0]
   int32_t next_line = 1;         // number of the line the next read returns
   bool at_eof = false;           // a read reported the end of the file
-  bool data_ended = false;       // a read of the file yielded no bytes
+  bool data_ended = false;       // a read of the file yielded no bytes at file_offset + end
   bool repositionable = true;
+  // The buffer never grows beyond this many bytes; a line that needs more gets status 22, as
+  // when memory runs out. No limit but memory by default; tests lower it.
+  std::size_t buffer_limit = SIZE_MAX;
+  char* block = nullptr;         // malloc'd scratch block for rereading backward (step back)
 
   LineFile() = default;
   LineFile(const LineFile&) = delete;
   LineFile& operator=(const LineFile&) = delete;
   ~LineFile();
 };
+
+// The full name that open_line_file opens for a 260-column name field: blanks and trailing
+// NULs removed, "~/" and "~user/" expanded, made absolute against the current directory.
+std::string resolve_line_file_name(TextView name);
 
 // Opens the file named by a 260-column name field. On failure returns what failed; the caller
 // ends the run with it.

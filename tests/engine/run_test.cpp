@@ -107,7 +107,7 @@ TEST(Run, OpenFailurePrintsNoBanner) {
 TEST(Run, LeavesBothFilesAsTheyWere) {
   testsupport::TempDir dir;
   const std::string test_bytes = "Benchmark alpha\r\nTime = 12.47 s\n\x1a\nafter the end\n";
-  const std::string instr_bytes = "N1 F/Time =/ B < W >/12.5/0.5/ P0 < =/Time/\nR/alpha/\nX\n";
+  const std::string instr_bytes = "N1 F/Time =/ B < W >/12.5/0.5/ P0 < W =/Time/\nR/alpha/\nX\n";
   const std::string test = dir.write("t", test_bytes);
   const std::string instr = dir.write("i", instr_bytes);
   const timespec long_ago[2] = {{1000000000, 0}, {1000000000, 0}};

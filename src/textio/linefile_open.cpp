@@ -1,0 +1,171 @@
+// Line files, part 1: the name in the 260-column field, its resolution to a full path, and the
+// open with its read-only retry and its refusals.
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "textio/linefile.h"
+#include "textio/termination.h"
+
+namespace textio {
+namespace {
+
+// The name: leading blanks removed, trailing blanks and NULs removed, inner blanks kept. The
+// implied padding of the view is blanks and is dropped with them.
+std::string_view name_text(TextView name) {
+  std::string_view s = name.bytes;
+  while (!s.empty() && (s.back() == kBlank || s.back() == '\0')) s.remove_suffix(1);
+  while (!s.empty() && s.front() == kBlank) s.remove_prefix(1);
+  return s;
+}
+
+// The home directory of a user in the password database: by name, or the current user when the
+// name is empty. Empty result when the database does not know the user.
+std::string passwd_home(const std::string& user) {
+  long hint = sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> scratch(hint > 0 ? static_cast<std::size_t>(hint) : 16384);
+  for (;;) {
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    const int rc = user.empty() ? getpwuid_r(getuid(), &entry, scratch.data(), scratch.size(), &found)
+                                : getpwnam_r(user.c_str(), &entry, scratch.data(), scratch.size(), &found);
+    if (rc == ERANGE && scratch.size() < (std::size_t{1} << 20)) {
+      scratch.resize(scratch.size() * 2);
+      continue;
+    }
+    if (rc != 0 || found == nullptr || found->pw_dir == nullptr) return {};
+    return found->pw_dir;
+  }
+}
+
+// The current directory's path; empty when the system cannot tell it.
+std::string current_directory() {
+  std::vector<char> buf(4096);
+  for (;;) {
+    if (getcwd(buf.data(), buf.size()) != nullptr) return buf.data();
+    if (errno != ERANGE || buf.size() >= (std::size_t{1} << 20)) return {};
+    buf.resize(buf.size() * 2);
+  }
+}
+
+// "~/rest" and "~user/rest": the home directory (without its trailing slashes) followed by
+// "/rest"; anything else, or an unknown home, unchanged.
+std::string expand_tilde(std::string_view name) {
+  if (name.empty() || name.front() != '~') return std::string(name);
+  const std::size_t slash = name.find('/');
+  if (slash == std::string_view::npos) return std::string(name);
+  const std::string user(name.substr(1, slash - 1));
+  std::string home;
+  if (user.empty()) {
+    const char* env = std::getenv("HOME");
+    home = env != nullptr ? std::string(env) : passwd_home({});
+    if (env == nullptr && home.empty()) return std::string(name);
+  } else {
+    home = passwd_home(user);
+    if (home.empty()) return std::string(name);
+  }
+  while (!home.empty() && home.back() == '/') home.pop_back();
+  home.append(name.substr(slash));
+  return home;
+}
+
+// Condition of an open refused with the error number e.
+int open_condition(int e) {
+  switch (e) {
+    case ENOENT:
+      return kCondNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:  // only after the read-only retry: the missing file cannot be created
+      return kCondAccessDenied;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+      return kCondBadName;
+    case ENXIO:
+    case ENODEV:
+      return kCondNoDevice;
+    default:  // EISDIR among them
+      return kCondOpenFailed;
+  }
+}
+
+int open_retrying(const char* path, int flags) {
+  int fd;
+  do fd = ::open(path, flags, 0666);
+  while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// Opens the path: read-write and created when missing, read-only after a refusal for access or
+// a read-only file system. An existing file that is neither a regular file nor a directory
+// (FIFO, socket, device, /dev/fd/N) is opened read-only at once: holding the write end of a
+// FIFO would keep its end of data from ever coming. Never truncates.
+int open_path(const std::string& path) {
+  constexpr int kCommon = O_LARGEFILE | O_CLOEXEC;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    // O_NOCTTY: a terminal named as a file must not become the controlling terminal.
+    return open_retrying(path.c_str(), O_RDONLY | O_NOCTTY | kCommon);
+  }
+  int fd = open_retrying(path.c_str(), O_RDWR | O_CREAT | kCommon);
+  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+    fd = open_retrying(path.c_str(), O_RDONLY | O_CREAT | kCommon);
+  }
+  return fd;
+}
+
+}  // namespace
+
+LineFile::~LineFile() {
+  if (fd >= 0) ::close(fd);
+  std::free(buffer);
+  std::free(block);
+}
+
+std::string resolve_line_file_name(TextView name) {
+  std::string path = expand_tilde(name_text(name));
+  if (path.empty() || path.front() != '/') {
+    const std::string cwd = current_directory();
+    // When the current directory cannot be told, the relative name is opened as it is.
+    if (!cwd.empty()) path = cwd + (cwd.back() == '/' ? "" : "/") + path;
+  }
+  return path;
+}
+
+std::optional<OpenFailure> open_line_file(LineFile& file, int unit, TextView name) {
+  if (file.fd >= 0) ::close(file.fd);
+  file.fd = -1;
+  file.unit = unit;
+  file.path = resolve_line_file_name(name);
+  file.begin = file.end = 0;
+  file.file_offset = 0;
+  file.next_line = 1;
+  file.at_eof = file.data_ended = false;
+  file.repositionable = true;
+
+  if (file.path.size() > kMaxPathLength) return OpenFailure{kCondBadName, 0, file.path};
+  const int fd = open_path(file.path);
+  if (fd < 0) {
+    const int e = errno;
+    return OpenFailure{open_condition(e), e, file.path};
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int e = errno;
+    ::close(fd);
+    return OpenFailure{kCondOpenFailed, e, file.path};
+  }
+  file.fd = fd;
+  file.repositionable =
+      !S_ISFIFO(st.st_mode) && !S_ISSOCK(st.st_mode) && st.st_nlink != 0 && ::isatty(fd) == 0;
+  return std::nullopt;
+}
+
+}  // namespace textio

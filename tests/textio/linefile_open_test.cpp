@@ -1,0 +1,409 @@
+// Line files: names, the open, its refusals and the repositionable flag.
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "linefile_helpers.h"
+#include "textio/linefile.h"
+#include "textio/termination.h"
+
+namespace textio {
+namespace {
+
+using testing::name_field;
+using testing::open_error;
+using testing::read_all;
+using testing::read_file;
+using testing::TempDir;
+using testing::write_file;
+
+// Sets an environment variable for the life of the object and restores it (or its absence).
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value != nullptr) {
+      ::setenv(name, value, 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// Changes the current directory for the life of the object.
+class ScopedCwd {
+ public:
+  explicit ScopedCwd(const std::string& dir) : saved_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (::chdir(dir.c_str()) != 0) ADD_FAILURE() << "chdir " << dir << ": " << std::strerror(errno);
+  }
+  ~ScopedCwd() {
+    if (::fchdir(saved_) != 0) ADD_FAILURE() << "cannot restore the current directory";
+    ::close(saved_);
+  }
+
+ private:
+  int saved_;
+};
+
+std::string passwd_home_of(const char* user) {
+  struct passwd* pw = user != nullptr ? ::getpwnam(user) : ::getpwuid(::getuid());
+  return pw != nullptr && pw->pw_dir != nullptr ? pw->pw_dir : "";
+}
+
+std::string cwd() {
+  char buf[8192];
+  return ::getcwd(buf, sizeof buf) != nullptr ? buf : "";
+}
+
+int access_mode(const LineFile& f) { return ::fcntl(f.fd, F_GETFL) & O_ACCMODE; }
+
+TEST(LineFileOpen, MissingFileIsCreatedEmptyAndReadsEndOfFile) {
+  TempDir dir;
+  const std::string path = dir / "new.txt";
+  LineFile f;
+  ASSERT_EQ(open_error(f, path, kUnitInstructionFile), "");
+  EXPECT_EQ(f.unit, kUnitInstructionFile);
+  EXPECT_EQ(f.path, path);
+  EXPECT_EQ(f.next_line, 1);
+  EXPECT_TRUE(f.repositionable);
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_size, 0);
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+  EXPECT_EQ(access_mode(f), O_RDWR);
+  LineField field;
+  assign(field, "unchanged");
+  EXPECT_EQ(read_line(f, field), kEndOfFile);
+  EXPECT_EQ(field.bytes, "unchanged");
+  EXPECT_TRUE(f.at_eof);
+}
+
+// Refusals of the system and their conditions; the name is relative to the temporary directory.
+struct RefusalCase {
+  const char* label;
+  std::string name;
+  int condition;
+  int os_errno;
+};
+
+class LineFileRefusal : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(LineFileRefusal, FailsWithConditionErrnoAndFullPath) {
+  const RefusalCase& c = GetParam();
+  TempDir dir;
+  write_file(dir / "plain", "x\n");
+  ASSERT_EQ(::mkdir((dir / "sub").c_str(), 0755), 0);
+  // A UNIX socket: a name with no device behind it for open(2).
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const std::string sock_path = dir / "sock";
+  ASSERT_LT(sock_path.size(), sizeof addr.sun_path);
+  std::strcpy(addr.sun_path, sock_path.c_str());
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+
+  // The name is given relative to the directory, so that it fits the 260-column field.
+  const std::string path = dir / c.name;
+  ScopedCwd in(dir.path());
+  LineFile f;
+  const auto failure = open_line_file(f, kUnitTestFile, name_field(c.name).view());
+  ::close(sock);
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->condition, c.condition);
+  EXPECT_EQ(failure->os_errno, c.os_errno) << std::strerror(failure->os_errno);
+  EXPECT_EQ(failure->path, path);
+  EXPECT_EQ(f.fd, -1);
+  EXPECT_FALSE(std::filesystem::exists(dir / "nodir"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Conditions, LineFileRefusal,
+    ::testing::Values(RefusalCase{"MissingDirectory", "nodir/file.txt", kCondNotFound, ENOENT},
+                      RefusalCase{"MissingDirectories", "nodir/deeper/file.txt", kCondNotFound, ENOENT},
+                      RefusalCase{"Directory", "sub", kCondOpenFailed, EISDIR},
+                      RefusalCase{"DirectoryWithSlash", "sub/", kCondOpenFailed, EISDIR},
+                      RefusalCase{"BlankNameIsTheCurrentDirectory", "", kCondOpenFailed, EISDIR},
+                      RefusalCase{"FileAsDirectory", "plain/file.txt", kCondBadName, ENOTDIR},
+                      RefusalCase{"ComponentTooLong", std::string(256, 'n'), kCondBadName, ENAMETOOLONG},
+                      RefusalCase{"Socket", "sock", kCondNoDevice, ENXIO}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.label); });
+
+TEST(LineFileOpen, PathLongerThan4096FailsWithCondition43) {
+  TempDir dir;
+  std::string deep = dir.path();
+  const std::string component(200, 'd');
+  while (deep.size() < 3900) {
+    deep += "/" + component;
+    ASSERT_EQ(::mkdir(deep.c_str(), 0755), 0) << std::strerror(errno);
+  }
+  ScopedCwd in(deep);
+  const std::string name(4097 - deep.size(), 'n');  // deep + "/" + name: 4098 characters
+  LineFile f;
+  const auto failure = open_line_file(f, kUnitTestFile, name_field(name).view());
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->condition, kCondBadName);
+  EXPECT_EQ(failure->path, deep + "/" + name);
+  EXPECT_GT(failure->path.size(), kMaxPathLength);
+  EXPECT_NE(::access((deep + "/" + name).c_str(), F_OK), 0);
+}
+
+TEST(LineFileOpen, NameFieldBlanksAndTrailingNulsAreNotPartOfTheName) {
+  TempDir dir;
+  const std::string path = dir / "my file .txt";
+  write_file(path, "first\n");
+  LineFile f;
+  // Leading blanks, inner blanks, then trailing blanks and NULs mixed.
+  const std::string text = "   " + path + std::string("  \0\0 \0", 6);
+  ASSERT_EQ(open_error(f, text), "");
+  EXPECT_EQ(f.path, path);
+  EXPECT_EQ(read_all(f), (std::vector<std::string>{"first", "<status -1>"}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
+}
+
+TEST(LineFileOpen, TildeSlashUsesHome) {
+  TempDir dir;
+  write_file(dir / "in home.txt", "home line\n");
+  for (const std::string& home : {dir.path(), dir.path() + "/"}) {
+    ScopedEnv env("HOME", home.c_str());
+    LineFile f;
+    ASSERT_EQ(open_error(f, "~/in home.txt"), "");
+    EXPECT_EQ(f.path, dir / "in home.txt");
+    EXPECT_EQ(read_all(f), (std::vector<std::string>{"home line", "<status -1>"}));
+  }
+}
+
+TEST(LineFileOpen, TildeSlashWithoutHomeUsesThePasswordDatabase) {
+  const std::string home = passwd_home_of(nullptr);
+  if (home.empty()) GTEST_SKIP() << "the current user has no password entry";
+  ScopedEnv env("HOME", nullptr);
+  std::string expected = home;
+  while (!expected.empty() && expected.back() == '/') expected.pop_back();
+  EXPECT_EQ(resolve_line_file_name(name_field("~/x.txt").view()), expected + "/x.txt");
+}
+
+TEST(LineFileOpen, TildeUserAndOtherTildes) {
+  const std::string here = cwd();
+  const std::string root_home = passwd_home_of("root");
+  if (!root_home.empty()) {
+    std::string expected = root_home;
+    while (!expected.empty() && expected.back() == '/') expected.pop_back();
+    EXPECT_EQ(resolve_line_file_name(name_field("~root/a b.txt").view()), expected + "/a b.txt");
+  }
+  // Unknown user, no slash, tilde later in the name: used as written, relative to here.
+  EXPECT_EQ(resolve_line_file_name(name_field("~no_such_user_kx/a").view()), here + "/~no_such_user_kx/a");
+  EXPECT_EQ(resolve_line_file_name(name_field("~").view()), here + "/~");
+  EXPECT_EQ(resolve_line_file_name(name_field("a/~/b").view()), here + "/a/~/b");
+}
+
+TEST(LineFileOpen, RelativeNameIsResolvedAgainstTheCurrentDirectory) {
+  TempDir dir;
+  ASSERT_EQ(::mkdir((dir / "sub").c_str(), 0755), 0);
+  write_file(dir / "sub/rel.txt", "relative\n");
+  ScopedCwd in(dir.path());
+  LineFile f;
+  ASSERT_EQ(open_error(f, "sub/rel.txt"), "");
+  EXPECT_EQ(f.path, dir / "sub/rel.txt");
+  EXPECT_EQ(read_all(f), (std::vector<std::string>{"relative", "<status -1>"}));
+  ScopedCwd at_root("/");
+  EXPECT_EQ(resolve_line_file_name(name_field("etc/x").view()), "/etc/x");
+}
+
+TEST(LineFileOpen, ReadOnlyFileIsReadAndLeftUnchanged) {
+  TempDir dir;
+  const std::string path = dir / "ro.txt";
+  const std::string content = "one\r\ntwo\n";
+  write_file(path, content);
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  struct timespec old_times[2] = {{0, 0}, {1000000, 0}};  // an mtime far in the past
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old_times, 0), 0);
+  const long long before = testing::mtime_ns(path);
+  {
+    LineFile f;
+    ASSERT_EQ(open_error(f, path), "");
+    if (::geteuid() != 0) {
+      EXPECT_EQ(access_mode(f), O_RDONLY);  // root may write any file
+    }
+    EXPECT_EQ(read_all(f), (std::vector<std::string>{"one", "two", "<status -1>"}));
+    EXPECT_EQ(step_back(f), kOk);
+    EXPECT_EQ(step_back(f), kOk);
+    EXPECT_EQ(read_all(f), (std::vector<std::string>{"two", "<status -1>"}));
+  }
+  EXPECT_EQ(read_file(path), content);
+  EXPECT_EQ(testing::mtime_ns(path), before);
+}
+
+// Access refusals need a user that permissions bind; as root they run in a child that has given
+// root up.
+int with_permissions(const std::function<int()>& fn) {
+  return ::geteuid() == 0 ? testing::run_unprivileged(fn) : fn();
+}
+
+TEST(LineFileOpen, NoReadPermissionIsCondition9) {
+  TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const std::string path = dir / "secret.txt";
+  write_file(path, "hidden\n");
+  ASSERT_EQ(::chmod(path.c_str(), 0200), 0);
+  const int result = with_permissions([&] {
+    LineFile f;
+    const auto failure = open_line_file(f, kUnitTestFile, name_field(path).view());
+    if (!failure) return 1;
+    if (failure->os_errno != EACCES || failure->path != path) return 2;
+    return failure->condition;
+  });
+  ASSERT_NE(result, 250) << "cannot give up root";
+  EXPECT_EQ(result, kCondAccessDenied);
+}
+
+TEST(LineFileOpen, MissingFileThatCannotBeCreatedIsCondition9) {
+  TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+  const std::string path = dir / "new.txt";
+  const int result = with_permissions([&] {
+    LineFile f;
+    const auto failure = open_line_file(f, kUnitTestFile, name_field(path).view());
+    if (!failure) return 1;
+    if (failure->os_errno != EACCES) return 2;
+    return failure->condition;
+  });
+  ASSERT_NE(result, 250) << "cannot give up root";
+  EXPECT_EQ(result, kCondAccessDenied);
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(LineFileOpen, FileWithoutWritePermissionIsOpenedReadOnly) {
+  TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const std::string path = dir / "ro.txt";
+  write_file(path, "alpha\nbeta\n");
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  const long long before = testing::mtime_ns(path);
+  const int result = with_permissions([&] {
+    LineFile f;
+    if (open_line_file(f, kUnitTestFile, name_field(path).view())) return 1;
+    if (access_mode(f) != O_RDONLY) return 2;
+    if (read_all(f) != std::vector<std::string>{"alpha", "beta", "<status -1>"}) return 3;
+    if (step_back(f) != kOk || step_back(f) != kOk) return 4;
+    if (read_all(f) != std::vector<std::string>{"beta", "<status -1>"}) return 5;
+    return 0;
+  });
+  ASSERT_NE(result, 250) << "cannot give up root";
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(read_file(path), "alpha\nbeta\n");
+  EXPECT_EQ(testing::mtime_ns(path), before);
+}
+
+TEST(LineFileOpen, ExistingFileIsNeitherTruncatedNorWritten) {
+  TempDir dir;
+  const std::string path = dir / "keep.txt";
+  std::string content;
+  for (int i = 0; i < 50000; ++i) content += "line " + std::to_string(i) + (i % 3 ? "\n" : "\r\n");
+  content += "tail without line feed";
+  write_file(path, content);
+  struct timespec old_times[2] = {{0, 0}, {2000000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old_times, 0), 0);
+  const long long before = testing::mtime_ns(path);
+  {
+    LineFile f;
+    ASSERT_EQ(open_error(f, path), "");
+    EXPECT_EQ(access_mode(f), O_RDWR);
+    const auto lines = read_all(f);
+    ASSERT_EQ(lines.size(), 50002u);
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(step_back(f), kOk);
+    EXPECT_EQ(read_all(f).size(), 1000u);
+  }
+  EXPECT_EQ(read_file(path), content);
+  EXPECT_EQ(testing::mtime_ns(path), before);
+}
+
+TEST(LineFileOpen, CharacterDeviceIsOpenedReadOnlyAndNotCreated) {
+  LineFile f;
+  ASSERT_EQ(open_error(f, "/dev/null"), "");
+  EXPECT_EQ(access_mode(f), O_RDONLY);
+  EXPECT_TRUE(f.repositionable);
+  EXPECT_EQ(read_all(f), (std::vector<std::string>{"<status -1>"}));
+}
+
+TEST(LineFileOpen, FileWithoutDirectoryEntryIsNotRepositionable) {
+  TempDir dir;
+  const std::string path = dir / "gone.txt";
+  write_file(path, "a\nb\n");
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::unlink(path.c_str()), 0);
+  {
+    LineFile f;
+    ASSERT_EQ(open_error(f, "/proc/self/fd/" + std::to_string(fd)), "");
+    EXPECT_FALSE(f.repositionable);
+    LineField field;
+    EXPECT_EQ(read_line(f, field), kOk);
+    EXPECT_EQ(field.bytes, "a");
+    EXPECT_EQ(step_back(f), kNotRepositionable);
+    EXPECT_EQ(read_line(f, field), kOk);
+    EXPECT_EQ(field.bytes, "b");
+  }
+  ::close(fd);
+}
+
+TEST(LineFileOpen, TerminalIsNotRepositionable) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+    if (master >= 0) ::close(master);
+    GTEST_SKIP() << "no pseudo-terminal";
+  }
+  const std::string slave = ::ptsname(master);
+  {
+    LineFile f;
+    ASSERT_EQ(open_error(f, slave), "");
+    EXPECT_FALSE(f.repositionable);
+    EXPECT_EQ(access_mode(f), O_RDONLY);
+    ASSERT_EQ(::write(master, "typed\n", 6), 6);
+    LineField field;
+    EXPECT_EQ(read_line(f, field), kOk);
+    EXPECT_EQ(field.bytes, "typed");
+    EXPECT_EQ(step_back(f), kNotRepositionable);
+  }
+  ::close(master);
+}
+
+TEST(LineFileOpen, ReopeningReplacesTheFormerFile) {
+  TempDir dir;
+  write_file(dir / "a.txt", "a1\na2\n");
+  write_file(dir / "b.txt", "b1\n");
+  LineFile f;
+  ASSERT_EQ(open_error(f, dir / "a.txt"), "");
+  LineField field;
+  ASSERT_EQ(read_line(f, field), kOk);
+  ASSERT_EQ(open_error(f, dir / "b.txt"), "");
+  EXPECT_EQ(f.next_line, 1);
+  EXPECT_EQ(read_all(f), (std::vector<std::string>{"b1", "<status -1>"}));
+}
+
+}  // namespace
+}  // namespace textio
