@@ -81,9 +81,28 @@ RealOutcome round_to_double(const std::string& digits, int64_t decade, double& m
   return RealOutcome::kValue;
 }
 
+// Most fields are written in the form that std::from_chars reads itself: an optional sign, digits
+// with at most one point, and an exponent after "e" or "E". It rounds correctly as well, so it gives
+// the value that the long way gives. What it does not read whole (other exponent letters, an
+// exponent without a letter) and what it cannot hold (overflow, underflow) goes the long way.
+bool read_common_form(std::string_view field, double& value) {
+  bool negative = false;
+  if (!field.empty() && is_sign(field.front())) {
+    negative = field.front() == '-';
+    field.remove_prefix(1);
+  }
+  if (field.empty() || is_sign(field.front())) return false;
+  double magnitude = 0.0;
+  const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), magnitude);
+  if (ec != std::errc() || end != field.data() + field.size()) return false;
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
 }  // namespace
 
 RealOutcome to_double(std::string_view field, double& value) {
+  if (read_common_form(field, value)) return RealOutcome::kValue;
   std::size_t pos = 0;
   bool negative = false;
   if (pos < field.size() && is_sign(field[pos])) negative = field[pos++] == '-';

@@ -46,9 +46,9 @@ void append_item(std::string& line, const Slot& slot, const Item& item) {
       return;
     case Slot::Real:
       if (item.kind == Item::Real) {
-        line += real_slot(item.real);
+        append_real_slot(line, item.real);
       } else if (item.kind == Item::Int) {
-        line += real_slot(static_cast<double>(item.integer));
+        append_real_slot(line, static_cast<double>(item.integer));
       } else {
         line.append(17, '*');
       }
