@@ -1,10 +1,10 @@
 // The numeric slots of fixed-layout lines: the integer slot of width w and the 17-column
 // general real slot with 11 significant digits.
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <string_view>
 
@@ -54,38 +54,65 @@ std::string int_slot(int32_t v, int w) {
 
 namespace {
 
+// Powers of ten that doubles hold exactly.
+constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kLargestExactPower = 22;
+constexpr int64_t kLowest11 = 10'000'000'000;   // the smallest number of 11 digits
+constexpr int64_t kBeyond11 = 100'000'000'000;  // the smallest number of 12 digits
+
+// The quick way for the values that benchmark outputs hold, from 1e-11 to 1e33: N, the digits
+// scaled to a whole number, is guessed in double arithmetic and then checked: N times the power
+// of ten, computed from two exact doubles and so rounded correctly, must give x back. Such an x
+// lies within half a unit of its last bit of N x 10^(k-11), which is far less than half a unit
+// of the 11th digit, so N is the correctly rounded answer (a tie cannot occur). The check fails
+// for x of more than 11 digits or a wrong guess, and the caller takes the long way.
+bool eleven_digits_quick(double magnitude, char (&digits)[kSignificant], int& k) {
+  // 2^(b-1) <= x < 2^b for a normal x, with b - 1 its unbiased binary exponent; then
+  // floor((b-1) log10 2) + 1 is k or k - 1 (78913 / 2^18 is log10 2 closely enough here).
+  const auto biased = static_cast<int>(std::bit_cast<uint64_t>(magnitude) >> 52 & 0x7FF);
+  int guess = ((biased - 1023) * 78913 >> 18) + 1;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const int scale = kSignificant - guess;  // N = x * 10^scale
+    if (scale < -kLargestExactPower || scale > kLargestExactPower) return false;
+    const double power = kExactPowers[scale < 0 ? -scale : scale];
+    const double scaled = scale < 0 ? magnitude / power : magnitude * power;
+    const auto n = static_cast<int64_t>(scaled + 0.5);  // a guess: the check below decides
+    if (n >= kBeyond11) {
+      ++guess;
+      continue;
+    }
+    if (n < kLowest11) return false;
+    const double back = scale < 0 ? static_cast<double>(n) * power : static_cast<double>(n) / power;
+    if (back != magnitude) return false;
+    int64_t rest = n;
+    for (int i = kSignificant - 1; i >= 0; --i, rest /= 10) digits[i] = static_cast<char>('0' + rest % 10);
+    k = guess;
+    return true;
+  }
+  return false;
+}
+
 // The 11 significant digits of |x| (x finite and not zero), correctly rounded from its exact
 // binary value, and k with 10^(k-1) <= rounded |x| < 10^k.
 //
-// Most values printed come from decimal texts of few digits. When the shortest text that reads
-// back as a normal (not subnormal) x has at most 11 digits, those digits padded with zeros are
-// the answer: x lies within half a unit of its 53-bit mantissa of that text, far less than half
-// a unit of the 11th digit, so no other 11-digit decimal is as near. A subnormal has fewer
-// mantissa bits, and always takes the long way. Otherwise std::to_chars with 10 digits after the point
-// rounds the exact value, and a value lying exactly halfway between two 11-digit results rounds
-// to the one whose last digit is even (round-half-even on the exact value): 100000000005 prints
-// as 0.10000000000E+12, 100000000015 as 0.10000000002E+12, 12345678901.5 as 12345678902.
-// The magnitude k comes from the rounded value, so a rounding that carries into a new digit
-// (99999999999.6 -> 1.0000000000e+11) moves k up by one.
+// The long way: std::to_chars with 10 digits after the point rounds the exact value, and a value
+// lying exactly halfway between two 11-digit results rounds to the one whose last digit is even
+// (round-half-even on the exact value): 100000000005 prints as 0.10000000000E+12, 100000000015
+// as 0.10000000002E+12, 12345678901.5 as 12345678902. The magnitude k comes from the rounded
+// value, so a rounding that carries into a new digit (99999999999.6 -> 1.0000000000e+11) moves
+// k up by one.
 bool eleven_digits(double magnitude, char (&digits)[kSignificant], int& k) {
+  if (eleven_digits_quick(magnitude, digits, k)) return true;
   char buffer[48];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
+                                    kSignificant - 1);
   if (result.ec != std::errc{}) return false;
-  // "d", "d.ddd" followed by "e+XX" or "e-XXX".
+  // "d.dddddddddde+XX" or "d.dddddddddde-XXX".
   const char* e_at = std::find(buffer, result.ptr, 'e');
-  const int shortest = e_at - buffer == 1 ? 1 : static_cast<int>(e_at - buffer) - 1;
-  if (shortest > kSignificant || magnitude < std::numeric_limits<double>::min()) {
-    result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
-                           kSignificant - 1);
-    if (result.ec != std::errc{}) return false;
-    e_at = std::find(buffer, result.ptr, 'e');
-    if (e_at - buffer != kSignificant + 1) return false;
-  }
-  int n = 0;
-  for (const char* c = buffer; c < e_at; ++c) {
-    if (*c != '.') digits[n++] = *c;
-  }
-  std::fill(digits + n, digits + kSignificant, '0');
+  if (e_at - buffer != kSignificant + 1) return false;
+  digits[0] = buffer[0];
+  std::copy(static_cast<const char*>(buffer) + 2, e_at, digits + 1);
   int exponent = 0;
   const char* exp_begin = e_at + 1 + (e_at[1] == '+' ? 1 : 0);
   if (std::from_chars(exp_begin, result.ptr, exponent).ec != std::errc{}) return false;
