@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= 2
 CMAKE_FLAGS ?=
 
-.PHONY: all build test demo clean
+.PHONY: all build test demo bench clean
 
 all: build
 
@@ -16,6 +16,12 @@ test: build
 
 demo: build
 	cd examples/suite && ../../$(BUILD)/kxvalid suite.out suite.ins
+
+# Times the validator beside standard tools on generated data (minutes, about 1.1 GB under the
+# build folder, deleted afterwards). Not part of test.
+bench: build
+	cmake --build $(BUILD) --target kxvalid_bench_data
+	bash bench/run.sh $(BUILD)/kxvalid $(BUILD)/bench/kxvalid_bench_data $(BUILD)/bench-data
 
 clean:
 	rm -rf $(BUILD)
