@@ -74,7 +74,9 @@ int write_whole(int fd, std::string_view bytes) {
 }
 
 RunEnd write_fixed(const Out& out, std::initializer_list<Slot> layout, std::initializer_list<Item> items) {
-  std::string line;
+  // One buffer, kept from line to line, so that a line costs no allocation.
+  thread_local std::string line;
+  line.clear();
   const Item* next = items.begin();
   for (const Slot& slot : layout) {
     if (slot.kind == Slot::Break) {
