@@ -85,8 +85,13 @@ bool eleven_digits_quick(double magnitude, char (&digits)[kSignificant], int& k)
     if (n < kLowest11) return false;
     const double back = scale < 0 ? static_cast<double>(n) * power : static_cast<double>(n) / power;
     if (back != magnitude) return false;
-    int64_t rest = n;
-    for (int i = kSignificant - 1; i >= 0; --i, rest /= 10) digits[i] = static_cast<char>('0' + rest % 10);
+    // Two halves of 5 and 6 digits, written side by side so that their divisions overlap.
+    auto high = static_cast<uint32_t>(n / 1'000'000);
+    auto low = static_cast<uint32_t>(n % 1'000'000);
+    for (int i = 5; i >= 0; --i, low /= 10, high /= 10) {
+      digits[5 + i] = static_cast<char>('0' + low % 10);
+      if (i > 0) digits[i - 1] = static_cast<char>('0' + high % 10);
+    }
     k = guess;
     return true;
   }

@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace textio {
@@ -449,8 +450,8 @@ TEST(ReadInt, OtherFormsAreReadAsRealsAndTruncated) {
   });
 }
 
-// The common form "digits.digits e exponent" is read directly; the same number written with the
-// letter D (or without a letter) is read the long way. Both must give the same double, bit for
+// The common forms (a plain decimal, "digits.digits e exponent") are read directly; the same
+// number written with the letter D (or an exponent without a letter) is read the long way. Both must give the same double, bit for
 // bit, including roundings, signed zeros, subnormals, overflow and underflow.
 TEST(ReadReal, CommonFormAndLongWayGiveTheSameDouble) {
   uint64_t state = 99;
@@ -467,8 +468,12 @@ TEST(ReadReal, CommonFormAndLongWayGiveTheSameDouble) {
     const int exponent = static_cast<int>(next() % 700) - 350;
     const std::string sign = exponent < 0 ? "-" : "+";
     const std::string digits = std::to_string(exponent < 0 ? -exponent : exponent);
-    const std::string common = mantissa + "e" + sign + digits;
-    for (const std::string& other : {mantissa + "D" + sign + digits, mantissa + sign + digits}) {
+    const std::vector<std::pair<std::string, std::string>> pairs = {
+        {mantissa + "e" + sign + digits, mantissa + "D" + sign + digits},
+        {mantissa + "e" + sign + digits, mantissa + sign + digits},
+        {mantissa, mantissa + "D0"},  // a plain decimal, the shortest way of all
+    };
+    for (const auto& [common, other] : pairs) {
       double a = kOld;
       double b = kOld;
       const int32_t status_a = read_real(common, a);
