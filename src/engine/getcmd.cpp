@@ -1,5 +1,8 @@
 // The instruction reader: takes one command off the front of CMDLINE, reading the next line of
 // the instruction file only when nothing but blanks is left.
+#include <algorithm>
+#include <cstring>
+
 #include "engine/kxvalidator.h"
 #include "textio/numread.h"
 #include "textio/termination.h"
@@ -25,7 +28,7 @@ void blank_columns(Module& m, int32_t b) {
   std::string& line = m.CMDLINE.bytes;
   const std::size_t end = static_cast<std::size_t>(b);
   if (line.size() < end) line.resize(end, kBlank);
-  line.replace(0, end, end, kBlank);
+  std::fill_n(line.begin(), end, kBlank);
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -40,8 +43,10 @@ void cut_cmdtext(VSTATE& v, int32_t last) {
 void keep_from(Module& m, int32_t first) {
   std::string& line = m.CMDLINE.bytes;
   const std::size_t from = std::min(static_cast<std::size_t>(first - 1), line.size());
-  const std::size_t text = line.find_first_not_of(textio::kBlank, from);
-  line.erase(0, text == std::string::npos ? line.size() : text);
+  std::size_t text = line.find_first_not_of(textio::kBlank, from);
+  if (text == std::string::npos) text = line.size();
+  std::memmove(line.data(), line.data() + text, line.size() - text);
+  line.resize(line.size() - text);
 }
 
 // Column of the first DELIM in CMDLINE, 0 when there is none. A blank is also found in the
