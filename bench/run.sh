@@ -32,7 +32,7 @@ cleanup() {
 trap cleanup EXIT
 
 have() { command -v "$1" > /dev/null 2>&1; }
-if have hyperfine; then timer="hyperfine"; else timer="repeated runs timed by the shell"; fi
+if have hyperfine; then timer="hyperfine"; else timer="the shell (hyperfine is not installed)"; fi
 have_time=0
 [ -x /usr/bin/time ] && have_time=1
 

@@ -38,6 +38,13 @@ void cut_cmdtext(VSTATE& v, int32_t last) {
   if (v.CMDTEXT.bytes.size() > static_cast<std::size_t>(last)) v.CMDTEXT.bytes.resize(static_cast<std::size_t>(last));
 }
 
+// CMDTEXT becomes CMD followed by columns 2 to `last` of CMDLINE, blanks after them: what copying
+// the whole line and cutting it after `last` gives, for a command that has not changed CMDLINE.
+void set_cmdtext(const Module& m, VSTATE& v, int32_t last) {
+  v.CMDTEXT.bytes.assign(m.CMDLINE.bytes, 0, static_cast<std::size_t>(last));
+  if (!v.CMDTEXT.bytes.empty()) v.CMDTEXT.bytes[0] = v.CMD;
+}
+
 // CMDLINE becomes its columns `first` to 1024, left-adjusted: the columns before `first` and the
 // blanks after them go in one erase.
 void keep_from(Module& m, int32_t first) {
@@ -74,7 +81,7 @@ void count_command(Module& m, VSTATE& v) {
   int32_t k = 1;
   while (k < kCols && is_digit(m.CMDLINE.at(k + 1))) ++k;
   v.IOS = textio::read_int(columns(m, 2, k), v.NUM);
-  cut_cmdtext(v, k);
+  set_cmdtext(m, v, k);
   keep_from(m, k + 1);
 }
 
@@ -116,22 +123,23 @@ RunEnd getcmd(Module& m, VSTATE& v) {
     char letter = m.CMDLINE.at(1);
     if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
     v.CMD = letter;
-    v.CMDTEXT.bytes = m.CMDLINE.bytes;
-    v.CMDTEXT.bytes[0] = letter;
 
     if (letter == '!') {
       // A comment: the rest of the line is dropped, and the next command comes from the next line.
+      set_cmdtext(m, v, kCols);
       m.CMDLINE.bytes.clear();
       continue;
     }
     if (textio::member(letter, "+-NP")) {
       count_command(m, v);
     } else if (textio::member(letter, "F=R")) {
+      set_cmdtext(m, v, kCols);  // cut once the closing delimiter is found
       text_command(m, v);
     } else if (letter == '>') {
+      set_cmdtext(m, v, kCols);
       if (RunEnd e = target_command(m, v)) return e;
     } else {
-      cut_cmdtext(v, 1);
+      set_cmdtext(m, v, 1);
       keep_from(m, 2);
     }
     return textio::kGoOn;
