@@ -119,6 +119,8 @@ for w in scan skip; do expect_tally "$data/scan.txt" "$data/$w.ins"; done
 expect_tally "$data/checks.out" "$data/checks.ins"
 alpha="$here/examples/alpha"
 expect_tally "$alpha/alpha.out" "$alpha/alpha.ins"
+# The new data goes to disk now, not in the background while the commands are timed.
+if have sync; then sync; fi
 
 echo "Timing with $timer ..." >&2
 validator_time=""
