@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= 2
 CMAKE_FLAGS ?=
 
-.PHONY: all build test demo package clean
+.PHONY: all build test demo bench package clean
 
 all: build
 
@@ -20,6 +20,12 @@ demo: build
 # Debian package of the installed files, written into the build folder.
 package: build
 	cd $(BUILD) && cpack -G DEB
+
+# Times the validator beside standard tools on generated data (minutes, about 1.1 GB under the
+# build folder, deleted afterwards). Not part of test.
+bench: build
+	cmake --build $(BUILD) --target kxvalid_bench_data
+	bash bench/run.sh $(BUILD)/kxvalid $(BUILD)/bench/kxvalid_bench_data $(BUILD)/bench-data
 
 clean:
 	rm -rf $(BUILD)

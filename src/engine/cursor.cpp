@@ -24,16 +24,26 @@ void scan_right(VSTATE& v, Pred keep_going) {
   }
 }
 
+// Counts lines passed as if each had been read: LINENO grows and the cursor is at column 1.
+void count_lines(VSTATE& v, int64_t lines) {
+  if (lines == 0) return;
+  v.LINENO += static_cast<int32_t>(lines);
+  v.POS = 1;
+}
+
 }  // namespace
 
+// All lines but the last are passed without being stored in LINE: only the last one is seen.
+// When a read fails the run ends, so LINE then need not hold the last line passed.
 RunEnd nextline(Module& m, VSTATE& v, int32_t& count) {
   const int32_t n = count;
-  for (int32_t i = 0; i < n; ++i) {
-    v.IOS = textio::read_line(m.testfile, v.LINE);
-    if (v.IOS != textio::kOk) return error(m, v, "Next Line");
-    ++v.LINENO;
-    v.POS = 1;
-  }
+  if (n <= 0) return textio::kGoOn;
+  int64_t passed = 0;
+  v.IOS = textio::skip_lines(m.testfile, n - 1, passed);
+  count_lines(v, passed);
+  if (v.IOS == textio::kOk) v.IOS = textio::read_line(m.testfile, v.LINE);
+  if (v.IOS != textio::kOk) return error(m, v, "Next Line");
+  count_lines(v, 1);
   return textio::kGoOn;
 }
 
@@ -88,8 +98,11 @@ RunEnd find_text(Module& m, VSTATE& v) {
         return textio::kGoOn;
       }
     }
-    one = 1;
-    if (RunEnd e = nextline(m, v, one)) return e;
+    // The lines after it are searched in the read buffer; the line found becomes LINE.
+    int64_t passed = 0;
+    v.IOS = textio::read_until_found(m.testfile, text, v.LINE, passed);
+    count_lines(v, passed);
+    if (v.IOS != textio::kOk) return error(m, v, "Next Line");
   }
 }
 

@@ -1,5 +1,8 @@
 // The instruction reader: takes one command off the front of CMDLINE, reading the next line of
 // the instruction file only when nothing but blanks is left.
+#include <algorithm>
+#include <cstring>
+
 #include "engine/kxvalidator.h"
 #include "textio/numread.h"
 #include "textio/termination.h"
@@ -8,11 +11,25 @@ namespace kxvalidator {
 namespace {
 
 using textio::assign;
-using textio::assign_part;
-using textio::left_adjust;
-using textio::part;
+using textio::kBlank;
 
 constexpr int32_t kCols = 1024;
+
+// The stored bytes of columns a to b of CMDLINE (the blanks after them implied); empty when b < a.
+std::string_view columns(const Module& m, int32_t a, int32_t b) {
+  const std::string_view line = m.CMDLINE.bytes;
+  if (b < a || static_cast<std::size_t>(a) > line.size()) return {};
+  return line.substr(static_cast<std::size_t>(a - 1), static_cast<std::size_t>(b - a + 1));
+}
+
+// Columns 1 to b of CMDLINE become blanks.
+void blank_columns(Module& m, int32_t b) {
+  if (b < 1) return;
+  std::string& line = m.CMDLINE.bytes;
+  const std::size_t end = static_cast<std::size_t>(b);
+  if (line.size() < end) line.resize(end, kBlank);
+  std::fill_n(line.begin(), end, kBlank);
+}
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -21,19 +38,40 @@ void cut_cmdtext(VSTATE& v, int32_t last) {
   if (v.CMDTEXT.bytes.size() > static_cast<std::size_t>(last)) v.CMDTEXT.bytes.resize(static_cast<std::size_t>(last));
 }
 
-// CMDLINE becomes its columns `first` to 1024, left-adjusted.
-void keep_from(Module& m, int32_t first) { assign(m.CMDLINE, left_adjust(part(m.CMDLINE.view(), first, kCols))); }
+// CMDTEXT becomes CMD followed by columns 2 to `last` of CMDLINE, blanks after them: what copying
+// the whole line and cutting it after `last` gives, for a command that has not changed CMDLINE.
+void set_cmdtext(const Module& m, VSTATE& v, int32_t last) {
+  v.CMDTEXT.bytes.assign(m.CMDLINE.bytes, 0, static_cast<std::size_t>(last));
+  if (!v.CMDTEXT.bytes.empty()) v.CMDTEXT.bytes[0] = v.CMD;
+}
 
-// Column of the next DELIM in CMDLINE, 0 when there is none.
+// CMDLINE becomes its columns `first` to 1024, left-adjusted: the columns before `first` and the
+// blanks after them go in one erase.
+void keep_from(Module& m, int32_t first) {
+  std::string& line = m.CMDLINE.bytes;
+  const std::size_t from = std::min(static_cast<std::size_t>(first - 1), line.size());
+  std::size_t text = line.find_first_not_of(textio::kBlank, from);
+  if (text == std::string::npos) text = line.size();
+  std::memmove(line.data(), line.data() + text, line.size() - text);
+  line.resize(line.size() - text);
+}
+
+// Column of the first DELIM in CMDLINE, 0 when there is none. A blank is also found in the
+// blanks after the stored bytes.
 int32_t find_delim(const Module& m) {
-  const char d = m.DELIM;
-  return textio::search(m.CMDLINE.view(), TextView(std::string_view(&d, 1)));
+  const std::string& line = m.CMDLINE.bytes;
+  const std::size_t at = line.find(m.DELIM);
+  if (at != std::string::npos) return static_cast<int32_t>(at) + 1;
+  if (m.DELIM == textio::kBlank && line.size() < static_cast<std::size_t>(kCols)) {
+    return static_cast<int32_t>(line.size()) + 1;
+  }
+  return 0;
 }
 
 // Reads a > argument (target or tolerance) from a part of CMDLINE. Such a reading keeps no
 // status: any failure ends the run as an unhandled failure of the in-memory read.
-RunEnd read_argument(const Module& m, TextView text, double& target) {
-  const int32_t status = textio::read_real(text.bytes, target);
+RunEnd read_argument(const Module& m, std::string_view text, double& target) {
+  const int32_t status = textio::read_real(text, target);
   if (status == textio::kNumOk) return textio::kGoOn;
   const int condition = status == textio::kNumEnd ? textio::kCondEndOfText : status;
   return textio::unhandled_failure(m.out, condition, textio::kUnitInMemory, textio::kInMemoryName, 0);
@@ -42,16 +80,16 @@ RunEnd read_argument(const Module& m, TextView text, double& target) {
 void count_command(Module& m, VSTATE& v) {
   int32_t k = 1;
   while (k < kCols && is_digit(m.CMDLINE.at(k + 1))) ++k;
-  v.IOS = textio::read_int(part(m.CMDLINE.view(), 2, k).bytes, v.NUM);
-  cut_cmdtext(v, k);
+  v.IOS = textio::read_int(columns(m, 2, k), v.NUM);
+  set_cmdtext(m, v, k);
   keep_from(m, k + 1);
 }
 
 void text_command(Module& m, VSTATE& v) {
   m.DELIM = m.CMDLINE.at(2);
-  assign_part(m.CMDLINE, 1, 2, TextView());
+  blank_columns(m, 2);
   const int32_t j = find_delim(m);
-  assign(v.TSTRING, part(m.CMDLINE.view(), 3, j - 1));
+  assign(v.TSTRING, columns(m, 3, j - 1));
   v.TLEN = j - 3;
   cut_cmdtext(v, j);
   keep_from(m, j + 1);
@@ -59,14 +97,14 @@ void text_command(Module& m, VSTATE& v) {
 
 RunEnd target_command(Module& m, VSTATE& v) {
   m.DELIM = m.CMDLINE.at(2);
-  assign_part(m.CMDLINE, 1, 2, TextView());
+  blank_columns(m, 2);
   const int32_t j1 = find_delim(m);
-  const TextView target = part(m.CMDLINE.view(), 1, j1 - 1);
+  const std::string_view target = columns(m, 1, j1 - 1);
   if (RunEnd e = read_argument(m, target, v.TVALUE)) return e;
-  v.INTMODE = target.bytes.find('.') == std::string_view::npos;
-  assign_part(m.CMDLINE, 1, j1, TextView());
+  v.INTMODE = target.find('.') == std::string_view::npos;
+  blank_columns(m, j1);
   const int32_t j2 = find_delim(m);
-  if (RunEnd e = read_argument(m, part(m.CMDLINE.view(), 1, j2 - 1), v.TOL)) return e;
+  if (RunEnd e = read_argument(m, columns(m, 1, j2 - 1), v.TOL)) return e;
   cut_cmdtext(v, j2);
   keep_from(m, j2 + 1);
   return textio::kGoOn;
@@ -76,31 +114,32 @@ RunEnd target_command(Module& m, VSTATE& v) {
 
 RunEnd getcmd(Module& m, VSTATE& v) {
   for (;;) {
-    while (textio::is_blank(m.CMDLINE.view())) {
+    while (m.CMDLINE.bytes.find_first_not_of(kBlank) == std::string::npos) {
       v.IOS = textio::read_line(m.instructions, m.CMDLINE);
       if (v.IOS != textio::kOk) return error(m, v, "End of Instruction Stream");
-      assign(m.CMDLINE, left_adjust(m.CMDLINE.view()));
+      keep_from(m, 1);  // left-adjusted
     }
 
     char letter = m.CMDLINE.at(1);
     if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
     v.CMD = letter;
-    v.CMDTEXT.bytes = m.CMDLINE.bytes;
-    v.CMDTEXT.bytes[0] = letter;
 
     if (letter == '!') {
       // A comment: the rest of the line is dropped, and the next command comes from the next line.
+      set_cmdtext(m, v, kCols);
       m.CMDLINE.bytes.clear();
       continue;
     }
     if (textio::member(letter, "+-NP")) {
       count_command(m, v);
     } else if (textio::member(letter, "F=R")) {
+      set_cmdtext(m, v, kCols);  // cut once the closing delimiter is found
       text_command(m, v);
     } else if (letter == '>') {
+      set_cmdtext(m, v, kCols);
       if (RunEnd e = target_command(m, v)) return e;
     } else {
-      cut_cmdtext(v, 1);
+      set_cmdtext(m, v, 1);
       keep_from(m, 2);
     }
     return textio::kGoOn;

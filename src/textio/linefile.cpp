@@ -20,7 +20,7 @@ constexpr char kControlZ = '\x1a';
 // Doubles the buffer (the first growth gives the initial size) without throwing.
 // False when it cannot grow: memory is exhausted or the limit is reached.
 bool grow(LineFile& f) {
-  std::size_t want = f.capacity == 0 ? kInitialBufferSize : f.capacity * 2;
+  std::size_t want = f.capacity == 0 ? f.first_capacity : f.capacity * 2;
   if (f.capacity > SIZE_MAX / 2) return false;
   if (want > f.buffer_limit) {
     if (f.capacity >= f.buffer_limit) return false;

@@ -56,6 +56,8 @@ struct LineFile {
   // The buffer never grows beyond this many bytes; a line that needs more gets status 22, as
   // when memory runs out. No limit but memory by default; tests lower it.
   std::size_t buffer_limit = SIZE_MAX;
+  // Size of the buffer at its first growth. Tests lower it so that lines straddle refills.
+  std::size_t first_capacity = kInitialBufferSize;
   char* block = nullptr;         // malloc'd scratch block for rereading backward (step back)
 
   LineFile() = default;
@@ -77,5 +79,14 @@ int32_t read_line(LineFile& file, LineField& into);
 
 // Moves back by one line: status 0, 23 or 264.
 int32_t step_back(LineFile& file);
+
+// Passes up to `count` lines exactly as that many reads would, without storing them, and counts
+// them in `passed`. Status 0 when all were passed, else the status of the read that failed.
+int32_t skip_lines(LineFile& file, int64_t count, int64_t& passed);
+
+// Reads lines as read_line does until one holds `text` (as `search` finds it in the field); that
+// line is left in the field. `passed` counts the lines read, the one found included. Status 0 when
+// found, else the status of the read that failed (the field is then not the last line passed).
+int32_t read_until_found(LineFile& file, TextView text, LineField& into, int64_t& passed);
 
 }  // namespace textio

@@ -81,9 +81,59 @@ RealOutcome round_to_double(const std::string& digits, int64_t decade, double& m
   return RealOutcome::kValue;
 }
 
+// Powers of ten that doubles hold exactly.
+constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// A number of at most 15 digits with at most 22 decimals: both the digits and the power of ten
+// are exact doubles, so one division rounds correctly. The form is checked on the way: digits with
+// at most one point and at least one digit, nothing else. False for anything else.
+bool read_short_decimal(std::string_view text, double& magnitude) {
+  uint64_t digits = 0;
+  int count = 0;
+  int decimals = -1;  // digits after the point; -1 before the point
+  for (const char c : text) {
+    if (is_digit(c)) {
+      if (count == 15) return false;
+      digits = digits * 10 + static_cast<uint64_t>(c - '0');
+      if (digits != 0) ++count;  // leading zeros do not count
+      if (decimals >= 0) ++decimals;
+    } else if (c == '.' && decimals < 0) {
+      decimals = 0;
+    } else {
+      return false;
+    }
+  }
+  if (decimals > 22 || text.size() == (decimals >= 0 ? 1u : 0u)) return false;
+  magnitude = static_cast<double>(digits) / kExactPowers[decimals > 0 ? decimals : 0];
+  return true;
+}
+
 }  // namespace
 
+// Most fields are written in a form that is read directly: a short decimal (above), or what
+// std::from_chars reads whole, an optional sign, digits with at most one point, and an exponent
+// after "e" or "E". Both round correctly, so they give the value that the long way gives. Other
+// exponent letters, an exponent without a letter, overflow and underflow go the long way.
+bool read_common_form(std::string_view field, double& value) {
+  bool negative = false;
+  if (!field.empty() && is_sign(field.front())) {
+    negative = field.front() == '-';
+    field.remove_prefix(1);
+  }
+  // A digit or a point first: from_chars would also read words such as "inf" and "nan".
+  if (field.empty() || !(is_digit(field.front()) || field.front() == '.')) return false;
+  double magnitude = 0.0;
+  if (!read_short_decimal(field, magnitude)) {
+    const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), magnitude);
+    if (ec != std::errc() || end != field.data() + field.size()) return false;
+  }
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
 RealOutcome to_double(std::string_view field, double& value) {
+  if (read_common_form(field, value)) return RealOutcome::kValue;
   std::size_t pos = 0;
   bool negative = false;
   if (pos < field.size() && is_sign(field[pos])) negative = field[pos++] == '-';

@@ -28,6 +28,11 @@ enum class RealOutcome {
   kMalformed,  // the mantissa has no digit, an exponent sign has no digits, or characters are left
 };
 
+// Reads a field of the common forms (digits with a point, an exponent after "e" or "E", a sign
+// before them) to the nearest double; false, with `value` unchanged, for any other field or when
+// the value is too large or too small for a double. A field it reads passes check_syntax.
+bool read_common_form(std::string_view field, double& value);
+
 // Converts a field that passed check_syntax to the nearest double.
 RealOutcome to_double(std::string_view field, double& value);
 

@@ -126,6 +126,8 @@ int32_t read_value(std::string_view text, Target target) {
 
     const std::size_t end = numfield::field_end(text, pos);
     const std::string_view field = text.substr(pos, end - pos);
+    const bool counted = end < text.size() && text[end] == '*';
+    if (target.real != nullptr && !counted && numfield::read_common_form(field, *target.real)) return kNumOk;
     if (numfield::check_syntax(field) != kNumOk) return kNumSyntax;
     if (end == text.size() || text[end] != '*') return store_number(field, target);
 

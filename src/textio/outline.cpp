@@ -46,9 +46,9 @@ void append_item(std::string& line, const Slot& slot, const Item& item) {
       return;
     case Slot::Real:
       if (item.kind == Item::Real) {
-        line += real_slot(item.real);
+        append_real_slot(line, item.real);
       } else if (item.kind == Item::Int) {
-        line += real_slot(static_cast<double>(item.integer));
+        append_real_slot(line, static_cast<double>(item.integer));
       } else {
         line.append(17, '*');
       }
@@ -74,7 +74,9 @@ int write_whole(int fd, std::string_view bytes) {
 }
 
 RunEnd write_fixed(const Out& out, std::initializer_list<Slot> layout, std::initializer_list<Item> items) {
-  std::string line;
+  // One buffer, kept from line to line, so that a line costs no allocation.
+  thread_local std::string line;
+  line.clear();
   const Item* next = items.begin();
   for (const Slot& slot : layout) {
     if (slot.kind == Slot::Break) {

@@ -43,6 +43,8 @@ std::string int_slot(int32_t v, int w);
 // binary value of x; an exact tie rounds half-even. Zero and negative zero: ' 0.0000000000' and
 // four blanks. NaN and infinities never reach the slot; they would print as 17 asterisks.
 std::string real_slot(double x);
+// The same slot appended to a line.
+void append_real_slot(std::string& line, double x);
 
 // Writes a fixed-layout line: items fill the slots in order; when they run out the layout is
 // followed through line breaks up to the next slot that needs an item, and the current line

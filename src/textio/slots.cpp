@@ -1,5 +1,7 @@
 // The numeric slots of fixed-layout lines: the integer slot of width w and the 17-column
 // general real slot with 11 significant digits.
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -18,30 +20,24 @@ constexpr std::string_view kFixedTail = "    ";
 
 std::string asterisks(int width) { return std::string(static_cast<std::size_t>(width > 0 ? width : 0), '*'); }
 
-// The number `body` (written without the "0" before the point of a number below 1) with its
-// sign, right-aligned in `width` columns. The "0" of a number below 1 is written only when a
-// column is left for it after the sign. Asterisks when the number does not fit.
-std::string place(bool negative, bool below_one, std::string_view body, int width) {
-  std::string number;
-  if (negative) number += '-';
-  if (below_one && static_cast<int>(number.size() + body.size()) + 1 <= width) number += '0';
-  number += body;
-  if (static_cast<int>(number.size()) > width) return asterisks(width);
-  return std::string(static_cast<std::size_t>(width) - number.size(), ' ') + number;
-}
-
-// The exponent e of 0.ddddddddddd x 10^e: "E", sign, two digits for |e| <= 99; sign and three
-// digits without the letter for 100 <= |e| <= 999. Empty when it cannot be written.
-std::string exponent_text(int e) {
+// The exponent e of 0.ddddddddddd x 10^e into `text`: "E", sign, two digits for |e| <= 99; sign
+// and three digits without the letter for 100 <= |e| <= 999. Its length, 0 when it cannot be written.
+int exponent_text(int e, char (&text)[8]) {
   const char sign = e < 0 ? '-' : '+';
   const int magnitude = e < 0 ? -e : e;
-  std::string digits = std::to_string(magnitude);
+  int n = 0;
   if (magnitude <= 99) {
-    if (digits.size() < 2) digits.insert(0, 1, '0');
-    return std::string("E") + sign + digits;
+    text[n++] = 'E';
+    text[n++] = sign;
+  } else if (magnitude <= 999) {
+    text[n++] = sign;
+    text[n++] = static_cast<char>('0' + magnitude / 100);
+  } else {
+    return 0;
   }
-  if (magnitude <= 999) return sign + digits;
-  return {};
+  text[n++] = static_cast<char>('0' + magnitude / 10 % 10);
+  text[n++] = static_cast<char>('0' + magnitude % 10);
+  return n;
 }
 
 }  // namespace
@@ -56,51 +52,142 @@ std::string int_slot(int32_t v, int w) {
   return std::string(static_cast<std::size_t>(w) - text.size(), ' ') + text;
 }
 
-// The digits come from std::to_chars in scientific form with 10 digits after the point: 11
-// significant digits correctly rounded from the exact binary value of the double, so every
-// finite double, subnormals and DBL_MAX included, prints right to its last digit. A value lying
-// exactly halfway between two 11-digit results rounds to the one whose last digit is even
-// (round-half-even on the exact value, which is what to_chars does): 100000000005 prints as
-// 0.10000000000E+12, 100000000015 as 0.10000000002E+12, 12345678901.5 as 12345678902.
-// The magnitude k comes from the rounded value, so a rounding that carries into a new digit
-// (99999999999.6 -> 1.0000000000e+11) moves k up by one.
-std::string real_slot(double x) {
-  if (std::isnan(x) || std::isinf(x)) return asterisks(kRealWidth);  // never reaches the slot
+namespace {
+
+// Powers of ten that doubles hold exactly.
+constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kLargestExactPower = 22;
+constexpr int64_t kLowest11 = 10'000'000'000;   // the smallest number of 11 digits
+constexpr int64_t kBeyond11 = 100'000'000'000;  // the smallest number of 12 digits
+
+// The quick way for the values that benchmark outputs hold, from 1e-11 to 1e33: N, the digits
+// scaled to a whole number, is guessed in double arithmetic and then checked: N times the power
+// of ten, computed from two exact doubles and so rounded correctly, must give x back. Such an x
+// lies within half a unit of its last bit of N x 10^(k-11), which is far less than half a unit
+// of the 11th digit, so N is the correctly rounded answer (a tie cannot occur). The check fails
+// for x of more than 11 digits or a wrong guess, and the caller takes the long way.
+bool eleven_digits_quick(double magnitude, char (&digits)[kSignificant], int& k) {
+  // 2^(b-1) <= x < 2^b for a normal x, with b - 1 its unbiased binary exponent; then
+  // floor((b-1) log10 2) + 1 is k or k - 1 (78913 / 2^18 is log10 2 closely enough here).
+  const auto biased = static_cast<int>(std::bit_cast<uint64_t>(magnitude) >> 52 & 0x7FF);
+  int guess = ((biased - 1023) * 78913 >> 18) + 1;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const int scale = kSignificant - guess;  // N = x * 10^scale
+    if (scale < -kLargestExactPower || scale > kLargestExactPower) return false;
+    const double power = kExactPowers[scale < 0 ? -scale : scale];
+    const double scaled = scale < 0 ? magnitude / power : magnitude * power;
+    const auto n = static_cast<int64_t>(scaled + 0.5);  // a guess: the check below decides
+    if (n >= kBeyond11) {
+      ++guess;
+      continue;
+    }
+    if (n < kLowest11) return false;
+    const double back = scale < 0 ? static_cast<double>(n) * power : static_cast<double>(n) / power;
+    if (back != magnitude) return false;
+    // Two halves of 5 and 6 digits, written side by side so that their divisions overlap.
+    auto high = static_cast<uint32_t>(n / 1'000'000);
+    auto low = static_cast<uint32_t>(n % 1'000'000);
+    for (int i = 5; i >= 0; --i, low /= 10, high /= 10) {
+      digits[5 + i] = static_cast<char>('0' + low % 10);
+      if (i > 0) digits[i - 1] = static_cast<char>('0' + high % 10);
+    }
+    k = guess;
+    return true;
+  }
+  return false;
+}
+
+// The 11 significant digits of |x| (x finite and not zero), correctly rounded from its exact
+// binary value, and k with 10^(k-1) <= rounded |x| < 10^k.
+//
+// The long way: std::to_chars with 10 digits after the point rounds the exact value, and a value
+// lying exactly halfway between two 11-digit results rounds to the one whose last digit is even
+// (round-half-even on the exact value): 100000000005 prints as 0.10000000000E+12, 100000000015
+// as 0.10000000002E+12, 12345678901.5 as 12345678902. The magnitude k comes from the rounded
+// value, so a rounding that carries into a new digit (99999999999.6 -> 1.0000000000e+11) moves
+// k up by one.
+bool eleven_digits(double magnitude, char (&digits)[kSignificant], int& k) {
+  if (eleven_digits_quick(magnitude, digits, k)) return true;
+  char buffer[48];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
+                                    kSignificant - 1);
+  if (result.ec != std::errc{}) return false;
+  // "d.dddddddddde+XX" or "d.dddddddddde-XXX".
+  const char* e_at = std::find(buffer, result.ptr, 'e');
+  if (e_at - buffer != kSignificant + 1) return false;
+  digits[0] = buffer[0];
+  std::copy(static_cast<const char*>(buffer) + 2, e_at, digits + 1);
+  int exponent = 0;
+  const char* exp_begin = e_at + 1 + (e_at[1] == '+' ? 1 : 0);
+  if (std::from_chars(exp_begin, result.ptr, exponent).ec != std::errc{}) return false;
+  k = exponent + 1;
+  return true;
+}
+
+}  // namespace
+
+void append_real_slot(std::string& line, double x) {
+  if (std::isnan(x) || std::isinf(x)) {  // never reaches the slot
+    line.append(kRealWidth, '*');
+    return;
+  }
   if (x == 0.0) {
     // Zero, and negative zero without its sign.
-    return place(false, true, ".0000000000", kFixedWidth) + std::string(kFixedTail);
+    line += " 0.0000000000    ";
+    return;
+  }
+  char digits[kSignificant];
+  int k = 0;
+  if (!eleven_digits(std::fabs(x), digits, k)) {
+    line.append(kRealWidth, '*');
+    return;
   }
   const bool negative = std::signbit(x);
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x),
-                                    std::chars_format::scientific, kSignificant - 1);
-  if (result.ec != std::errc{}) return asterisks(kRealWidth);
-  // buffer holds "d.dddddddddde+XX" (or e-XXX): the 11 digits and the exponent of d.ddd.
-  const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
-  const std::size_t e_at = text.find('e');
-  if (e_at != static_cast<std::size_t>(kSignificant) + 1) return asterisks(kRealWidth);
-  std::string digits;
-  digits += text[0];
-  digits.append(text.substr(2, kSignificant - 1));
-  const std::string_view exponent = text.substr(e_at + 1);
-  int scientific_exponent = 0;
-  const char* exp_begin = exponent.data() + (exponent.front() == '+' ? 1 : 0);
-  std::from_chars(exp_begin, exponent.data() + exponent.size(), scientific_exponent);
-  // 10^(k-1) <= rounded |x| < 10^k.
-  const int k = scientific_exponent + 1;
-
+  // The number is written from its end: digits with the point among them, then the sign and
+  // the "0" of a number below 1 when a column is left for it.
+  char number[kRealWidth + 8];
+  int width = kRealWidth;
+  std::string_view tail;
+  char exponent[8];
+  int used = 0;
   if (k >= 0 && k <= kSignificant) {
-    // Fixed-point form: k integer digits, the point, 11 - k decimals.
-    const auto whole = static_cast<std::size_t>(k);
-    const std::string body = digits.substr(0, whole) + "." + digits.substr(whole);
-    const std::string number = place(negative, k == 0, body, kFixedWidth);
-    if (number.front() == '*') return asterisks(kRealWidth);
-    return number + std::string(kFixedTail);
+    // Fixed-point form: k integer digits, the point, 11 - k decimals, in 13 columns and 4 blanks.
+    width = kFixedWidth;
+    tail = kFixedTail;
+    for (int i = 0; i < k; ++i) number[used++] = digits[i];
+    number[used++] = '.';
+    for (int i = k; i < kSignificant; ++i) number[used++] = digits[i];
+  } else {
+    // Exponent form: 0.ddddddddddd and the exponent, in 17 columns.
+    const int exp_length = exponent_text(k, exponent);
+    if (exp_length == 0) {
+      line.append(kRealWidth, '*');
+      return;
+    }
+    number[used++] = '.';
+    for (int i = 0; i < kSignificant; ++i) number[used++] = digits[i];
+    for (int i = 0; i < exp_length; ++i) number[used++] = exponent[i];
   }
-  // Exponent form: 0.ddddddddddd and the exponent.
-  const std::string exp_text = exponent_text(k);
-  if (exp_text.empty()) return asterisks(kRealWidth);
-  return place(negative, true, "." + digits + exp_text, kRealWidth);
+  const bool below_one = width == kRealWidth || k == 0;
+  const int sign = negative ? 1 : 0;
+  const bool zero_fits = below_one && sign + used + 1 <= width;
+  const int length = sign + (zero_fits ? 1 : 0) + used;
+  if (length > width) {
+    line.append(kRealWidth, '*');
+    return;
+  }
+  line.append(static_cast<std::size_t>(width - length), ' ');
+  if (negative) line += '-';
+  if (zero_fits) line += '0';
+  line.append(number, static_cast<std::size_t>(used));
+  line += tail;
+}
+
+std::string real_slot(double x) {
+  std::string slot;
+  append_real_slot(slot, x);
+  return slot;
 }
 
 }  // namespace textio

@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace textio {
@@ -447,6 +448,39 @@ TEST(ReadInt, OtherFormsAreReadAsRealsAndTruncated) {
       {".false.", 0, 0},
       {"'7'", 64, kOldInt},
   });
+}
+
+// The common forms (a plain decimal, "digits.digits e exponent") are read directly; the same
+// number written with the letter D (or an exponent without a letter) is read the long way. Both must give the same double, bit for
+// bit, including roundings, signed zeros, subnormals, overflow and underflow.
+TEST(ReadReal, CommonFormAndLongWayGiveTheSameDouble) {
+  uint64_t state = 99;
+  const auto next = [&state] {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    return state >> 17;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    std::string digits_only = std::to_string(next() % 100000000000000000u);
+    digits_only.resize(1 + next() % digits_only.size());
+    const std::size_t point = next() % (digits_only.size() + 1);
+    std::string mantissa = next() % 3 != 0 ? "" : next() % 2 == 0 ? "-" : "+";
+    mantissa += next() % 2 == 0 ? digits_only : digits_only.substr(0, point) + "." + digits_only.substr(point);
+    const int exponent = static_cast<int>(next() % 700) - 350;
+    const std::string sign = exponent < 0 ? "-" : "+";
+    const std::string digits = std::to_string(exponent < 0 ? -exponent : exponent);
+    const std::vector<std::pair<std::string, std::string>> pairs = {
+        {mantissa + "e" + sign + digits, mantissa + "D" + sign + digits},
+        {mantissa + "e" + sign + digits, mantissa + sign + digits},
+        {mantissa, mantissa + "D0"},  // a plain decimal, the shortest way of all
+    };
+    for (const auto& [common, other] : pairs) {
+      double a = kOld;
+      double b = kOld;
+      const int32_t status_a = read_real(common, a);
+      ASSERT_EQ(read_real(other, b), status_a) << common << " and " << other;
+      ASSERT_EQ(bits(a), bits(b)) << common << " and " << other;
+    }
+  }
 }
 
 }  // namespace

@@ -294,6 +294,23 @@ TEST(RealSlot, AgreesWithReferenceNearDecimalBoundaries) {
   }
 }
 
+TEST(RealSlot, AgreesWithReferenceOnShortDecimalsOverTheWholeRange) {
+  // Values written with 1 to 12 significant digits, from the subnormals to the largest doubles:
+  // most of them are shown from their shortest text.
+  uint64_t state = 777;
+  for (int e = -325; e <= 308; ++e) {
+    for (int n = 1; n <= 12; ++n) {
+      state = state * 6364136223846793005u + 1442695040888963407u;
+      std::string digits = std::to_string((state >> 11) % 1000000000000u);
+      digits.resize(std::min<std::size_t>(digits.size(), static_cast<std::size_t>(n)));
+      const double x = std::strtod((digits + "e" + std::to_string(e)).c_str(), nullptr);
+      if (x == 0.0 || !std::isfinite(x)) continue;
+      ASSERT_EQ(real_slot(x), reference_real_slot(x)) << std::hexfloat << x;
+      ASSERT_EQ(real_slot(-x), reference_real_slot(-x)) << std::hexfloat << -x;
+    }
+  }
+}
+
 TEST(RealSlot, AgreesWithReferenceOnDecimalLookingValues) {
   uint64_t state = 12345;
   for (int i = 0; i < 20000; ++i) {

@@ -1,0 +1,93 @@
+// Line files, part 3: passing many lines at once. Whole lines that need no look of their own are
+// passed straight in the read buffer by counting their line feeds; every other line (one that may
+// hold the text searched for, holds a byte 26, or is not yet whole in the buffer) is read by
+// read_line, so that every rule of a line and every status stay those of reading line by line.
+#include <cstring>
+
+#include "textio/bytesearch.h"
+#include "textio/linefile.h"
+
+namespace textio {
+namespace {
+
+constexpr char kLineFeed = '\n';
+constexpr char kControlZ = '\x1a';
+
+int64_t count_line_feeds(const char* from, const char* to) { return count_bytes(from, to, kLineFeed); }
+
+// Just after the last line feed in [from, to); `from` when there is none.
+const char* after_last_line_feed(const char* from, const char* to) {
+  const void* lf = ::memrchr(from, kLineFeed, static_cast<std::size_t>(to - from));
+  return lf == nullptr ? from : static_cast<const char*>(lf) + 1;
+}
+
+// The whole lines at the read position that end before `limit` and hold no byte 26: the end of
+// the last of them, or the read position itself when there is none.
+const char* whole_plain_lines_end(const LineFile& f, const char* limit) {
+  const char* from = f.buffer + f.begin;
+  if (limit == from) return from;
+  const void* z = std::memchr(from, kControlZ, static_cast<std::size_t>(limit - from));
+  if (z != nullptr) limit = static_cast<const char*>(z);
+  return after_last_line_feed(from, limit);
+}
+
+// Consumes the `lines` whole lines from the read position to `to`.
+void pass_lines(LineFile& f, const char* to, int64_t lines) {
+  f.begin = static_cast<std::size_t>(to - f.buffer);
+  f.next_line += static_cast<int32_t>(lines);
+}
+
+}  // namespace
+
+int32_t skip_lines(LineFile& f, int64_t count, int64_t& passed) {
+  passed = 0;
+  LineField scratch;
+  while (passed < count) {
+    const char* to = whole_plain_lines_end(f, f.buffer + f.end);
+    const char* from = f.buffer + f.begin;
+    if (to != from) {
+      int64_t lines = count_line_feeds(from, to);
+      const int64_t want = count - passed;
+      if (lines > want) {  // stop after the line feed of the last line wanted
+        to = from;
+        for (lines = 0; lines < want; ++lines) {
+          to = static_cast<const char*>(std::memchr(to, kLineFeed, static_cast<std::size_t>(f.buffer + f.end - to))) + 1;
+        }
+      }
+      pass_lines(f, to, lines);
+      passed += lines;
+      continue;
+    }
+    const int32_t status = read_line(f, scratch);
+    if (status != kOk) return status;
+    ++passed;
+  }
+  return kOk;
+}
+
+int32_t read_until_found(LineFile& f, TextView text, LineField& into, int64_t& passed) {
+  passed = 0;
+  // A line can hold the text only where it holds the text's bytes up to its last non-blank one:
+  // the padding is all blanks. An all-blank text can match the padding of any line.
+  const std::string_view head = trim(text);
+  for (;;) {
+    if (!head.empty()) {
+      const char* from = f.buffer + f.begin;
+      const std::size_t size = f.end - f.begin;
+      const char* hit = find_bytes(from, from + size, head);
+      const char* to = whole_plain_lines_end(f, hit != nullptr ? hit : from + size);
+      if (to != from) {
+        const int64_t lines = count_line_feeds(from, to);
+        pass_lines(f, to, lines);
+        passed += lines;
+        continue;
+      }
+    }
+    const int32_t status = read_line(f, into);
+    if (status != kOk) return status;
+    ++passed;
+    if (search(into.view(), text) > 0) return kOk;
+  }
+}
+
+}  // namespace textio

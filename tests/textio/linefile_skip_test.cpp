@@ -1,0 +1,322 @@
+// Passing many lines at once (skip_lines, read_until_found) and the byte search under them. Each
+// result must be exactly what reading line by line with read_line and search gives: the same
+// status, the same lines counted, the same line found, and the same file position afterwards,
+// shown by reading on and stepping back. Small buffers put line ends and matches across refills.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "linefile_helpers.h"
+#include "textio/bytesearch.h"
+#include "textio/linefile.h"
+
+namespace textio {
+namespace {
+
+using namespace std::string_literals;
+using testing::open_error;
+using testing::TempDir;
+using testing::write_file;
+
+// ---------------------------------------------------------------------------------------------
+// The byte search and count.
+
+TEST(FindBytes, FindsTheFirstOccurrenceLikeAPlainSearch) {
+  std::mt19937 rng(7);
+  for (int round = 0; round < 300; ++round) {
+    // A small alphabet makes partial matches and end-byte pairs common.
+    std::string hay(rng() % 400, ' ');
+    for (char& c : hay) c = "ab\n "[rng() % 4];
+    std::string needle(1 + rng() % 6, ' ');
+    for (char& c : needle) c = "ab\n "[rng() % 4];
+    for (std::size_t start = 0; start <= hay.size(); start += 1 + rng() % 50) {
+      const std::size_t want = std::string_view(hay).find(needle, start);
+      const char* got = find_bytes(hay.data() + start, hay.data() + hay.size(), needle);
+      const std::size_t at = got == nullptr ? std::string_view::npos : static_cast<std::size_t>(got - hay.data());
+      ASSERT_EQ(at, want) << "round " << round << " start " << start;
+    }
+  }
+}
+
+TEST(FindBytes, MatchesAtEveryPlaceOfABlockAndAtTheVeryEnd) {
+  const std::string needle = "Total time =";
+  for (std::size_t at = 0; at < 200; ++at) {
+    std::string hay(at, 'T');
+    hay += needle;
+    hay += std::string(at % 3, '=');
+    const char* got = find_bytes(hay.data(), hay.data() + hay.size(), needle);
+    ASSERT_NE(got, nullptr) << at;
+    EXPECT_EQ(static_cast<std::size_t>(got - hay.data()), at);
+    // One byte short of the whole needle is no match.
+    EXPECT_EQ(find_bytes(hay.data(), hay.data() + at + needle.size() - 1, needle), nullptr) << at;
+  }
+}
+
+TEST(FindBytes, EmptyOrShortRangeHoldsNothing) {
+  const std::string hay = "abc";
+  EXPECT_EQ(find_bytes(hay.data(), hay.data(), "a"), nullptr);
+  EXPECT_EQ(find_bytes(hay.data(), hay.data() + 2, "abc"), nullptr);
+  EXPECT_EQ(find_bytes(nullptr, nullptr, "abc"), nullptr);
+}
+
+TEST(CountBytes, CountsEveryOccurrence) {
+  std::mt19937 rng(3);
+  for (int round = 0; round < 50; ++round) {
+    std::string s(rng() % 3000, 'x');
+    for (char& c : s) c = rng() % 3 == 0 ? '\n' : 'x';
+    EXPECT_EQ(count_bytes(s.data(), s.data() + s.size(), '\n'), std::count(s.begin(), s.end(), '\n'));
+  }
+  const std::string all(1000, '\n');  // more than a byte-sized tally can hold in one block
+  EXPECT_EQ(count_bytes(all.data(), all.data() + all.size(), '\n'), 1000);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fast paths against reading line by line.
+
+// What a run of reads gave: the status, the lines read, the last field and the next-line number.
+struct Outcome {
+  int32_t status = 0;
+  int64_t passed = 0;
+  std::string field;
+  int32_t next_line = 0;
+  bool operator==(const Outcome&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Outcome& o) {
+  return out << "status " << o.status << " passed " << o.passed << " next_line " << o.next_line << " field '"
+             << o.field.substr(0, 40) << "'";
+}
+
+// The plain way: read_line and search, line by line.
+Outcome plain_until_found(LineFile& f, TextView text) {
+  Outcome o;
+  LineField field;
+  for (;;) {
+    o.status = read_line(f, field);
+    if (o.status != kOk) break;
+    ++o.passed;
+    if (search(field.view(), text) > 0) {
+      o.field = field.bytes;
+      break;
+    }
+  }
+  o.next_line = f.next_line;
+  return o;
+}
+
+Outcome plain_skip(LineFile& f, int64_t count) {
+  Outcome o;
+  LineField field;
+  for (; o.passed < count; ++o.passed) {
+    o.status = read_line(f, field);
+    if (o.status != kOk) break;
+  }
+  o.next_line = f.next_line;
+  return o;
+}
+
+Outcome fast_until_found(LineFile& f, TextView text) {
+  Outcome o;
+  LineField field;
+  o.status = read_until_found(f, text, field, o.passed);
+  if (o.status == kOk) o.field = field.bytes;
+  o.next_line = f.next_line;
+  return o;
+}
+
+Outcome fast_skip(LineFile& f, int64_t count) {
+  Outcome o;
+  o.status = skip_lines(f, count, o.passed);
+  o.next_line = f.next_line;
+  return o;
+}
+
+// What the file gives afterwards: a few step backs and reads, then the lines to the end.
+std::vector<std::string> what_follows(LineFile& f, int backs) {
+  std::vector<std::string> seen;
+  for (int i = 0; i < backs; ++i) seen.push_back("back " + std::to_string(step_back(f)));
+  LineField field;
+  for (;;) {
+    const int32_t status = read_line(f, field);
+    seen.push_back(status == kOk ? field.bytes : "<status " + std::to_string(status) + ">");
+    if (status != kOk) return seen;
+  }
+}
+
+// Two line files on the same file, with the same buffer size, moved by the same reads first.
+struct Pair {
+  LineFile plain;
+  LineFile fast;
+  Pair(const std::string& path, std::size_t buffer, int64_t lines_first) {
+    plain.first_capacity = fast.first_capacity = buffer;
+    EXPECT_EQ(open_error(plain, path), "");
+    EXPECT_EQ(open_error(fast, path), "");
+    LineField field;
+    for (int64_t i = 0; i < lines_first; ++i) {
+      read_line(plain, field);
+      read_line(fast, field);
+    }
+  }
+};
+
+const std::vector<std::size_t> kBufferSizes = {1, 3, 16, 61, 200, 4096, kInitialBufferSize};
+
+// A file of lines built from pieces that make the rules of a line count: carriage returns
+// inside and at the end, byte 26 alone and among other bytes, blanks at the end, lines longer
+// than 1024 columns with the text before, across and after column 1024, empty lines, and a last
+// line with or without a line feed.
+std::string tricky_file(std::mt19937& rng, int lines) {
+  static const std::vector<std::string> pieces = {
+      "ab", "ab ", "b", " ", "  ", "x=1", "\r", "\x1a", "Total time =", "Total", "time", "= 12.5", "\t"};
+  std::string content;
+  for (int i = 0; i < lines; ++i) {
+    std::string line;
+    switch (rng() % 12) {
+      case 0: line = "\x1a"; break;  // ends the file for every reader
+      case 1: line = std::string(1000 + rng() % 40, 'p') + "ab x=1"; break;
+      case 2: line = std::string(1100, 'q') + "Total time = 1"; break;
+      case 3: break;  // empty
+      default:
+        for (int n = static_cast<int>(rng() % 6); n > 0; --n) line += pieces[rng() % pieces.size()];
+    }
+    content += line;
+    if (i + 1 < lines || rng() % 2 == 0) content += rng() % 3 == 0 ? "\r\n" : "\n";
+  }
+  return content;
+}
+
+const std::vector<std::string> kTexts = {"ab", "ab ", "ab  ", "b", " ", "   ", "x=1", "\r", "b\r", "\x1a",
+                                         "Total time =", "time = 1", "ab x", "p", "pab", "q\x1a", "zzz"};
+
+TEST(ReadUntilFound, EqualsReadingLineByLineOnTrickyFiles) {
+  TempDir dir;
+  std::mt19937 rng(11);
+  for (int round = 0; round < 60; ++round) {
+    const std::string path = dir / ("t" + std::to_string(round) + ".txt");
+    std::string content = tricky_file(rng, 5 + static_cast<int>(rng() % 60));
+    // Fewer byte 26 lines in some files, so that searches run on to the end.
+    if (round % 2 == 0) std::replace(content.begin(), content.end(), '\x1a', 'z');
+    write_file(path, content);
+    for (const std::string& text : kTexts) {
+      for (const std::size_t buffer : kBufferSizes) {
+        const int64_t first = static_cast<int64_t>(rng() % 4);
+        SCOPED_TRACE("round " + std::to_string(round) + " text '" + text + "' buffer " + std::to_string(buffer) +
+                     " after " + std::to_string(first) + " lines");
+        Pair p(path, buffer, first);
+        // Go on searching after each line found, as F does when the cursor moves past a match.
+        for (int search_round = 0; search_round < 4; ++search_round) {
+          const Outcome want = plain_until_found(p.plain, TextView(text));
+          ASSERT_EQ(fast_until_found(p.fast, TextView(text)), want);
+          if (want.status != kOk) break;
+        }
+        const int backs = static_cast<int>(rng() % 4);
+        ASSERT_EQ(what_follows(p.fast, backs), what_follows(p.plain, backs));
+      }
+    }
+  }
+}
+
+TEST(SkipLines, EqualsReadingLineByLineOnTrickyFiles) {
+  TempDir dir;
+  std::mt19937 rng(5);
+  for (int round = 0; round < 60; ++round) {
+    const std::string path = dir / ("t" + std::to_string(round) + ".txt");
+    std::string content = tricky_file(rng, 5 + static_cast<int>(rng() % 60));
+    if (round % 2 == 0) std::replace(content.begin(), content.end(), '\x1a', 'z');
+    write_file(path, content);
+    for (const std::size_t buffer : kBufferSizes) {
+      for (int64_t count : {0, 1, 2, 3, 7, 20, 70, 1000}) {
+        const int64_t first = static_cast<int64_t>(rng() % 4);
+        SCOPED_TRACE("round " + std::to_string(round) + " count " + std::to_string(count) + " buffer " +
+                     std::to_string(buffer) + " after " + std::to_string(first) + " lines");
+        Pair p(path, buffer, first);
+        const Outcome want = plain_skip(p.plain, count);
+        ASSERT_EQ(fast_skip(p.fast, count), want);
+        const int backs = static_cast<int>(rng() % 4);
+        ASSERT_EQ(what_follows(p.fast, backs), what_follows(p.plain, backs));
+      }
+    }
+  }
+}
+
+// A file of many short lines with the text far in: the searches and skips run through many
+// refills of a normal buffer, and the buffer does not grow.
+TEST(ReadUntilFound, ThroughManyRefillsKeepsTheBufferSmall) {
+  TempDir dir;
+  const std::string path = dir / "long.txt";
+  std::string content;
+  for (int i = 0; i < 200000; ++i) content += "Total energy = " + std::to_string(i) + (i % 4 ? "\n" : "\r\n");
+  content += "Total time = 123.45 s\nafter\n";
+  write_file(path, content);
+  LineFile f;
+  ASSERT_EQ(open_error(f, path), "");
+  LineField field;
+  int64_t passed = 0;
+  ASSERT_EQ(read_until_found(f, TextView("Total time ="), field, passed), kOk);
+  EXPECT_EQ(passed, 200001);
+  EXPECT_EQ(field.bytes, "Total time = 123.45 s");
+  EXPECT_EQ(f.next_line, 200002);
+  EXPECT_EQ(f.capacity, kInitialBufferSize);
+  // Back over the line found and the one before it, which the fast path never stored.
+  ASSERT_EQ(step_back(f), kOk);
+  ASSERT_EQ(step_back(f), kOk);
+  ASSERT_EQ(read_line(f, field), kOk);
+  EXPECT_EQ(field.bytes, "Total energy = 199999");
+}
+
+TEST(SkipLines, ThroughManyRefillsKeepsTheBufferSmall) {
+  TempDir dir;
+  const std::string path = dir / "long.txt";
+  std::string content;
+  for (int i = 1; i <= 300000; ++i) content += "line " + std::to_string(i) + "\n";
+  content += "last";  // no line feed
+  write_file(path, content);
+  LineFile f;
+  ASSERT_EQ(open_error(f, path), "");
+  int64_t passed = 0;
+  ASSERT_EQ(skip_lines(f, 299999, passed), kOk);
+  EXPECT_EQ(passed, 299999);
+  LineField field;
+  ASSERT_EQ(read_line(f, field), kOk);
+  EXPECT_EQ(field.bytes, "line 300000");
+  EXPECT_EQ(skip_lines(f, 5, passed), kEndOfFile);
+  EXPECT_EQ(passed, 1) << "the last line without a line feed is a line";
+  EXPECT_EQ(f.next_line, 300002);
+  EXPECT_EQ(f.capacity, kInitialBufferSize);
+}
+
+TEST(SkipLines, StopsAtALineOfByte26AndStepsBackOverIt) {
+  TempDir dir;
+  const std::string path = dir / "z.txt";
+  write_file(path, "a\nb\n\x1a\r\nc\n");
+  LineFile f;
+  ASSERT_EQ(open_error(f, path), "");
+  int64_t passed = 0;
+  EXPECT_EQ(skip_lines(f, 10, passed), kEndOfFile);
+  EXPECT_EQ(passed, 2);
+  // As after reading to the end: the first step back undoes the end, the next goes back a line.
+  ASSERT_EQ(step_back(f), kOk);
+  ASSERT_EQ(step_back(f), kOk);
+  LineField field;
+  ASSERT_EQ(read_line(f, field), kOk);
+  EXPECT_EQ(field.bytes, "b");
+}
+
+TEST(SkipLines, LineTooLongForTheBufferIsStatus22) {
+  TempDir dir;
+  const std::string path = dir / "big.txt";
+  write_file(path, "short\n" + std::string(5000, 'x') + "\nafter\n");
+  LineFile f;
+  f.buffer_limit = 4096;
+  ASSERT_EQ(open_error(f, path), "");
+  int64_t passed = 0;
+  EXPECT_EQ(skip_lines(f, 3, passed), kLineTooLong);
+  EXPECT_EQ(passed, 1);
+}
+
+}  // namespace
+}  // namespace textio
