@@ -20,8 +20,12 @@ namespace fuzzing {
 struct InputFolder {
   std::string path;
 
+  // In memory (/dev/shm) where the system has it: the files are rewritten for every input.
   InputFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kxvalid-fuzz-XXXXXX").string();
+    std::error_code ec;
+    const std::filesystem::path base =
+        std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "kxvalid-fuzz-XXXXXX").string();
     require(::mkdtemp(pattern.data()) != nullptr, "a temporary folder can be made");
     path = pattern;
   }
@@ -47,10 +51,12 @@ struct InputFile {
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
+  // Writes first and cuts after: a file cut to nothing and written again makes some file
+  // systems write it out to disk at once, which would slow every input down to the disk's pace.
   void set(std::string_view bytes) const {
-    require(::ftruncate(fd, 0) == 0, "an input file can be emptied");
     require(::pwrite(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()),
             "an input file takes the input");
+    require(::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0, "an input file can be cut to size");
   }
 
   // Whether the file holds exactly these bytes.
