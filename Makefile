@@ -11,7 +11,7 @@ FUZZ_TARGETS ?= read_int read_real getcmd run
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_init_order=1:check_initialization_order=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all build test demo clean sanitize fuzz-build fuzz
+.PHONY: all build test demo package clean sanitize fuzz-build fuzz
 
 all: build
 
@@ -24,6 +24,10 @@ test: build
 
 demo: build
 	cd examples/suite && ../../$(BUILD)/kxvalid suite.out suite.ins
+
+# Debian package of the installed files, written into the build folder.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 # Every test under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize:

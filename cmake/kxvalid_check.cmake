@@ -1,0 +1,184 @@
+# One test of kxvalid_add_test, run as
+#   cmake -DKXVALID=<validator> -DNAME=<test name> -DOUTPUT=<test file>
+#         -DINSTRUCTIONS=<instruction file> [-DREPORT=<copy of the report>]
+#         [-DCAPTURE_STDOUT=ON] -P kxvalid_check.cmake [-- <benchmark command> [<arg>...]]
+# in the test's working directory. It runs the benchmark command when one is given, then the
+# validator, prints the validator's report and fails with the reasons when the report, the
+# standard error or the exit status shows that the output did not validate. The validator
+# exits with 0 when checks fail, so the report itself is read.
+
+cmake_minimum_required(VERSION 3.15)
+
+foreach(required KXVALID OUTPUT INSTRUCTIONS)
+  if(NOT DEFINED ${required} OR "${${required}}" STREQUAL "")
+    message(FATAL_ERROR "kxvalid_check.cmake: -D${required}=<value> is required")
+  endif()
+endforeach()
+if(NOT DEFINED NAME)
+  get_filename_component(NAME "${INSTRUCTIONS}" NAME_WE)
+endif()
+
+# Report text goes through lists below; the characters that CMake lists treat specially are
+# set aside as control characters and put back only when a message is printed.
+string(ASCII 28 backslash_mark)
+string(ASCII 29 open_mark)
+string(ASCII 30 close_mark)
+string(ASCII 31 semicolon_mark)
+function(restore out_var text)
+  string(REPLACE "${semicolon_mark}" ";" text "${text}")
+  string(REPLACE "${open_mark}" "[" text "${text}")
+  string(REPLACE "${close_mark}" "]" text "${text}")
+  string(REPLACE "${backslash_mark}" "\\" text "${text}")
+  set(${out_var} "${text}" PARENT_SCOPE)
+endfunction()
+
+# The benchmark command: every argument after "--".
+set(command)
+set(after_dashes FALSE)
+math(EXPR last_arg "${CMAKE_ARGC} - 1")
+foreach(i RANGE 1 ${last_arg})
+  if(after_dashes)
+    list(APPEND command "${CMAKE_ARGV${i}}")
+  elseif("${CMAKE_ARGV${i}}" STREQUAL "--")
+    set(after_dashes TRUE)
+  endif()
+endforeach()
+
+# A missing file would be created empty by the validator: say so instead.
+if(NOT EXISTS "${INSTRUCTIONS}" OR IS_DIRECTORY "${INSTRUCTIONS}")
+  message(FATAL_ERROR "kxvalid test ${NAME} FAILED:
+  the instruction file ${INSTRUCTIONS} does not exist")
+endif()
+
+if(command)
+  file(REMOVE "${OUTPUT}")
+  string(JOIN " " command_text ${command})
+  message(STATUS "benchmark: ${command_text}")
+  if(CAPTURE_STDOUT)
+    execute_process(COMMAND ${command} RESULT_VARIABLE status OUTPUT_FILE "${OUTPUT}")
+  else()
+    execute_process(COMMAND ${command} RESULT_VARIABLE status)
+  endif()
+  if(NOT "${status}" STREQUAL "0")
+    message(FATAL_ERROR "kxvalid test ${NAME} FAILED:
+  the benchmark command failed (${status}): ${command_text}")
+  endif()
+  if(NOT EXISTS "${OUTPUT}")
+    message(FATAL_ERROR "kxvalid test ${NAME} FAILED:
+  the benchmark command wrote no test file ${OUTPUT}")
+  endif()
+elseif(NOT EXISTS "${OUTPUT}" OR IS_DIRECTORY "${OUTPUT}")
+  message(FATAL_ERROR "kxvalid test ${NAME} FAILED:
+  the test file ${OUTPUT} does not exist")
+endif()
+
+# The validator keeps the first 260 characters of each path: hand it the shorter of the
+# absolute path and the path relative to the working directory.
+set(validator_args)
+foreach(path "${OUTPUT}" "${INSTRUCTIONS}")
+  get_filename_component(path "${path}" ABSOLUTE)
+  file(RELATIVE_PATH relative "${CMAKE_CURRENT_BINARY_DIR}" "${path}")
+  string(LENGTH "${path}" absolute_length)
+  string(LENGTH "${relative}" relative_length)
+  if(relative_length LESS absolute_length)
+    set(path "${relative}")
+  endif()
+  string(LENGTH "${path}" length)
+  if(length GREATER 260)
+    message(FATAL_ERROR "kxvalid test ${NAME} FAILED:
+  the path ${path} is longer than the 260 characters the validator takes")
+  endif()
+  list(APPEND validator_args "${path}")
+endforeach()
+
+execute_process(COMMAND "${KXVALID}" ${validator_args}
+  RESULT_VARIABLE status OUTPUT_VARIABLE report ERROR_VARIABLE errors)
+
+# Show the report as the validator wrote it, and keep a copy of it.
+if(NOT DEFINED REPORT OR REPORT STREQUAL "")
+  set(REPORT "${CMAKE_CURRENT_BINARY_DIR}/${NAME}.kxvalid-report.txt")
+endif()
+file(WRITE "${REPORT}" "${report}")
+execute_process(COMMAND "${CMAKE_COMMAND}" -E cat "${REPORT}")
+if(NOT errors STREQUAL "")
+  message(NOTICE "standard error of kxvalid:\n${errors}")
+endif()
+
+# Classify. Each line of the report is searched as "\n<line>\n": doubling every line feed
+# lets a pattern claim the line feeds on both sides of a line without taking them from its
+# neighbours.
+string(REPLACE "\\" "${backslash_mark}" text "${report}")
+string(REPLACE ";" "${semicolon_mark}" text "${text}")
+string(REPLACE "[" "${open_mark}" text "${text}")
+string(REPLACE "]" "${close_mark}" text "${text}")
+string(REPLACE "\n" "\n\n" text "\n${text}")
+set(reasons "")
+
+# A benchmark report line stands between two lines of one blank.
+string(REGEX MATCHALL "\n \n\n[^\n]* FAILED +[0-9*]+ fails and +[0-9*]+ passes\n\n \n"
+  failed_lines "${text}")
+foreach(line IN LISTS failed_lines)
+  string(REGEX REPLACE "^\n \n\n(.*) FAILED +([0-9*]+) fails and +([0-9*]+) passes\n\n \n$"
+    "'\\1' (\\2 failed, \\3 passed)" benchmark "${line}")
+  string(APPEND reasons "\n  benchmark reported FAILED: ${benchmark}")
+endforeach()
+
+string(REGEX MATCHALL "\n \n\n[^\n]* PASSED +[0-9*]+ tests - no failures\n\n \n"
+  passed_lines "${text}")
+list(LENGTH passed_lines passed)
+string(REGEX MATCHALL "\n \n\n[^\n]* \\?\\?\\?\\?\\? - no tests\n\n \n" untested_lines "${text}")
+foreach(line IN LISTS untested_lines)
+  string(REGEX REPLACE "^\n \n\n(.*) \\?\\?\\?\\?\\? - no tests\n\n \n$" "\\1" benchmark "${line}")
+  restore(benchmark "${benchmark}")
+  message(NOTICE "note: benchmark '${benchmark}' has no checks")
+endforeach()
+
+# A FAIL line follows the result line of the check that failed.
+string(REPEAT "<" 68 fail_marks)
+string(REGEX MATCHALL "\n[>=] Value=[^\n]*\n\nFAIL ${fail_marks}\n" fail_lines "${text}")
+list(LENGTH fail_lines failed_checks)
+if(failed_checks EQUAL 1)
+  string(APPEND reasons "\n  1 check failed (FAIL line)")
+elseif(failed_checks GREATER 1)
+  string(APPEND reasons "\n  ${failed_checks} checks failed (FAIL lines)")
+endif()
+
+# The error line ends the report; a long one goes on in lines that begin with a blank.
+string(FIND "${text}" "\n\n Error executing " error_at REVERSE)
+if(error_at GREATER -1)
+  string(SUBSTRING "${text}" ${error_at} -1 error_line)
+  string(REPLACE "\n\n " "" error_line "${error_line}")
+  string(STRIP "${error_line}" error_line)
+  string(APPEND reasons "\n  the run stopped at an error: ${error_line}")
+endif()
+
+# Error stop: the error line, then the stop code "8" on standard error and exit status 8.
+if(error_at GREATER -1 AND errors MATCHES "^8\n?$" AND "${status}" STREQUAL "8")
+  set(errors "")
+endif()
+if(NOT errors STREQUAL "")
+  string(REGEX MATCH "[^\n]*severe \\([0-9]+\\)[^\n]*" diagnostic "${errors}")
+  if(diagnostic STREQUAL "")
+    string(REGEX MATCH "^[^\n]*" diagnostic "${errors}")
+  endif()
+  string(APPEND reasons "\n  standard error is not empty: ${diagnostic}")
+endif()
+
+if(NOT "${status}" STREQUAL "0")
+  string(APPEND reasons "\n  kxvalid exited with status ${status}")
+endif()
+
+# The tally line closes a complete run. Without it, and with no error line, diagnostic or
+# exit status to say why, the run ended some other way (the usage lines, a cut-off report).
+set(tally_pattern
+  "\n\nFinished Testing[ 0-9*]+ benchmarks -[ 0-9*]+ passed, and[ 0-9*]+ failed\n\n$")
+if(error_at EQUAL -1 AND errors STREQUAL "" AND "${status}" STREQUAL "0"
+   AND NOT text MATCHES "${tally_pattern}")
+  string(APPEND reasons "\n  the run did not complete: no closing 'Finished Testing' line")
+endif()
+
+if(NOT reasons STREQUAL "")
+  restore(reasons "${reasons}")
+  message(FATAL_ERROR "kxvalid test ${NAME} FAILED:${reasons}")
+endif()
+message(NOTICE "kxvalid test ${NAME} passed: ${passed} benchmark(s) PASSED")
