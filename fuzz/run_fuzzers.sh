@@ -29,8 +29,8 @@ for target in "$@"; do
     -dict="$here/$dict" -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "$seeds/$seed" > "$log" 2>&1
   status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
-  coverage=$(grep -oE 'cov: [0-9]+ ft: [0-9]+' "$log" | tail -1)
-  echo "fuzz_$target: ${runs:-?} executions, ${coverage:-no coverage reported}, corpus of $(find "$corpus" -type f | wc -l) inputs"
+  coverage=$(grep -oE 'cov: [0-9]+ ft: [0-9]+ corp: [0-9]+' "$log" | tail -1)
+  echo "fuzz_$target: ${runs:-?} executions in $seconds s, ${coverage:-no coverage reported} inputs"
   if [ "$status" != 0 ]; then
     echo "fuzz_$target: FINDING (exit status $status); the full log is $log"
     grep -m 40 -E 'ERROR|invariant broken|runtime error|SUMMARY|artifact_prefix|Test unit written|^    #[0-9]' "$log"
