@@ -2,8 +2,16 @@
 BUILD ?= build
 JOBS ?= 2
 CMAKE_FLAGS ?=
+# Sanitizer and fuzz builds: clang++, each in its own folder.
+SANITIZE_BUILD ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?= read_int read_real getcmd run
+# A sanitizer finding fails the test that met it, with a stack trace.
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_init_order=1:check_initialization_order=1 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all build test demo bench package clean
+.PHONY: all build test demo bench package clean sanitize fuzz-build fuzz
 
 all: build
 
@@ -27,5 +35,19 @@ bench: build
 	cmake --build $(BUILD) --target kxvalid_bench_data
 	bash bench/run.sh $(BUILD)/kxvalid $(BUILD)/bench/kxvalid_bench_data $(BUILD)/bench-data
 
+# Every test under AddressSanitizer and UndefinedBehaviorSanitizer.
+sanitize:
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DKXVALID_SANITIZE=ON > /dev/null
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+
+fuzz-build:
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DKXVALID_FUZZ=ON -DKXVALID_TESTS=OFF > /dev/null
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+# Each fuzz target for FUZZ_SECONDS; any finding fails.
+fuzz: fuzz-build
+	bash fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

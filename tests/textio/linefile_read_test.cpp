@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "linefile_helpers.h"
+#include "support/sanitizer.h"
 #include "textio/linefile.h"
 
 namespace textio {
@@ -389,9 +390,9 @@ TEST(LineFileRead, LineThatCannotBeHeldIsStatus22AndStoresNothing) {
 TEST(LineFileRead, MemoryExhaustedIsStatus22) {
   // In a child whose address space is capped, a sparse file of 1 GiB of NUL bytes is one line
   // whose buffer cannot grow.
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer does not run under a capped address space";
-#endif
+  if (testsupport::kAddressSanitizer) {
+    GTEST_SKIP() << "the address sanitizer does not run under a capped address space";
+  }
   TempDir dir;
   const std::string path = dir / "sparse.bin";
   {
