@@ -104,6 +104,21 @@ TEST(Run, OpenFailurePrintsNoBanner) {
   EXPECT_NE(c.err.find(", unit 12, file " + dir.path.string() + "\n"), std::string::npos) << c.err;
 }
 
+TEST(Run, APathIsCutAfterIts260thCharacter) {
+  testsupport::TempDir dir;
+  const std::filesystem::path folder = dir.path / std::string(100, 'a');
+  std::filesystem::create_directory(folder);
+  const std::string prefix = folder.string() + "/";
+  ASSERT_LT(prefix.size(), 200u);
+  const std::string kept = prefix + std::string(260 - prefix.size(), 'c');
+  std::ofstream(kept) << "the cut name\n";
+  const std::string instr = dir.write("i", "N1 < W ? X\n");
+  const Captured c = run_in_process(dir, {kept + "-and-more-beyond-260", instr});
+  EXPECT_EQ(c.status, 0);
+  EXPECT_EQ(c.out, banner(kept, instr) + "the\n" + kNoneReported);
+  EXPECT_FALSE(std::filesystem::exists(kept + "-and-more-beyond-260"));
+}
+
 TEST(Run, LeavesBothFilesAsTheyWere) {
   testsupport::TempDir dir;
   const std::string test_bytes = "Benchmark alpha\r\nTime = 12.47 s\n\x1a\nafter the end\n";
