@@ -114,7 +114,7 @@ RunEnd target_command(Module& m, VSTATE& v) {
 
 RunEnd getcmd(Module& m, VSTATE& v) {
   for (;;) {
-    while (m.CMDLINE.bytes.find_first_not_of(kBlank) == std::string::npos) {
+    while (textio::is_blank(m.CMDLINE.view())) {
       v.IOS = textio::read_line(m.instructions, m.CMDLINE);
       if (v.IOS != textio::kOk) return error(m, v, "End of Instruction Stream");
       keep_from(m, 1);  // left-adjusted
