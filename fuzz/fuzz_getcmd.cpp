@@ -33,12 +33,12 @@ bool fits(const textio::Field<N>& field) {
 }
 
 void check_count(const VSTATE& v) {
-  require(v.IOS == textio::kNumOk || v.IOS == textio::kNumEnd || v.IOS == textio::kNumConversion,
+  require(v.IOS == textio::NumStatus::kOk || v.IOS == textio::NumStatus::kEndOfText || v.IOS == textio::NumStatus::kConversion,
           "a count reads with status 0, -1 or 64");
   require(v.NUM >= 0, "a count is never negative");
   const std::string_view digits = textio::trim(v.CMDTEXT.view()).substr(1);
   for (const char c : digits) require(is_digit(c), "the command text of a count is its letter and digits");
-  require((v.IOS == textio::kNumEnd) == digits.empty(), "a count without digits is end of data");
+  require((v.IOS == textio::NumStatus::kEndOfText) == digits.empty(), "a count without digits is end of data");
 }
 
 void check_text(const VSTATE& v) {

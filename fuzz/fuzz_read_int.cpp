@@ -52,14 +52,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   const bool kept = a == kOldA && b == kOldB;
   switch (status) {
-    case textio::kNumOk:
+    case textio::NumStatus::kOk:
       require(kept || a == b, "a value read is the same whatever the target held");
       break;
-    case textio::kNumEnd:
-    case textio::kNumSyntax:
+    case textio::NumStatus::kEndOfText:
+    case textio::NumStatus::kSyntax:
       require(kept, "end of data and a syntax error keep the target");
       break;
-    case textio::kNumConversion:
+    case textio::NumStatus::kConversion:
       require(kept || (a == 0 && b == 0), "a conversion error keeps the target or leaves 0");
       break;
     default:
@@ -70,9 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
     constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
     if (*exact >= kMin && *exact <= kMax) {
-      require(status == textio::kNumOk && a == *exact, "a 32-bit integer reads exactly");
+      require(status == textio::NumStatus::kOk && a == *exact, "a 32-bit integer reads exactly");
     } else {
-      require(status == textio::kNumConversion && a == 0, "an integer beyond 32 bits reads 0 with status 64");
+      require(status == textio::NumStatus::kConversion && a == 0, "an integer beyond 32 bits reads 0 with status 64");
     }
   }
   return 0;

@@ -78,15 +78,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   const bool kept = same(a, kOldA) && same(b, kOldB);
   switch (status) {
-    case textio::kNumOk:
+    case textio::NumStatus::kOk:
       require(kept || same(a, b), "a value read is the same whatever the target held");
       require(std::isfinite(a), "a value read is finite");
       break;
-    case textio::kNumEnd:
-    case textio::kNumSyntax:
+    case textio::NumStatus::kEndOfText:
+    case textio::NumStatus::kSyntax:
       require(kept, "end of data and a syntax error keep the target");
       break;
-    case textio::kNumConversion:
+    case textio::NumStatus::kConversion:
       break;
     default:
       require(false, "the status is 0, -1, 59 or 64");
@@ -96,9 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     errno = 0;
     const double expected = std::strtod(spelled->c_str(), nullptr);
     if (errno == ERANGE && std::isinf(expected)) {
-      require(status == textio::kNumConversion, "a number beyond the doubles has status 64");
+      require(status == textio::NumStatus::kConversion, "a number beyond the doubles has status 64");
     } else {
-      require(status == textio::kNumOk, "a plain decimal number reads with status 0");
+      require(status == textio::NumStatus::kOk, "a plain decimal number reads with status 0");
       require(same(a, expected), "a plain decimal number reads as the nearest double");
     }
   }

@@ -63,8 +63,7 @@ RunEnd check_number(Module& m, VSTATE& v) {
   textio::assign(m.TEXT, marked_field(m, v));
   // NaN can never be read, so it shows whether the reading gave a number at all.
   double value = std::numeric_limits<double>::quiet_NaN();
-  v.IOS = textio::read_real(m.TEXT.bytes, value);
-  if (v.IOS != textio::kNumOk) return error(m, v, m.TEXT.view());
+  if (textio::read_real(m.TEXT.bytes, value) != textio::NumStatus::kOk) return error(m, v, m.TEXT.view());
   if (!std::isnan(value)) {
     m.VALUE = value;
     m.VALUE_READ = true;

@@ -39,10 +39,10 @@ RunEnd nextline(Module& m, VSTATE& v, int32_t& count) {
   const int32_t n = count;
   if (n <= 0) return textio::kGoOn;
   int64_t passed = 0;
-  v.IOS = textio::skip_lines(m.testfile, n - 1, passed);
+  textio::LineStatus status = textio::skip_lines(m.testfile, n - 1, passed);
   count_lines(v, passed);
-  if (v.IOS == textio::kOk) v.IOS = textio::read_line(m.testfile, v.LINE);
-  if (v.IOS != textio::kOk) return error(m, v, "Next Line");
+  if (status == textio::LineStatus::kOk) status = textio::read_line(m.testfile, v.LINE);
+  if (status != textio::LineStatus::kOk) return error(m, v, "Next Line");
   count_lines(v, 1);
   return textio::kGoOn;
 }
@@ -50,8 +50,7 @@ RunEnd nextline(Module& m, VSTATE& v, int32_t& count) {
 RunEnd prevline(Module& m, VSTATE& v, int32_t& count) {
   count = std::min(count, v.LINENO - 1);
   for (int64_t i = 0; i < static_cast<int64_t>(count) + 1; ++i) {
-    v.IOS = textio::step_back(m.testfile);
-    if (v.IOS != textio::kOk) return error(m, v, "Prev Line");
+    if (textio::step_back(m.testfile) != textio::LineStatus::kOk) return error(m, v, "Prev Line");
     --v.LINENO;
     v.POS = 1;
   }
@@ -100,9 +99,9 @@ RunEnd find_text(Module& m, VSTATE& v) {
     }
     // The lines after it are searched in the read buffer; the line found becomes LINE.
     int64_t passed = 0;
-    v.IOS = textio::read_until_found(m.testfile, text, v.LINE, passed);
+    const textio::LineStatus status = textio::read_until_found(m.testfile, text, v.LINE, passed);
     count_lines(v, passed);
-    if (v.IOS != textio::kOk) return error(m, v, "Next Line");
+    if (status != textio::LineStatus::kOk) return error(m, v, "Next Line");
   }
 }
 

@@ -71,16 +71,17 @@ int32_t find_delim(const Module& m) {
 // Reads a > argument (target or tolerance) from a part of CMDLINE. Such a reading keeps no
 // status: any failure ends the run as an unhandled failure of the in-memory read.
 RunEnd read_argument(const Module& m, std::string_view text, double& target) {
-  const int32_t status = textio::read_real(text, target);
-  if (status == textio::kNumOk) return textio::kGoOn;
-  const int condition = status == textio::kNumEnd ? textio::kCondEndOfText : status;
+  const textio::NumStatus status = textio::read_real(text, target);
+  if (status == textio::NumStatus::kOk) return textio::kGoOn;
+  const int condition = status == textio::NumStatus::kEndOfText ? textio::kCondEndOfText : static_cast<int>(status);
   return textio::unhandled_failure(m.out, condition, textio::kUnitInMemory, textio::kInMemoryName, 0);
 }
 
 void count_command(Module& m, VSTATE& v) {
   int32_t k = 1;
   while (k < kCols && is_digit(m.CMDLINE.at(k + 1))) ++k;
-  v.IOS = textio::read_int(columns(m, 2, k), v.NUM);
+  // The count's status is never looked at: whatever the reading stored stands.
+  static_cast<void>(textio::read_int(columns(m, 2, k), v.NUM));
   set_cmdtext(m, v, k);
   keep_from(m, k + 1);
 }
@@ -115,8 +116,7 @@ RunEnd target_command(Module& m, VSTATE& v) {
 RunEnd getcmd(Module& m, VSTATE& v) {
   for (;;) {
     while (textio::is_blank(m.CMDLINE.view())) {
-      v.IOS = textio::read_line(m.instructions, m.CMDLINE);
-      if (v.IOS != textio::kOk) return error(m, v, "End of Instruction Stream");
+      if (textio::read_line(m.instructions, m.CMDLINE) != textio::LineStatus::kOk) return error(m, v, "End of Instruction Stream");
       keep_from(m, 1);  // left-adjusted
     }
 

@@ -21,7 +21,6 @@ using textio::TextView;
 struct VSTATE {
   bool INTMODE = false;    // the numeric check compares rounded integers
   double TOL = 0.0;        // tolerance of the numeric check
-  int32_t IOS = 0;         // status of the last read or step back
   int32_t TLEN = 0;        // length of the delimited argument in TSTRING; negative when malformed
   int32_t NUM = 1;         // count of + - N P; a count letter without digits at the start counts 1
   int32_t LINENO = 0;      // test-file lines consumed: the number of the line in LINE

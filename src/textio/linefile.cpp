@@ -104,7 +104,7 @@ bool back_to_line_start(LineFile& f) {
 
 }  // namespace
 
-int32_t read_line(LineFile& f, LineField& into) {
+LineStatus read_line(LineFile& f, LineField& into) {
   // Find the line feed that ends the next line, reading more of the file while it is missing.
   // Only a read that yields no bytes ends the data; a short read (a pipe, a terminal) does not.
   std::size_t scan = f.begin;
@@ -123,11 +123,11 @@ int32_t read_line(LineFile& f, LineField& into) {
       f.begin = 0;
       f.end = scan = pending;
     }
-    if (f.end == f.capacity && !grow(f)) return kLineTooLong;
+    if (f.end == f.capacity && !grow(f)) return LineStatus::kLineTooLong;
     ssize_t n;
     do n = ::read(f.fd, f.buffer + f.end, f.capacity - f.end);
     while (n < 0 && errno == EINTR);
-    if (n < 0) return kReadFailed;
+    if (n < 0) return LineStatus::kReadFailed;
     if (n == 0) {
       f.data_ended = true;
     } else {
@@ -145,7 +145,7 @@ int32_t read_line(LineFile& f, LineField& into) {
     next = f.end;
   } else {
     f.at_eof = true;
-    return kEndOfFile;
+    return LineStatus::kEndOfFile;
   }
   const char* line = f.buffer + f.begin;
   if (len > 0 && line[len - 1] == kCarriageReturn) --len;
@@ -153,32 +153,32 @@ int32_t read_line(LineFile& f, LineField& into) {
     // Counts as the end of the file. The line is not consumed: like the end of the file, it
     // stays ahead of the read position, and a step back goes back over the line before it.
     f.at_eof = true;
-    return kEndOfFile;
+    return LineStatus::kEndOfFile;
   }
   try {
     into.bytes.assign(line, std::min<std::size_t>(len, LineField::kColumns));
   } catch (const std::bad_alloc&) {
-    return kLineTooLong;
+    return LineStatus::kLineTooLong;
   }
   f.begin = next;
   ++f.next_line;
-  return kOk;
+  return LineStatus::kOk;
 }
 
-int32_t step_back(LineFile& f) {
+LineStatus step_back(LineFile& f) {
   if (f.at_eof) {
     f.at_eof = false;
-    return kOk;
+    return LineStatus::kOk;
   }
-  if (!f.repositionable) return kNotRepositionable;
-  if (f.next_line <= 1) return kOk;
+  if (!f.repositionable) return LineStatus::kNotRepositionable;
+  if (f.next_line <= 1) return LineStatus::kOk;
   if (f.next_line == 2) {
-    if (!rewind(f)) return kStepBackFailed;
+    if (!rewind(f)) return LineStatus::kStepBackFailed;
   } else if (!back_to_line_start(f)) {
-    return kStepBackFailed;
+    return LineStatus::kStepBackFailed;
   }
   --f.next_line;
-  return kOk;
+  return LineStatus::kOk;
 }
 
 }  // namespace textio

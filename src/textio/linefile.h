@@ -12,13 +12,16 @@
 
 namespace textio {
 
-// Statuses of reading operations.
-inline constexpr int32_t kOk = 0;
-inline constexpr int32_t kEndOfFile = -1;
-inline constexpr int32_t kLineTooLong = 22;
-inline constexpr int32_t kStepBackFailed = 23;
-inline constexpr int32_t kReadFailed = 39;
-inline constexpr int32_t kNotRepositionable = 264;
+// Outcome of reading a line, passing lines or stepping back. The numbers are the statuses a
+// failed read or step back reports.
+enum class LineStatus : int32_t {
+  kOk = 0,
+  kEndOfFile = -1,           // no line left (or a line holding only byte 26)
+  kLineTooLong = 22,         // the line does not fit in memory
+  kStepBackFailed = 23,
+  kReadFailed = 39,          // the system refused the read
+  kNotRepositionable = 264,  // a pipe, socket or terminal cannot step back
+};
 
 using LineField = Field<1024>;
 
@@ -75,18 +78,18 @@ std::string resolve_line_file_name(TextView name);
 std::optional<OpenFailure> open_line_file(LineFile& file, int unit, TextView name);
 
 // Reads the next line into the field: status 0, -1, 22 or 39. Nothing is stored on failure.
-int32_t read_line(LineFile& file, LineField& into);
+LineStatus read_line(LineFile& file, LineField& into);
 
 // Moves back by one line: status 0, 23 or 264.
-int32_t step_back(LineFile& file);
+LineStatus step_back(LineFile& file);
 
 // Passes up to `count` lines exactly as that many reads would, without storing them, and counts
 // them in `passed`. Status 0 when all were passed, else the status of the read that failed.
-int32_t skip_lines(LineFile& file, int64_t count, int64_t& passed);
+LineStatus skip_lines(LineFile& file, int64_t count, int64_t& passed);
 
 // Reads lines as read_line does until one holds `text` (as `search` finds it in the field); that
 // line is left in the field. `passed` counts the lines read, the one found included. Status 0 when
 // found, else the status of the read that failed (the field is then not the last line passed).
-int32_t read_until_found(LineFile& file, TextView text, LineField& into, int64_t& passed);
+LineStatus read_until_found(LineFile& file, TextView text, LineField& into, int64_t& passed);
 
 }  // namespace textio

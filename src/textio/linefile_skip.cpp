@@ -39,7 +39,7 @@ void pass_lines(LineFile& f, const char* to, int64_t lines) {
 
 }  // namespace
 
-int32_t skip_lines(LineFile& f, int64_t count, int64_t& passed) {
+LineStatus skip_lines(LineFile& f, int64_t count, int64_t& passed) {
   passed = 0;
   LineField scratch;
   while (passed < count) {
@@ -58,14 +58,14 @@ int32_t skip_lines(LineFile& f, int64_t count, int64_t& passed) {
       passed += lines;
       continue;
     }
-    const int32_t status = read_line(f, scratch);
-    if (status != kOk) return status;
+    const LineStatus status = read_line(f, scratch);
+    if (status != LineStatus::kOk) return status;
     ++passed;
   }
-  return kOk;
+  return LineStatus::kOk;
 }
 
-int32_t read_until_found(LineFile& f, TextView text, LineField& into, int64_t& passed) {
+LineStatus read_until_found(LineFile& f, TextView text, LineField& into, int64_t& passed) {
   passed = 0;
   // A line can hold the text only where it holds the text's bytes up to its last non-blank one:
   // the padding is all blanks. An all-blank text can match the padding of any line.
@@ -83,10 +83,10 @@ int32_t read_until_found(LineFile& f, TextView text, LineField& into, int64_t& p
         continue;
       }
     }
-    const int32_t status = read_line(f, into);
-    if (status != kOk) return status;
+    const LineStatus status = read_line(f, into);
+    if (status != LineStatus::kOk) return status;
     ++passed;
-    if (search(into.view(), text) > 0) return kOk;
+    if (search(into.view(), text) > 0) return LineStatus::kOk;
   }
 }
 

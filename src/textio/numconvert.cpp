@@ -172,27 +172,27 @@ RealOutcome to_double(std::string_view field, double& value) {
   return RealOutcome::kValue;
 }
 
-int32_t to_int(std::string_view field, int32_t& target) {
+NumStatus to_int(std::string_view field, int32_t& target) {
   constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
   constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
   if (!is_integer_form(field)) {
     double real = 0.0;
     switch (to_double(field, real)) {
       case RealOutcome::kMalformed:
-        return kNumConversion;
+        return NumStatus::kConversion;
       case RealOutcome::kOverflow:
         target = 0;
-        return kNumConversion;
+        return NumStatus::kConversion;
       case RealOutcome::kValue:
         break;
     }
     const double truncated = std::trunc(real);
     if (truncated < static_cast<double>(kMin) || truncated > static_cast<double>(kMax)) {
       target = 0;
-      return kNumConversion;
+      return NumStatus::kConversion;
     }
     target = static_cast<int32_t>(truncated);
-    return kNumOk;
+    return NumStatus::kOk;
   }
 
   std::size_t pos = 0;
@@ -202,17 +202,17 @@ int32_t to_int(std::string_view field, int32_t& target) {
   for (; pos < field.size(); ++pos) {
     if (!is_digit(field[pos])) {  // a sign after the first digit
       target = 0;
-      return kNumConversion;
+      return NumStatus::kConversion;
     }
     magnitude = std::min(kMax + 2, magnitude * 10 + (field[pos] - '0'));
   }
   const int64_t value = negative ? -magnitude : magnitude;
   if (value < kMin || value > kMax) {
     target = 0;
-    return kNumConversion;
+    return NumStatus::kConversion;
   }
   target = static_cast<int32_t>(value);
-  return kNumOk;
+  return NumStatus::kOk;
 }
 
 }  // namespace textio::numfield

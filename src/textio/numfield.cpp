@@ -21,7 +21,7 @@ std::size_t field_end(std::string_view text, std::size_t pos) {
   return pos;
 }
 
-int32_t check_syntax(std::string_view field) {
+NumStatus check_syntax(std::string_view field) {
   bool digit_since_sign = false;  // a digit since the start of the field and since the last sign
   bool after_sign = false;        // the previous character was a sign
   bool point_seen = false;
@@ -30,21 +30,21 @@ int32_t check_syntax(std::string_view field) {
     if (c >= '0' && c <= '9') {
       digit_since_sign = true;
     } else if (c == '+' || c == '-') {
-      if (after_sign) return kNumSyntax;
+      if (after_sign) return NumStatus::kSyntax;
       digit_since_sign = false;
     } else if (c == '.') {
-      if (point_seen) return kNumSyntax;
+      if (point_seen) return NumStatus::kSyntax;
       point_seen = true;
     } else if (is_exponent_letter(c)) {
-      if (letter_seen || !digit_since_sign) return kNumSyntax;
+      if (letter_seen || !digit_since_sign) return NumStatus::kSyntax;
       letter_seen = true;
     } else {
-      return kNumSyntax;
+      return NumStatus::kSyntax;
     }
     after_sign = c == '+' || c == '-';
   }
   // Also catches the field without any digit: before any sign, "since the last sign" is "ever".
-  return digit_since_sign ? kNumOk : kNumSyntax;
+  return digit_since_sign ? NumStatus::kOk : NumStatus::kSyntax;
 }
 
 bool is_integer_form(std::string_view field) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "textio/numread.h"
+
 namespace textio::numfield {
 
 // True for the characters that end a number field: blank, tab, ",", "/" and ")".
@@ -17,9 +19,9 @@ bool is_exponent_letter(char c);
 // Index of the first terminator or "*" at or after `pos`, or text.size() when there is none.
 std::size_t field_end(std::string_view text, std::size_t pos);
 
-// kNumOk when every character of `field` is allowed where it stands and a digit follows the
-// last sign (or the start); kNumSyntax otherwise.
-int32_t check_syntax(std::string_view field);
+// NumStatus::kOk when every character of `field` is allowed where it stands and a digit follows the
+// last sign (or the start); NumStatus::kSyntax otherwise.
+NumStatus check_syntax(std::string_view field);
 
 // Outcome of converting a well-formed field to a double.
 enum class RealOutcome {
@@ -39,9 +41,9 @@ RealOutcome to_double(std::string_view field, double& value);
 // True when the field holds neither "." nor an exponent letter.
 bool is_integer_form(std::string_view field);
 
-// Converts a field that passed check_syntax into a 32-bit integer target: kNumOk with the value,
-// or kNumConversion with the target at 0 (out of range, misplaced sign) or unchanged (a malformed
+// Converts a field that passed check_syntax into a 32-bit integer target: NumStatus::kOk with the value,
+// or NumStatus::kConversion with the target at 0 (out of range, misplaced sign) or unchanged (a malformed
 // field that is not in integer form).
-int32_t to_int(std::string_view field, int32_t& target);
+NumStatus to_int(std::string_view field, int32_t& target);
 
 }  // namespace textio::numfield

@@ -34,16 +34,16 @@ char truth_letter_at(std::string_view text, std::size_t pos) {
 }
 
 // True reads as -1, false as 0; the rest of the token is never looked at.
-int32_t store_truth(char letter, Target target) {
+NumStatus store_truth(char letter, Target target) {
   const bool truth = letter == 'T' || letter == 't';
   if (target.integer != nullptr) *target.integer = truth ? -1 : 0;
   if (target.real != nullptr) *target.real = truth ? -1.0 : 0.0;
-  return kNumOk;
+  return NumStatus::kOk;
 }
 
 // A quoted text is never a number: a closed one is a conversion error, an unclosed one a syntax
 // error. A doubled closing character stands for one and does not close the text.
-int32_t read_quoted(std::string_view text, std::size_t pos) {
+NumStatus read_quoted(std::string_view text, std::size_t pos) {
   const char quote = text[pos];
   for (std::size_t i = pos + 1; i < text.size(); ++i) {
     if (text[i] != quote) continue;
@@ -51,21 +51,21 @@ int32_t read_quoted(std::string_view text, std::size_t pos) {
       ++i;
       continue;
     }
-    return kNumConversion;
+    return NumStatus::kConversion;
   }
-  return kNumSyntax;
+  return NumStatus::kSyntax;
 }
 
-int32_t store_number(std::string_view field, Target target) {
+NumStatus store_number(std::string_view field, Target target) {
   if (target.integer != nullptr) return numfield::to_int(field, *target.integer);
   switch (numfield::to_double(field, *target.real)) {
     case numfield::RealOutcome::kValue:
-      return kNumOk;
+      return NumStatus::kOk;
     case numfield::RealOutcome::kOverflow:
     case numfield::RealOutcome::kMalformed:
       break;
   }
-  return kNumConversion;
+  return NumStatus::kConversion;
 }
 
 // One number of a pair at `pos`: a well-formed field without a repeat count. Returns the index
@@ -74,35 +74,35 @@ std::size_t pair_number(std::string_view text, std::size_t pos, std::string_view
   const std::size_t end = numfield::field_end(text, pos);
   field = text.substr(pos, end - pos);
   if (end < text.size() && text[end] == '*') return kNoPos;
-  if (numfield::check_syntax(field) != kNumOk) return kNoPos;
+  if (numfield::check_syntax(field) != NumStatus::kOk) return kNoPos;
   return end;
 }
 
 // "(" number "," number ")" with blanks and tabs around the parts; the first number is the value,
 // the second must be there and is dropped. A pair cut short by the end of the text is a syntax
 // error like any other malformed pair.
-int32_t read_pair(std::string_view text, std::size_t pos, Target target) {
+NumStatus read_pair(std::string_view text, std::size_t pos, Target target) {
   std::string_view first;
   std::string_view second;
   pos = pair_number(text, skip_blanks_and_tabs(text, pos + 1), first);
-  if (pos == kNoPos) return kNumSyntax;
+  if (pos == kNoPos) return NumStatus::kSyntax;
   pos = skip_blanks_and_tabs(text, pos);
-  if (pos == text.size() || text[pos] != ',') return kNumSyntax;
+  if (pos == text.size() || text[pos] != ',') return NumStatus::kSyntax;
   pos = pair_number(text, skip_blanks_and_tabs(text, pos + 1), second);
-  if (pos == kNoPos) return kNumSyntax;
+  if (pos == kNoPos) return NumStatus::kSyntax;
   pos = skip_blanks_and_tabs(text, pos);
-  if (pos == text.size() || text[pos] != ')') return kNumSyntax;
+  if (pos == text.size() || text[pos] != ')') return NumStatus::kSyntax;
   return store_number(first, target);
 }
 
 // A repeat count must itself be an integer that fits the 32-bit range.
-int32_t check_repeat_count(std::string_view count) {
-  if (!numfield::is_integer_form(count)) return kNumConversion;
+NumStatus check_repeat_count(std::string_view count) {
+  if (!numfield::is_integer_form(count)) return NumStatus::kConversion;
   int32_t ignored = 0;
   return numfield::to_int(count, ignored);
 }
 
-int32_t read_value(std::string_view text, Target target) {
+NumStatus read_value(std::string_view text, Target target) {
   std::size_t pos = 0;
   bool after_repeat = false;  // a "," now is a null value, not a separator to skip
   for (;;) {
@@ -110,39 +110,39 @@ int32_t read_value(std::string_view text, Target target) {
     bool comma_seen = false;
     for (;;) {
       while (pos < text.size() && is_skipped(text[pos])) ++pos;
-      if (pos == text.size()) return kNumEnd;
+      if (pos == text.size()) return NumStatus::kEndOfText;
       if (text[pos] != ',') break;
-      if (comma_seen || after_repeat) return kNumOk;
+      if (comma_seen || after_repeat) return NumStatus::kOk;
       comma_seen = true;
       ++pos;
     }
 
     const char first = text[pos];
-    if (first == '/') return kNumOk;
+    if (first == '/') return NumStatus::kOk;
     if (first == '\'' || first == '"') return read_quoted(text, pos);
     if (first == '(') return read_pair(text, pos, target);
-    if (first == ')') return kNumSyntax;
+    if (first == ')') return NumStatus::kSyntax;
     if (const char letter = truth_letter_at(text, pos); letter != 0) return store_truth(letter, target);
 
     const std::size_t end = numfield::field_end(text, pos);
     const std::string_view field = text.substr(pos, end - pos);
     const bool counted = end < text.size() && text[end] == '*';
-    if (target.real != nullptr && !counted && numfield::read_common_form(field, *target.real)) return kNumOk;
-    if (numfield::check_syntax(field) != kNumOk) return kNumSyntax;
+    if (target.real != nullptr && !counted && numfield::read_common_form(field, *target.real)) return NumStatus::kOk;
+    if (numfield::check_syntax(field) != NumStatus::kOk) return NumStatus::kSyntax;
     if (end == text.size() || text[end] != '*') return store_number(field, target);
 
     // "count*value": the count only has to be valid; a blank or the end after "*" is a null value.
-    if (check_repeat_count(field) != kNumOk) return kNumConversion;
+    if (check_repeat_count(field) != NumStatus::kOk) return NumStatus::kConversion;
     pos = end + 1;
-    if (pos == text.size() || is_blank_or_tab(text[pos])) return kNumOk;
+    if (pos == text.size() || is_blank_or_tab(text[pos])) return NumStatus::kOk;
     after_repeat = true;
   }
 }
 
 }  // namespace
 
-int32_t read_int(std::string_view text, int32_t& target) { return read_value(text, Target{&target, nullptr}); }
+NumStatus read_int(std::string_view text, int32_t& target) { return read_value(text, Target{&target, nullptr}); }
 
-int32_t read_real(std::string_view text, double& target) { return read_value(text, Target{nullptr, &target}); }
+NumStatus read_real(std::string_view text, double& target) { return read_value(text, Target{nullptr, &target}); }
 
 }  // namespace textio

@@ -6,14 +6,18 @@
 
 namespace textio {
 
-inline constexpr int32_t kNumOk = 0;
-inline constexpr int32_t kNumEnd = -1;
-inline constexpr int32_t kNumSyntax = 59;
-inline constexpr int32_t kNumConversion = 64;
+// The outcome of reading one value. The numbers are those an unhandled failure of the reading
+// reports as its condition (kEndOfText becomes condition 24).
+enum class NumStatus : int32_t {
+  kOk = 0,
+  kEndOfText = -1,   // only blanks: no value in the text
+  kSyntax = 59,      // a character that no number may hold where it stands
+  kConversion = 64,  // well formed, but the value does not fit or the form is not a number
+};
 
 // Each reads one value from the whole text; the target changes only where the status says so.
 // Blanks after the text are insignificant, so a caller may pass a blank-padded field trimmed.
-int32_t read_int(std::string_view text, int32_t& target);
-int32_t read_real(std::string_view text, double& target);
+NumStatus read_int(std::string_view text, int32_t& target);
+NumStatus read_real(std::string_view text, double& target);
 
 }  // namespace textio

@@ -88,9 +88,9 @@ inline std::vector<std::string> read_all(LineFile& file) {
   std::vector<std::string> lines;
   LineField field;
   for (;;) {
-    const int32_t status = read_line(file, field);
-    if (status != kOk) {
-      lines.push_back("<status " + std::to_string(status) + ">");
+    const LineStatus status = read_line(file, field);
+    if (status != LineStatus::kOk) {
+      lines.push_back("<status " + std::to_string(static_cast<int32_t>(status)) + ">");
       return lines;
     }
     lines.push_back(field.bytes);

@@ -98,7 +98,7 @@ TEST(LineFileOpen, MissingFileIsCreatedEmptyAndReadsEndOfFile) {
   EXPECT_EQ(access_mode(f), O_RDWR);
   LineField field;
   assign(field, "unchanged");
-  EXPECT_EQ(read_line(f, field), kEndOfFile);
+  EXPECT_EQ(read_line(f, field), LineStatus::kEndOfFile);
   EXPECT_EQ(field.bytes, "unchanged");
   EXPECT_TRUE(f.at_eof);
 }
@@ -250,8 +250,8 @@ TEST(LineFileOpen, ReadOnlyFileIsReadAndLeftUnchanged) {
       EXPECT_EQ(access_mode(f), O_RDONLY);  // root may write any file
     }
     EXPECT_EQ(read_all(f), (std::vector<std::string>{"one", "two", "<status -1>"}));
-    EXPECT_EQ(step_back(f), kOk);
-    EXPECT_EQ(step_back(f), kOk);
+    EXPECT_EQ(step_back(f), LineStatus::kOk);
+    EXPECT_EQ(step_back(f), LineStatus::kOk);
     EXPECT_EQ(read_all(f), (std::vector<std::string>{"two", "<status -1>"}));
   }
   EXPECT_EQ(read_file(path), content);
@@ -309,7 +309,7 @@ TEST(LineFileOpen, FileWithoutWritePermissionIsOpenedReadOnly) {
     if (open_line_file(f, kUnitTestFile, name_field(path).view())) return 1;
     if (access_mode(f) != O_RDONLY) return 2;
     if (read_all(f) != std::vector<std::string>{"alpha", "beta", "<status -1>"}) return 3;
-    if (step_back(f) != kOk || step_back(f) != kOk) return 4;
+    if (step_back(f) != LineStatus::kOk || step_back(f) != LineStatus::kOk) return 4;
     if (read_all(f) != std::vector<std::string>{"beta", "<status -1>"}) return 5;
     return 0;
   });
@@ -335,7 +335,7 @@ TEST(LineFileOpen, ExistingFileIsNeitherTruncatedNorWritten) {
     EXPECT_EQ(access_mode(f), O_RDWR);
     const auto lines = read_all(f);
     ASSERT_EQ(lines.size(), 50002u);
-    for (int i = 0; i < 1000; ++i) ASSERT_EQ(step_back(f), kOk);
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(step_back(f), LineStatus::kOk);
     EXPECT_EQ(read_all(f).size(), 1000u);
   }
   EXPECT_EQ(read_file(path), content);
@@ -362,10 +362,10 @@ TEST(LineFileOpen, FileWithoutDirectoryEntryIsNotRepositionable) {
     ASSERT_EQ(open_error(f, "/proc/self/fd/" + std::to_string(fd)), "");
     EXPECT_FALSE(f.repositionable);
     LineField field;
-    EXPECT_EQ(read_line(f, field), kOk);
+    EXPECT_EQ(read_line(f, field), LineStatus::kOk);
     EXPECT_EQ(field.bytes, "a");
-    EXPECT_EQ(step_back(f), kNotRepositionable);
-    EXPECT_EQ(read_line(f, field), kOk);
+    EXPECT_EQ(step_back(f), LineStatus::kNotRepositionable);
+    EXPECT_EQ(read_line(f, field), LineStatus::kOk);
     EXPECT_EQ(field.bytes, "b");
   }
   ::close(fd);
@@ -385,9 +385,9 @@ TEST(LineFileOpen, TerminalIsNotRepositionable) {
     EXPECT_EQ(access_mode(f), O_RDONLY);
     ASSERT_EQ(::write(master, "typed\n", 6), 6);
     LineField field;
-    EXPECT_EQ(read_line(f, field), kOk);
+    EXPECT_EQ(read_line(f, field), LineStatus::kOk);
     EXPECT_EQ(field.bytes, "typed");
-    EXPECT_EQ(step_back(f), kNotRepositionable);
+    EXPECT_EQ(step_back(f), LineStatus::kNotRepositionable);
   }
   ::close(master);
 }
@@ -399,7 +399,7 @@ TEST(LineFileOpen, ReopeningReplacesTheFormerFile) {
   LineFile f;
   ASSERT_EQ(open_error(f, dir / "a.txt"), "");
   LineField field;
-  ASSERT_EQ(read_line(f, field), kOk);
+  ASSERT_EQ(read_line(f, field), LineStatus::kOk);
   ASSERT_EQ(open_error(f, dir / "b.txt"), "");
   EXPECT_EQ(f.next_line, 1);
   EXPECT_EQ(read_all(f), (std::vector<std::string>{"b1", "<status -1>"}));

@@ -55,15 +55,15 @@ TEST_P(LineFileRead, ReadsTheLinesThenEndOfFileAndLeavesTheFileUnchanged) {
     ASSERT_EQ(open_error(f, path), "");
     LineField field;
     for (std::size_t i = 0; i < c.fields.size(); ++i) {
-      ASSERT_EQ(read_line(f, field), kOk) << "line " << i + 1;
+      ASSERT_EQ(read_line(f, field), LineStatus::kOk) << "line " << i + 1;
       EXPECT_EQ(field.bytes, c.fields[i]) << "line " << i + 1;
       EXPECT_EQ(field.view().length(), 1024);
       EXPECT_EQ(f.next_line, static_cast<int32_t>(i + 2));
     }
     const std::string last = field.bytes;
-    EXPECT_EQ(read_line(f, field), kEndOfFile);
+    EXPECT_EQ(read_line(f, field), LineStatus::kEndOfFile);
     EXPECT_EQ(field.bytes, last) << "a failed read stores nothing";
-    EXPECT_EQ(read_line(f, field), kEndOfFile);
+    EXPECT_EQ(read_line(f, field), LineStatus::kEndOfFile);
     EXPECT_EQ(f.next_line, static_cast<int32_t>(c.fields.size() + 1));
   }
   EXPECT_EQ(read_file(path), c.content);
@@ -139,16 +139,16 @@ void run_script(LineFile& f, const std::vector<std::string>& script) {
     SCOPED_TRACE("step " + std::to_string(i + 1) + " " + op.substr(0, 20));
     if (op[0] == 'R') {
       const std::string before = field.bytes;
-      const int32_t status = read_line(f, field);
+      const LineStatus status = read_line(f, field);
       if (op[1] == '=') {
-        ASSERT_EQ(status, kOk);
+        ASSERT_EQ(status, LineStatus::kOk);
         ASSERT_EQ(field.bytes, op.substr(2));
       } else {
-        ASSERT_EQ(status, std::stoi(op.substr(2)));
+        ASSERT_EQ(static_cast<int32_t>(status), std::stoi(op.substr(2)));
         ASSERT_EQ(field.bytes, before);
       }
     } else {
-      ASSERT_EQ(step_back(f), op.size() > 1 ? std::stoi(op.substr(2)) : kOk);
+      ASSERT_EQ(static_cast<int32_t>(step_back(f)), op.size() > 1 ? std::stoi(op.substr(2)) : 0);
     }
   }
 }
@@ -200,22 +200,22 @@ TEST(LineFileStepBack, BeyondTheBufferOverManyLines) {
   LineFile f;
   ASSERT_EQ(open_error(f, path), "");
   LineField field;
-  for (int i = 1; i <= kLines; ++i) ASSERT_EQ(read_line(f, field), kOk);
+  for (int i = 1; i <= kLines; ++i) ASSERT_EQ(read_line(f, field), LineStatus::kOk);
   // Back over every line but the first, then read the rest again.
   for (int i = kLines; i >= 2; --i) {
-    ASSERT_EQ(step_back(f), kOk) << i;
+    ASSERT_EQ(step_back(f), LineStatus::kOk) << i;
     ASSERT_EQ(f.next_line, i);
   }
-  ASSERT_EQ(read_line(f, field), kOk);
+  ASSERT_EQ(read_line(f, field), LineStatus::kOk);
   EXPECT_EQ(field.bytes, "line 2");
-  ASSERT_EQ(step_back(f), kOk);
-  ASSERT_EQ(step_back(f), kOk);
-  ASSERT_EQ(step_back(f), kOk);
+  ASSERT_EQ(step_back(f), LineStatus::kOk);
+  ASSERT_EQ(step_back(f), LineStatus::kOk);
+  ASSERT_EQ(step_back(f), LineStatus::kOk);
   for (int i = 1; i <= kLines; ++i) {
-    ASSERT_EQ(read_line(f, field), kOk);
+    ASSERT_EQ(read_line(f, field), LineStatus::kOk);
     ASSERT_EQ(field.bytes, "line " + std::to_string(i));
   }
-  EXPECT_EQ(read_line(f, field), kEndOfFile);
+  EXPECT_EQ(read_line(f, field), LineStatus::kEndOfFile);
 }
 
 TEST(LineFileStepBack, OverLinesLongerThanTheRereadBlock) {
@@ -235,29 +235,29 @@ TEST(LineFileStepBack, OverLinesLongerThanTheRereadBlock) {
   LineFile f;
   ASSERT_EQ(open_error(f, path), "");
   LineField field;
-  ASSERT_EQ(read_line(f, field), kOk);
-  ASSERT_EQ(read_line(f, field), kOk);
+  ASSERT_EQ(read_line(f, field), LineStatus::kOk);
+  ASSERT_EQ(read_line(f, field), LineStatus::kOk);
   EXPECT_EQ(field.bytes, huge.substr(0, 1024));
   for (const auto& line : after) {
-    ASSERT_EQ(read_line(f, field), kOk);
+    ASSERT_EQ(read_line(f, field), LineStatus::kOk);
     ASSERT_EQ(field.bytes, line.substr(0, 1024));
   }
-  ASSERT_EQ(read_line(f, field), kOk);
+  ASSERT_EQ(read_line(f, field), LineStatus::kOk);
   EXPECT_EQ(field.bytes, "last");
   // Back over "last", every long line and the huge one: each start lies beyond one block.
-  for (std::size_t i = 0; i < after.size() + 2; ++i) ASSERT_EQ(step_back(f), kOk) << i;
+  for (std::size_t i = 0; i < after.size() + 2; ++i) ASSERT_EQ(step_back(f), LineStatus::kOk) << i;
   EXPECT_EQ(f.next_line, 2);
-  ASSERT_EQ(read_line(f, field), kOk);
+  ASSERT_EQ(read_line(f, field), LineStatus::kOk);
   EXPECT_EQ(field.bytes, huge.substr(0, 1024));
-  ASSERT_EQ(read_line(f, field), kOk);
+  ASSERT_EQ(read_line(f, field), LineStatus::kOk);
   EXPECT_EQ(field.bytes, after[0].substr(0, 1024));
   // Back over one long line at a time, alternating with reads.
   for (int i = 0; i < 5; ++i) {
-    ASSERT_EQ(step_back(f), kOk);
-    ASSERT_EQ(step_back(f), kOk);
-    ASSERT_EQ(read_line(f, field), kOk);
+    ASSERT_EQ(step_back(f), LineStatus::kOk);
+    ASSERT_EQ(step_back(f), LineStatus::kOk);
+    ASSERT_EQ(read_line(f, field), LineStatus::kOk);
     ASSERT_EQ(field.bytes, huge.substr(0, 1024));
-    ASSERT_EQ(read_line(f, field), kOk);
+    ASSERT_EQ(read_line(f, field), LineStatus::kOk);
   }
   EXPECT_EQ(f.next_line, 4);
   EXPECT_LE(f.capacity, std::size_t{8} << 20) << "buffer follows the longest line only";
@@ -276,17 +276,17 @@ void check_against_model(const std::vector<std::string>& fields, LineFile& f, un
     const int count = 1 + static_cast<int>(rng() % static_cast<unsigned>(max_burst));
     for (int k = 0; k < count; ++k) {
       if (reading) {
-        const int32_t status = read_line(f, field);
+        const LineStatus status = read_line(f, field);
         if (next < fields.size()) {
-          ASSERT_EQ(status, kOk) << "burst " << burst << " line " << next + 1;
+          ASSERT_EQ(status, LineStatus::kOk) << "burst " << burst << " line " << next + 1;
           ASSERT_EQ(field.bytes, fields[next]) << "burst " << burst << " line " << next + 1;
           ++next;
         } else {
-          ASSERT_EQ(status, kEndOfFile) << "burst " << burst;
+          ASSERT_EQ(status, LineStatus::kEndOfFile) << "burst " << burst;
           at_eof = true;
         }
       } else {
-        ASSERT_EQ(step_back(f), kOk) << "burst " << burst << " line " << next + 1;
+        ASSERT_EQ(step_back(f), LineStatus::kOk) << "burst " << burst << " line " << next + 1;
         if (at_eof) {
           at_eof = false;
         } else if (next > 0) {
@@ -381,8 +381,8 @@ TEST(LineFileRead, LineThatCannotBeHeldIsStatus22AndStoresNothing) {
   f.buffer_limit = 4096;
   ASSERT_EQ(open_error(f, dir / "big.txt"), "");
   LineField field;
-  ASSERT_EQ(read_line(f, field), kOk);
-  EXPECT_EQ(read_line(f, field), kLineTooLong);
+  ASSERT_EQ(read_line(f, field), LineStatus::kOk);
+  EXPECT_EQ(read_line(f, field), LineStatus::kLineTooLong);
   EXPECT_EQ(field.bytes, "short");
   EXPECT_EQ(f.next_line, 2);
 }
@@ -414,12 +414,12 @@ TEST(LineFileRead, MemoryExhaustedIsStatus22) {
     cap.rlim_cur = used + (rlim_t{256} << 20);
     if (::setrlimit(RLIMIT_AS, &cap) != 0) ::_exit(101);
     LineField field;
-    ::_exit(read_line(f, field));
+    ::_exit(static_cast<int>(read_line(f, field)));
   }
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), kLineTooLong);
+  EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(LineStatus::kLineTooLong));
 }
 
 TEST(LineFileRead, OperatingSystemReadFailureIsStatus39) {
@@ -433,7 +433,7 @@ TEST(LineFileRead, OperatingSystemReadFailureIsStatus39) {
   ASSERT_GE(f.fd, 0);
   LineField field;
   assign(field, "kept");
-  EXPECT_EQ(read_line(f, field), kReadFailed);
+  EXPECT_EQ(read_line(f, field), LineStatus::kReadFailed);
   EXPECT_EQ(field.bytes, "kept");
   EXPECT_EQ(f.next_line, 1);
 }
@@ -446,7 +446,7 @@ TEST(LineFileStepBack, RereadOrRepositionFailureIsStatus23) {
   LineFile f;
   ASSERT_EQ(open_error(f, dir / "a.txt"), "");
   LineField field;
-  while (f.file_offset == 0) ASSERT_EQ(read_line(f, field), kOk);
+  while (f.file_offset == 0) ASSERT_EQ(read_line(f, field), LineStatus::kOk);
   // The buffer now begins past the file's start. Replace the descriptor by a pipe's: lseek and
   // pread fail on it.
   int fds[2];
@@ -458,7 +458,7 @@ TEST(LineFileStepBack, RereadOrRepositionFailureIsStatus23) {
   const int32_t line = f.next_line;
   const std::size_t begin = f.begin;
   const int64_t offset = f.file_offset;
-  EXPECT_EQ(step_back(f), kStepBackFailed);
+  EXPECT_EQ(step_back(f), LineStatus::kStepBackFailed);
   EXPECT_EQ(f.next_line, line);
   EXPECT_EQ(f.begin, begin);
   EXPECT_EQ(f.file_offset, offset);
@@ -474,16 +474,16 @@ TEST(LineFileStepBack, RewindFailureIsStatus23) {
   LineFile f;
   ASSERT_EQ(open_error(f, dir / "a.txt"), "");
   LineField field;
-  while (read_line(f, field) == kOk) {
+  while (read_line(f, field) == LineStatus::kOk) {
   }
-  while (f.next_line > 2) ASSERT_EQ(step_back(f), kOk);
+  while (f.next_line > 2) ASSERT_EQ(step_back(f), LineStatus::kOk);
   ASSERT_GT(f.file_offset, 0);
   int fds[2];
   ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
   ::close(fds[1]);
   ::close(f.fd);
   f.fd = fds[0];
-  EXPECT_EQ(step_back(f), kStepBackFailed);
+  EXPECT_EQ(step_back(f), LineStatus::kStepBackFailed);
   EXPECT_EQ(f.next_line, 2);
 }
 
@@ -556,7 +556,7 @@ TEST_F(LineFilePipe, FifoIsReadToItsEndWithoutHanging) {
     EXPECT_EQ(::fcntl(f.fd, F_GETFL) & O_ACCMODE, O_RDONLY);
     EXPECT_EQ(read_all(f), expected);
     LineField field;
-    EXPECT_EQ(read_line(f, field), kEndOfFile);
+    EXPECT_EQ(read_line(f, field), LineStatus::kEndOfFile);
   }  // closed before the join: a writer still writing gets EPIPE
   writer.join();
 }

@@ -79,7 +79,7 @@ TEST(CountBytes, CountsEveryOccurrence) {
 
 // What a run of reads gave: the status, the lines read, the last field and the next-line number.
 struct Outcome {
-  int32_t status = 0;
+  LineStatus status = LineStatus::kOk;
   int64_t passed = 0;
   std::string field;
   int32_t next_line = 0;
@@ -87,7 +87,7 @@ struct Outcome {
 };
 
 std::ostream& operator<<(std::ostream& out, const Outcome& o) {
-  return out << "status " << o.status << " passed " << o.passed << " next_line " << o.next_line << " field '"
+  return out << "status " << static_cast<int32_t>(o.status) << " passed " << o.passed << " next_line " << o.next_line << " field '"
              << o.field.substr(0, 40) << "'";
 }
 
@@ -97,7 +97,7 @@ Outcome plain_until_found(LineFile& f, TextView text) {
   LineField field;
   for (;;) {
     o.status = read_line(f, field);
-    if (o.status != kOk) break;
+    if (o.status != LineStatus::kOk) break;
     ++o.passed;
     if (search(field.view(), text) > 0) {
       o.field = field.bytes;
@@ -113,7 +113,7 @@ Outcome plain_skip(LineFile& f, int64_t count) {
   LineField field;
   for (; o.passed < count; ++o.passed) {
     o.status = read_line(f, field);
-    if (o.status != kOk) break;
+    if (o.status != LineStatus::kOk) break;
   }
   o.next_line = f.next_line;
   return o;
@@ -123,7 +123,7 @@ Outcome fast_until_found(LineFile& f, TextView text) {
   Outcome o;
   LineField field;
   o.status = read_until_found(f, text, field, o.passed);
-  if (o.status == kOk) o.field = field.bytes;
+  if (o.status == LineStatus::kOk) o.field = field.bytes;
   o.next_line = f.next_line;
   return o;
 }
@@ -138,12 +138,12 @@ Outcome fast_skip(LineFile& f, int64_t count) {
 // What the file gives afterwards: a few step backs and reads, then the lines to the end.
 std::vector<std::string> what_follows(LineFile& f, int backs) {
   std::vector<std::string> seen;
-  for (int i = 0; i < backs; ++i) seen.push_back("back " + std::to_string(step_back(f)));
+  for (int i = 0; i < backs; ++i) seen.push_back("back " + std::to_string(static_cast<int32_t>(step_back(f))));
   LineField field;
   for (;;) {
-    const int32_t status = read_line(f, field);
-    seen.push_back(status == kOk ? field.bytes : "<status " + std::to_string(status) + ">");
-    if (status != kOk) return seen;
+    const LineStatus status = read_line(f, field);
+    seen.push_back(status == LineStatus::kOk ? field.bytes : "<status " + std::to_string(static_cast<int32_t>(status)) + ">");
+    if (status != LineStatus::kOk) return seen;
   }
 }
 
@@ -211,7 +211,7 @@ TEST(ReadUntilFound, EqualsReadingLineByLineOnTrickyFiles) {
         for (int search_round = 0; search_round < 4; ++search_round) {
           const Outcome want = plain_until_found(p.plain, TextView(text));
           ASSERT_EQ(fast_until_found(p.fast, TextView(text)), want);
-          if (want.status != kOk) break;
+          if (want.status != LineStatus::kOk) break;
         }
         const int backs = static_cast<int>(rng() % 4);
         ASSERT_EQ(what_follows(p.fast, backs), what_follows(p.plain, backs));
@@ -256,15 +256,15 @@ TEST(ReadUntilFound, ThroughManyRefillsKeepsTheBufferSmall) {
   ASSERT_EQ(open_error(f, path), "");
   LineField field;
   int64_t passed = 0;
-  ASSERT_EQ(read_until_found(f, TextView("Total time ="), field, passed), kOk);
+  ASSERT_EQ(read_until_found(f, TextView("Total time ="), field, passed), LineStatus::kOk);
   EXPECT_EQ(passed, 200001);
   EXPECT_EQ(field.bytes, "Total time = 123.45 s");
   EXPECT_EQ(f.next_line, 200002);
   EXPECT_EQ(f.capacity, kInitialBufferSize);
   // Back over the line found and the one before it, which the fast path never stored.
-  ASSERT_EQ(step_back(f), kOk);
-  ASSERT_EQ(step_back(f), kOk);
-  ASSERT_EQ(read_line(f, field), kOk);
+  ASSERT_EQ(step_back(f), LineStatus::kOk);
+  ASSERT_EQ(step_back(f), LineStatus::kOk);
+  ASSERT_EQ(read_line(f, field), LineStatus::kOk);
   EXPECT_EQ(field.bytes, "Total energy = 199999");
 }
 
@@ -278,12 +278,12 @@ TEST(SkipLines, ThroughManyRefillsKeepsTheBufferSmall) {
   LineFile f;
   ASSERT_EQ(open_error(f, path), "");
   int64_t passed = 0;
-  ASSERT_EQ(skip_lines(f, 299999, passed), kOk);
+  ASSERT_EQ(skip_lines(f, 299999, passed), LineStatus::kOk);
   EXPECT_EQ(passed, 299999);
   LineField field;
-  ASSERT_EQ(read_line(f, field), kOk);
+  ASSERT_EQ(read_line(f, field), LineStatus::kOk);
   EXPECT_EQ(field.bytes, "line 300000");
-  EXPECT_EQ(skip_lines(f, 5, passed), kEndOfFile);
+  EXPECT_EQ(skip_lines(f, 5, passed), LineStatus::kEndOfFile);
   EXPECT_EQ(passed, 1) << "the last line without a line feed is a line";
   EXPECT_EQ(f.next_line, 300002);
   EXPECT_EQ(f.capacity, kInitialBufferSize);
@@ -296,13 +296,13 @@ TEST(SkipLines, StopsAtALineOfByte26AndStepsBackOverIt) {
   LineFile f;
   ASSERT_EQ(open_error(f, path), "");
   int64_t passed = 0;
-  EXPECT_EQ(skip_lines(f, 10, passed), kEndOfFile);
+  EXPECT_EQ(skip_lines(f, 10, passed), LineStatus::kEndOfFile);
   EXPECT_EQ(passed, 2);
   // As after reading to the end: the first step back undoes the end, the next goes back a line.
-  ASSERT_EQ(step_back(f), kOk);
-  ASSERT_EQ(step_back(f), kOk);
+  ASSERT_EQ(step_back(f), LineStatus::kOk);
+  ASSERT_EQ(step_back(f), LineStatus::kOk);
   LineField field;
-  ASSERT_EQ(read_line(f, field), kOk);
+  ASSERT_EQ(read_line(f, field), LineStatus::kOk);
   EXPECT_EQ(field.bytes, "b");
 }
 
@@ -314,7 +314,7 @@ TEST(SkipLines, LineTooLongForTheBufferIsStatus22) {
   f.buffer_limit = 4096;
   ASSERT_EQ(open_error(f, path), "");
   int64_t passed = 0;
-  EXPECT_EQ(skip_lines(f, 3, passed), kLineTooLong);
+  EXPECT_EQ(skip_lines(f, 3, passed), LineStatus::kLineTooLong);
   EXPECT_EQ(passed, 1);
 }
 

@@ -26,13 +26,13 @@ uint64_t bits(double d) { return std::bit_cast<uint64_t>(d); }
 
 struct RealRow {
   std::string text;
-  int32_t status;
+  int32_t status;  // the reading's status as its number
   double value;  // kOld when the target must keep its value
 };
 
 struct IntRow {
   std::string text;
-  int32_t status;
+  int32_t status;  // the reading's status as its number
   int32_t value;  // kOldInt when the target must keep its value
 };
 
@@ -41,7 +41,7 @@ void expect_real_reads(const std::vector<RealRow>& rows) {
   for (const RealRow& row : rows) {
     SCOPED_TRACE("text '" + row.text + "'");
     double target = kOld;
-    EXPECT_EQ(read_real(row.text, target), row.status);
+    EXPECT_EQ(static_cast<int32_t>(read_real(row.text, target)), row.status);
     EXPECT_EQ(bits(target), bits(row.value)) << "read " << target << ", want " << row.value;
   }
 }
@@ -50,7 +50,7 @@ void expect_int_reads(const std::vector<IntRow>& rows) {
   for (const IntRow& row : rows) {
     SCOPED_TRACE("text '" + row.text + "'");
     int32_t target = kOldInt;
-    EXPECT_EQ(read_int(row.text, target), row.status);
+    EXPECT_EQ(static_cast<int32_t>(read_int(row.text, target)), row.status);
     EXPECT_EQ(target, row.value);
   }
 }
@@ -476,7 +476,7 @@ TEST(ReadReal, CommonFormAndLongWayGiveTheSameDouble) {
     for (const auto& [common, other] : pairs) {
       double a = kOld;
       double b = kOld;
-      const int32_t status_a = read_real(common, a);
+      const NumStatus status_a = read_real(common, a);
       ASSERT_EQ(read_real(other, b), status_a) << common << " and " << other;
       ASSERT_EQ(bits(a), bits(b)) << common << " and " << other;
     }
