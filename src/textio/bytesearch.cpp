@@ -18,7 +18,7 @@ const char* find_bytes(const char* from, const char* to, std::string_view needle
     const char last_byte = needle.back();
     for (; to - p >= kBlock + static_cast<std::ptrdiff_t>(last); p += kBlock) {
       unsigned char both[kBlock];
-      for (std::ptrdiff_t i = 0; i < kBlock; ++i) both[i] = (p[i] == first_byte) & (p[i + last] == last_byte);
+      for (std::ptrdiff_t i = 0; i < kBlock; ++i) both[i] = (p[i] == first_byte) & (p[i + static_cast<std::ptrdiff_t>(last)] == last_byte);
       uint64_t any = 0;
       for (std::ptrdiff_t i = 0; i < kBlock; i += 8) {
         uint64_t word;

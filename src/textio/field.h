@@ -28,9 +28,11 @@ struct TextView {
   TextView(const std::string& s) : bytes(s) {}
 
   int32_t length() const { return static_cast<int32_t>(bytes.size()) + pad; }
-  // The character in column `col`, counted from 1; the caller keeps 1 <= col <= length().
+  // The character in column `col`, counted from 1. Columns outside the stored bytes, column 0
+  // and below among them, read as blanks.
   char at(int32_t col) const {
-    return col <= static_cast<int32_t>(bytes.size()) ? bytes[col - 1] : kBlank;
+    if (col < 1 || col > static_cast<int32_t>(bytes.size())) return kBlank;
+    return bytes[static_cast<std::size_t>(col - 1)];
   }
 };
 

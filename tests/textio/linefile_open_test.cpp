@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"FileAsDirectory", "plain/file.txt", kCondBadName, ENOTDIR},
                       RefusalCase{"ComponentTooLong", std::string(256, 'n'), kCondBadName, ENAMETOOLONG},
                       RefusalCase{"Socket", "sock", kCondNoDevice, ENXIO}),
-    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.label); });
+    [](const ::testing::TestParamInfo<RefusalCase>& test) { return std::string(test.param.label); });
 
 TEST(LineFileOpen, PathLongerThan4096FailsWithCondition43) {
   TempDir dir;

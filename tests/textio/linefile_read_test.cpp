@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"Line1024WithCarriageReturn", x(1024) + "\r\nz\n", {x(1024), "z"}},
         ReadCase{"LongerThanTheBuffer", "a\n" + x(200000) + "b\nc\n", {"a", x(1024), "c"}},
         ReadCase{"LongUnterminatedLast", "a\n" + x(150000), {"a", x(1024)}}),
-    [](const ::testing::TestParamInfo<ReadCase>& info) { return info.param.label; });
+    [](const ::testing::TestParamInfo<ReadCase>& test) { return test.param.label; });
 
 TEST(LineFileRead, ManyLinesAcrossBufferBoundaries) {
   TempDir dir;
@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"LongLine", "s\n" + x(2000) + "\nt\n", {"R=s", "R=" + x(1024), "R=t", "B", "B", "R=" + x(1024), "R=t"}, 4},
         StepCase{"ReadAgainAfterStepBack", kFive, {"R=1", "R=2", "B", "R=2", "B", "R=2", "B", "B", "R=1"}, 2},
         StepCase{"ThreeBackFromFive", kFive, {"R=1", "R=2", "R=3", "R=4", "R=5", "B", "B", "B", "R=3", "R=4"}, 5}),
-    [](const ::testing::TestParamInfo<StepCase>& info) { return info.param.label; });
+    [](const ::testing::TestParamInfo<StepCase>& test) { return test.param.label; });
 
 TEST(LineFileStepBack, BeyondTheBufferOverManyLines) {
   TempDir dir;
@@ -227,7 +227,7 @@ TEST(LineFileStepBack, OverLinesLongerThanTheRereadBlock) {
   std::string content = "first\n" + huge + "\r\n";
   std::vector<std::string> after;
   for (int i = 0; i < 60; ++i) {
-    after.push_back("L" + std::to_string(i) + x(150000 + static_cast<std::size_t>(i), 'a' + i % 26));
+    after.push_back("L" + std::to_string(i) + x(150000 + static_cast<std::size_t>(i), static_cast<char>('a' + i % 26)));
     content += after.back() + "\n";
   }
   content += "last\n";
@@ -308,7 +308,7 @@ ModelFile random_file(unsigned seed, int lines, bool allow_long) {
   ModelFile m;
   for (int i = 0; i < lines; ++i) {
     std::size_t len;
-    const unsigned pick = rng() % 100;
+    const unsigned pick = static_cast<unsigned>(rng() % 100);
     if (pick < 10) {
       len = 0;
     } else if (pick < 80) {
