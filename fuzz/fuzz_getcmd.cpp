@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/kxvalidator.h"
+#include "engine/engine.h"
 #include "inputfile.h"
 #include "require.h"
 #include "textio/numread.h"
@@ -22,8 +22,8 @@
 namespace {
 
 using fuzzing::require;
-using kxvalidator::Module;
-using kxvalidator::VSTATE;
+using engine::Module;
+using engine::VSTATE;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     VSTATE v;
     for (std::size_t calls = 0;; ++calls) {
       require(calls <= size, "every command delivered consumes a byte of the file");
-      if (const textio::RunEnd end = kxvalidator::getcmd(m, v)) {
+      if (const textio::RunEnd end = engine::getcmd(m, v)) {
         require(*end == 8 || *end == 24 || *end == 59 || *end == 64,
                 "the instructions end with stop code 8 or an unreadable > argument");
         break;

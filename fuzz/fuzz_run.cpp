@@ -18,7 +18,7 @@
 #include <span>
 #include <string_view>
 
-#include "engine/kxvalidator.h"
+#include "engine/engine.h"
 #include "inputfile.h"
 #include "require.h"
 #include "textio/termination.h"
@@ -26,8 +26,8 @@
 namespace {
 
 using fuzzing::require;
-using kxvalidator::Module;
-using kxvalidator::VSTATE;
+using engine::Module;
+using engine::VSTATE;
 using textio::RunEnd;
 
 constexpr std::string_view kSeparator = "\n~~~~\n";
@@ -54,21 +54,21 @@ bool is_specified_end(int status) {
 // One command, as the run driver's dispatch executes it; X ends the walk as the tally would.
 RunEnd execute(Module& m, VSTATE& v) {
   switch (v.CMD) {
-    case 'N': return kxvalidator::nextline(m, v, v.NUM);
-    case 'P': return kxvalidator::prevline(m, v, v.NUM);
-    case '+': kxvalidator::move_right(v); break;
-    case '-': kxvalidator::move_left(v); break;
-    case 'W': kxvalidator::to_blank(v); break;
-    case 'B': kxvalidator::past_blanks(v); break;
-    case '#': kxvalidator::to_number(v); break;
-    case 'F': return kxvalidator::find_text(m, v);
-    case '<': kxvalidator::mark(m, v); break;
-    case '>': return kxvalidator::check_number(m, v);
-    case '=': return kxvalidator::check_text(m, v);
-    case '?': return kxvalidator::show_field(m, v);
+    case 'N': return engine::nextline(m, v, v.NUM);
+    case 'P': return engine::prevline(m, v, v.NUM);
+    case '+': engine::move_right(v); break;
+    case '-': engine::move_left(v); break;
+    case 'W': engine::to_blank(v); break;
+    case 'B': engine::past_blanks(v); break;
+    case '#': engine::to_number(v); break;
+    case 'F': return engine::find_text(m, v);
+    case '<': engine::mark(m, v); break;
+    case '>': return engine::check_number(m, v);
+    case '=': return engine::check_text(m, v);
+    case '?': return engine::show_field(m, v);
     case 'R':
       textio::assign(v.NAME, v.TSTRING.view());
-      return kxvalidator::report1(m, v);
+      return engine::report1(m, v);
     case 'X': return 0;
     default: break;
   }
@@ -81,7 +81,7 @@ void check_state(const Module& m, const VSTATE& v) {
   require(v.NUM >= -1, "NUM is never below -1");
   require(v.NPASS >= 0 && v.NFAIL >= 0 && v.NBPASS >= 0 && v.NBFAIL >= 0, "no count is negative");
   require(v.LINE.bytes.size() <= 1024 && v.NAME.bytes.size() <= 32, "fields hold at most their columns");
-  require(kxvalidator::marked_field(m, v).length() <= 1024, "the marked field lies within the line");
+  require(engine::marked_field(m, v).length() <= 1024, "the marked field lies within the line");
 }
 
 // The command loop one command at a time; returns how the run ended.
@@ -96,7 +96,7 @@ int walk(std::size_t instruction_bytes) {
   VSTATE v;
   for (std::size_t commands = 0;; ++commands) {
     require(commands <= instruction_bytes, "every command consumes a byte of the instruction file");
-    if (const RunEnd end = kxvalidator::getcmd(m, v)) return *end;
+    if (const RunEnd end = engine::getcmd(m, v)) return *end;
     check_state(m, v);
     if (const RunEnd end = execute(m, v)) return *end;
     check_state(m, v);
@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   instruction_file().set(instructions);
 
   const std::string_view args[] = {test_file().name, instruction_file().name};
-  const int status = kxvalidator::run(args, textio::Out{dev_null(), dev_null(), false});
+  const int status = engine::run(args, textio::Out{dev_null(), dev_null(), false});
   require(is_specified_end(status), "a run ends with 0, 8, 24, 59 or 64");
   require(test_file().holds(test) && instruction_file().holds(instructions), "a run changes neither file");
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/kxvalidator.h"
+#include "engine/engine.h"
 
 namespace {
 
@@ -31,5 +31,5 @@ int main(int argc, char** argv) {
   textio::Out out;
   const char* no_trace = std::getenv("KXVALID_NO_STACK_TRACE");
   out.stack_trace = no_trace == nullptr || *no_trace == '\0';
-  return kxvalidator::run(args, out);
+  return engine::run(args, out);
 }

@@ -4,11 +4,11 @@
 #include <limits>
 #include <string>
 
-#include "engine/kxvalidator.h"
+#include "engine/engine.h"
 #include "textio/numread.h"
 #include "textio/outline.h"
 
-namespace kxvalidator {
+namespace engine {
 namespace {
 
 using textio::kG;
@@ -64,7 +64,8 @@ RunEnd check_number(Module& m, VSTATE& v) {
   // NaN can never be read, so it shows whether the reading gave a number at all.
   double value = std::numeric_limits<double>::quiet_NaN();
   if (textio::read_real(m.TEXT.bytes, value) != textio::NumStatus::kOk) return error(m, v, m.TEXT.view());
-  if (!std::isnan(value)) {
+  m.value_from_field = !std::isnan(value);
+  if (m.value_from_field) {
     m.VALUE = value;
     m.VALUE_READ = true;
   } else if (!m.VALUE_READ) {
@@ -108,4 +109,4 @@ RunEnd show_field(Module& m, const VSTATE& v) {
   return textio::write_line(m.out, textio::concat({marked_field(m, v)}));
 }
 
-}  // namespace kxvalidator
+}  // namespace engine

@@ -2,9 +2,9 @@
 // that move within the current line and mark where a field begins.
 #include <algorithm>
 
-#include "engine/kxvalidator.h"
+#include "engine/engine.h"
 
-namespace kxvalidator {
+namespace engine {
 namespace {
 
 constexpr int32_t kLastCol = 1024;
@@ -110,4 +110,4 @@ void mark(Module& m, const VSTATE& v) {
   m.MARKLINE = v.LINENO;
 }
 
-}  // namespace kxvalidator
+}  // namespace engine

@@ -1,11 +1,14 @@
 // The fatal error stop: one error line naming the command and what went wrong, then stop code 8.
-#include "engine/kxvalidator.h"
+#include "engine/engine.h"
 #include "textio/outline.h"
 #include "textio/termination.h"
 
-namespace kxvalidator {
+namespace engine {
 
 RunEnd error(Module& m, const VSTATE& v, TextView message) {
+  m.end_kind = EndKind::kErrorStop;
+  m.end_status = 8;
+  m.end_message = message;
   std::string line = "Error executing ";
   line += textio::trim(v.CMDTEXT.view());
   line += " - ";
@@ -14,4 +17,4 @@ RunEnd error(Module& m, const VSTATE& v, TextView message) {
   return textio::stop_code_8(m.out);
 }
 
-}  // namespace kxvalidator
+}  // namespace engine

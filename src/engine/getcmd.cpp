@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/kxvalidator.h"
+#include "engine/engine.h"
 #include "textio/numread.h"
 #include "textio/termination.h"
 
-namespace kxvalidator {
+namespace engine {
 namespace {
 
 using textio::assign;
@@ -54,6 +54,7 @@ void keep_from(Module& m, int32_t first) {
   if (text == std::string::npos) text = line.size();
   std::memmove(line.data(), line.data() + text, line.size() - text);
   line.resize(line.size() - text);
+  m.columns_taken += static_cast<int32_t>(text);
 }
 
 // Column of the first DELIM in CMDLINE, 0 when there is none. A blank is also found in the
@@ -68,13 +69,28 @@ int32_t find_delim(const Module& m) {
   return 0;
 }
 
-// Reads a > argument (target or tolerance) from a part of CMDLINE. Such a reading keeps no
-// status: any failure ends the run as an unhandled failure of the in-memory read.
-RunEnd read_argument(const Module& m, std::string_view text, double& target) {
-  const textio::NumStatus status = textio::read_real(text, target);
+// Reads a > argument (target or tolerance) from columns `first` to j - 1 of CMDLINE, j being
+// the column of its closing delimiter (0 when there is none). Such a reading keeps no status:
+// any failure ends the run as an unhandled failure of the in-memory read.
+RunEnd read_argument(Module& m, int32_t first, int32_t j, double& target) {
+  const textio::NumStatus status = textio::read_real(columns(m, 1, j - 1), target);
   if (status == textio::NumStatus::kOk) return textio::kGoOn;
   const int condition = status == textio::NumStatus::kEndOfText ? textio::kCondEndOfText : static_cast<int>(status);
+  m.end_kind = EndKind::kUnhandledFailure;
+  m.end_status = condition;
+  m.end_condition = condition;
+  m.delimiter_missing = j == 0;
+  m.unread_column = m.columns_taken + first;
+  // Without a closing delimiter the argument as written is the rest of the line.
+  m.unread_text = textio::trim(columns(m, first, j == 0 ? kCols : j - 1));
   return textio::unhandled_failure(m.out, condition, textio::kUnitInMemory, textio::kInMemoryName, 0);
+}
+
+// Notes, for a watching tool, where an argument of > stands in the line as read.
+void note_argument(Module& m, int32_t first, int32_t j, int32_t& column, int32_t& length) {
+  if (m.observer == nullptr || j == 0) return;
+  column = m.columns_taken + first;
+  length = std::max(j - first, 0);
 }
 
 void count_command(Module& m, VSTATE& v) {
@@ -100,12 +116,14 @@ RunEnd target_command(Module& m, VSTATE& v) {
   m.DELIM = m.CMDLINE.at(2);
   blank_columns(m, 2);
   const int32_t j1 = find_delim(m);
-  const std::string_view target = columns(m, 1, j1 - 1);
-  if (RunEnd e = read_argument(m, target, v.TVALUE)) return e;
-  v.INTMODE = target.find('.') == std::string_view::npos;
+  m.target_length = m.tolerance_length = -1;
+  note_argument(m, 3, j1, m.target_column, m.target_length);
+  if (RunEnd e = read_argument(m, 3, j1, v.TVALUE)) return e;
+  v.INTMODE = columns(m, 1, j1 - 1).find('.') == std::string_view::npos;
   blank_columns(m, j1);
   const int32_t j2 = find_delim(m);
-  if (RunEnd e = read_argument(m, columns(m, 1, j2 - 1), v.TOL)) return e;
+  note_argument(m, j1 + 1, j2, m.tolerance_column, m.tolerance_length);
+  if (RunEnd e = read_argument(m, j1 + 1, j2, v.TOL)) return e;
   cut_cmdtext(v, j2);
   keep_from(m, j2 + 1);
   return textio::kGoOn;
@@ -116,9 +134,16 @@ RunEnd target_command(Module& m, VSTATE& v) {
 RunEnd getcmd(Module& m, VSTATE& v) {
   for (;;) {
     while (textio::is_blank(m.CMDLINE.view())) {
-      if (textio::read_line(m.instructions, m.CMDLINE) != textio::LineStatus::kOk) return error(m, v, "End of Instruction Stream");
+      if (textio::read_line(m.instructions, m.CMDLINE) != textio::LineStatus::kOk) {
+        v.CMD = ' ';  // no command is running
+        return error(m, v, "End of Instruction Stream");
+      }
+      ++m.instruction_line;
+      m.columns_taken = 0;
+      if (m.observer != nullptr) m.line_as_read = m.CMDLINE.bytes;
       keep_from(m, 1);  // left-adjusted
     }
+    m.command_column = m.columns_taken + 1;
 
     char letter = m.CMDLINE.at(1);
     if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
@@ -146,4 +171,4 @@ RunEnd getcmd(Module& m, VSTATE& v) {
   }
 }
 
-}  // namespace kxvalidator
+}  // namespace engine

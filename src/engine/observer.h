@@ -91,6 +91,9 @@ struct EndEvent {
   std::string_view message;     // kErrorStop: the text after " - " of the error line
   int condition = 0;            // kUnhandledFailure, kOpenFailed: the condition number
   std::string_view unread_text; // kUnhandledFailure in the reader: the text that did not read
+                                //   (without its closing delimiter: the rest of the line)
+  int32_t unread_column = 0;    //   the column in the instruction line where that text begins
+  bool delimiter_missing = false;  // the argument had no closing delimiter
   int64_t lines_searched = 0;   // F that ran off the end: lines it read before the end
   int32_t benchmark_passes = 0;
   int32_t benchmark_fails = 0;

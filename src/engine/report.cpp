@@ -1,8 +1,8 @@
 // The benchmark report of R: one report line between two blank lines, and the counts.
-#include "engine/kxvalidator.h"
+#include "engine/engine.h"
 #include "textio/outline.h"
 
-namespace kxvalidator {
+namespace engine {
 
 RunEnd report1(Module& m, VSTATE& v) {
   using textio::kI4;
@@ -27,4 +27,4 @@ RunEnd report1(Module& m, VSTATE& v) {
   return textio::write_free(m.out);
 }
 
-}  // namespace kxvalidator
+}  // namespace engine

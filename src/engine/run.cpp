@@ -1,11 +1,12 @@
 // The run driver: argument check, the two opens, the banner, the command loop and the tally.
 #include <cfenv>
 
-#include "engine/kxvalidator.h"
+#include "engine/engine.h"
+#include "engine/events.h"
 #include "textio/outline.h"
 #include "textio/termination.h"
 
-namespace kxvalidator {
+namespace engine {
 namespace {
 
 using textio::kBreak;
@@ -21,8 +22,10 @@ RunEnd usage(const textio::Out& out) {
   return textio::plain_stop();
 }
 
-RunEnd open_file(Module& m, textio::LineFile& file, int unit, const Field<260>& name) {
-  if (auto failed = textio::open_line_file(file, unit, name.view())) {
+RunEnd open_file(Module& m, textio::LineFile& file, int unit, const Field<260>& name, bool read_only) {
+  if (auto failed = textio::open_line_file(file, unit, name.view(), read_only)) {
+    m.end_kind = EndKind::kOpenFailed;
+    m.end_status = failed->condition;
     return textio::unhandled_failure(m.out, failed->condition, unit, failed->path, failed->os_errno);
   }
   return textio::kGoOn;
@@ -37,7 +40,9 @@ RunEnd banner(const Module& m) {
   return textio::write_fixed(m.out, {kT, kBreak}, {instr_line});
 }
 
-RunEnd tally(const Module& m, const VSTATE& v) {
+RunEnd tally(Module& m, const VSTATE& v) {
+  m.end_kind = EndKind::kFinished;
+  m.end_status = 0;
   if (RunEnd e = textio::write_fixed(m.out, {kT, kI4, kT, kI4, kT, kI4, kT},
                                      {"Finished Testing", v.NBPASS + v.NBFAIL, " benchmarks -", v.NBPASS,
                                       " passed, and", v.NBFAIL, " failed"})) {
@@ -70,34 +75,59 @@ RunEnd dispatch(Module& m, VSTATE& v) {
   return textio::kGoOn;
 }
 
-RunEnd run_checked(std::span<const std::string_view> args, const textio::Out& out) {
-  if (args.size() != 2) return usage(out);
+// The opens and the banner; the caller's Module then holds the two open files.
+RunEnd start(Module& m, std::span<const std::string_view> args, bool read_only) {
+  if (args.size() != 2) {
+    m.end_kind = EndKind::kUsage;
+    m.end_status = 0;
+    return usage(m.out);
+  }
   std::fesetround(FE_TONEAREST);
-
-  Module m;
-  m.out = out;
   textio::assign(m.TESTFILE, args[0]);
-  if (RunEnd e = open_file(m, m.testfile, textio::kUnitTestFile, m.TESTFILE)) return e;
+  if (RunEnd e = open_file(m, m.testfile, textio::kUnitTestFile, m.TESTFILE, read_only)) return e;
   textio::assign(m.INSTRUCTIONFILE, args[1]);
-  if (RunEnd e = open_file(m, m.instructions, textio::kUnitInstructionFile, m.INSTRUCTIONFILE)) return e;
-  if (RunEnd e = banner(m)) return e;
+  if (RunEnd e = open_file(m, m.instructions, textio::kUnitInstructionFile, m.INSTRUCTIONFILE, read_only)) return e;
+  return banner(m);
+}
 
-  VSTATE v;
-  v.NPASS = v.NFAIL = v.NBPASS = v.NBFAIL = 0;
-  v.LINENO = 0;
-  v.POS = 0;
-  v.NAME.bytes.clear();
+RunEnd command_loop(Module& m, VSTATE& v) {
   for (;;) {
     if (RunEnd e = getcmd(m, v)) return e;
     if (RunEnd e = dispatch(m, v)) return e;
   }
 }
 
-}  // namespace
-
-int run(std::span<const std::string_view> args, const textio::Out& out) {
-  // Every way of ending comes back here as a status; the files close as the module goes.
-  return run_checked(args, out).value_or(0);
+// The same loop telling the observer of each command and of the end.
+int watched_command_loop(Module& m, VSTATE& v) {
+  for (;;) {
+    Before before = before_command(v);
+    RunEnd end = getcmd(m, v);
+    if (!end) {
+      before = before_command(v);
+      end = dispatch(m, v);
+      if (!end || (v.CMD == 'X' && *end == 0)) tell_command(m, v, before);
+    }
+    if (end) {
+      tell_end(m, v, before, *end);
+      return *end;
+    }
+  }
 }
 
-}  // namespace kxvalidator
+}  // namespace
+
+int run(std::span<const std::string_view> args, const textio::Out& out, const RunOptions& options) {
+  // Every way of ending comes back here as a status; the files close as the module goes.
+  Module m;
+  m.out = out;
+  m.observer = options.observer;
+  VSTATE v;
+  if (RunEnd e = start(m, args, options.open_read_only)) {
+    tell_end(m, v, Before{}, *e);
+    return *e;
+  }
+  if (m.observer != nullptr) return watched_command_loop(m, v);
+  return command_loop(m, v).value_or(0);
+}
+
+}  // namespace engine

@@ -74,8 +74,9 @@ struct LineFile {
 std::string resolve_line_file_name(TextView name);
 
 // Opens the file named by a 260-column name field. On failure returns what failed; the caller
-// ends the run with it.
-std::optional<OpenFailure> open_line_file(LineFile& file, int unit, TextView name);
+// ends the run with it. Read-only: the file is opened for reading only and never created, so a
+// missing file fails the open (condition 29).
+std::optional<OpenFailure> open_line_file(LineFile& file, int unit, TextView name, bool read_only = false);
 
 // Reads the next line into the field: status 0, -1, 22 or 39. Nothing is stored on failure.
 LineStatus read_line(LineFile& file, LineField& into);

@@ -106,9 +106,11 @@ int open_retrying(const char* path, int flags) {
 // Opens the path: read-write and created when missing, read-only after a refusal for access or
 // a read-only file system. An existing file that is neither a regular file nor a directory
 // (FIFO, socket, device, /dev/fd/N) is opened read-only at once: holding the write end of a
-// FIFO would keep its end of data from ever coming. Never truncates.
-int open_path(const std::string& path) {
+// FIFO would keep its end of data from ever coming. Never truncates. Read-only: for reading
+// only, never created.
+int open_path(const std::string& path, bool read_only) {
   constexpr int kCommon = O_LARGEFILE | O_CLOEXEC;
+  if (read_only) return open_retrying(path.c_str(), O_RDONLY | O_NOCTTY | kCommon);
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
     // O_NOCTTY: a terminal named as a file must not become the controlling terminal.
@@ -139,7 +141,7 @@ std::string resolve_line_file_name(TextView name) {
   return path;
 }
 
-std::optional<OpenFailure> open_line_file(LineFile& file, int unit, TextView name) {
+std::optional<OpenFailure> open_line_file(LineFile& file, int unit, TextView name, bool read_only) {
   if (file.fd >= 0) ::close(file.fd);
   file.fd = -1;
   file.unit = unit;
@@ -151,7 +153,7 @@ std::optional<OpenFailure> open_line_file(LineFile& file, int unit, TextView nam
   file.repositionable = true;
 
   if (file.path.size() > kMaxPathLength) return OpenFailure{kCondBadName, 0, file.path};
-  const int fd = open_path(file.path);
+  const int fd = open_path(file.path, read_only);
   if (fd < 0) {
     const int e = errno;
     return OpenFailure{open_condition(e), e, file.path};

@@ -14,12 +14,12 @@
 #include <thread>
 #include <vector>
 
-#include "engine/kxvalidator.h"
+#include "engine/engine.h"
 #include "support/banner.h"
 #include "support/child_run.h"
 #include "support/temp_dir.h"
 
-namespace kxvalidator {
+namespace engine {
 namespace {
 
 using testsupport::banner;
@@ -113,4 +113,4 @@ TEST(Faults, PermissionsDecideBetweenCondition9AndAReadOnlyRun) {
 }
 
 }  // namespace
-}  // namespace kxvalidator
+}  // namespace engine

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/kxvalidator.h"
+#include "engine/engine.h"
 #include "support/temp_dir.h"
 #include "textio/termination.h"
 
-namespace kxvalidator {
+namespace engine {
 namespace {
 
 // What one delivered command carries, in the fields of its class; CMDTEXT in brackets.
@@ -126,4 +126,4 @@ TEST(Getcmd, EndOfInstructionsNamesTheLastComment) {
 }
 
 }  // namespace
-}  // namespace kxvalidator
+}  // namespace engine

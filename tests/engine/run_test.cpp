@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/kxvalidator.h"
+#include "engine/engine.h"
 #include "support/temp_dir.h"
 
-namespace kxvalidator {
+namespace engine {
 namespace {
 
 // One run in this process, with its two output streams captured in files.
@@ -171,4 +171,4 @@ TEST(Run, ManyRunsInOneProcessLeakNoDescriptor) {
 }
 
 }  // namespace
-}  // namespace kxvalidator
+}  // namespace engine

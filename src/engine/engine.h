@@ -7,11 +7,12 @@
 #include <span>
 #include <string_view>
 
+#include "engine/observer.h"
 #include "textio/field.h"
 #include "textio/linefile.h"
 #include "textio/runio.h"
 
-namespace kxvalidator {
+namespace engine {
 
 using textio::Field;
 using textio::RunEnd;
@@ -51,10 +52,35 @@ struct Module {
   int32_t MARKLINE = -1;
   double VALUE = 0.0;
   bool VALUE_READ = false;      // whether a > has read a number yet
+  bool value_from_field = true; // whether the last > read its value from the field
 
   textio::LineFile testfile;
   textio::LineFile instructions;
   textio::Out out;
+
+  // Where the current command stands in the instruction file. The reader counts the lines it
+  // reads and the columns it takes off the front of CMDLINE, so a column of CMDLINE is column
+  // `columns_taken` + that column of the line as read.
+  int64_t instruction_line = 0;
+  int32_t columns_taken = 0;
+  int32_t command_column = 0;
+
+  // Only while a tool watches the run: the instruction line as read, and where the arguments
+  // of the current > stand in it (first column and length; length -1 when never delimited).
+  const Observer* observer = nullptr;
+  std::string line_as_read;
+  int32_t target_column = 0, target_length = -1;
+  int32_t tolerance_column = 0, tolerance_length = -1;
+
+  // How the run is ending, told by the step that ends it; a status that differs from the one
+  // it expected means a write failed on the way (condition 38).
+  EndKind end_kind = EndKind::kUnhandledFailure;
+  int end_status = -1;
+  TextView end_message;
+  int end_condition = 0;
+  int32_t unread_column = 0;
+  std::string_view unread_text;
+  bool delimiter_missing = false;
 };
 
 // Instruction reader: delivers the next command in CMD with its argument in VSTATE.
@@ -85,7 +111,14 @@ TextView marked_field(const Module& m, const VSTATE& v);
 // Fatal error stop: the error line, then stop code 8. Always returns the run's end.
 [[nodiscard]] RunEnd error(Module& m, const VSTATE& v, TextView message);
 
-// A whole run: the arguments after the program name, the output channels; the exit status.
-int run(std::span<const std::string_view> args, const textio::Out& out);
+// What a caller may ask of a run besides its arguments: a tool that watches each command, and
+// opens that never create a file and never ask for write access.
+struct RunOptions {
+  const Observer* observer = nullptr;
+  bool open_read_only = false;
+};
 
-}  // namespace kxvalidator
+// A whole run: the arguments after the program name, the output channels; the exit status.
+int run(std::span<const std::string_view> args, const textio::Out& out, const RunOptions& options = {});
+
+}  // namespace engine
