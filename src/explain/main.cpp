@@ -1,0 +1,116 @@
+// kxvalid-explain: runs the validation as kxvalid does, watching each command, and prints
+// diagnostics with their places, a summary line and an exit status of 0, 1 or 2.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/engine.h"
+#include "explain/options.h"
+#include "explain/present.h"
+#include "explain/style.h"
+#include "explain/summary.h"
+#include "explain/watch.h"
+#include "textio/outline.h"
+
+namespace {
+
+constexpr std::string_view kProgram = "kxvalid-explain";
+// The validator keeps this many characters of a path.
+constexpr std::size_t kPathColumns = 260;
+// Diagnostics are handed to the system in pieces of about this size.
+constexpr std::size_t kFlushSize = std::size_t{64} << 10;
+
+int status_of(explain::ExitStatus s) { return static_cast<int>(s); }
+
+void write_text(int fd, std::string_view text) { static_cast<void>(textio::write_whole(fd, text)); }
+
+// The name as the validator opens it: its first 260 characters, resolved.
+std::string opened_name(std::string_view arg) {
+  return textio::resolve_line_file_name(textio::TextView(arg.substr(0, std::min(arg.size(), kPathColumns))));
+}
+
+// Why the file cannot be read, or empty when it can.
+std::string unreadable(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::strerror(errno);
+  if (S_ISDIR(info.st_mode)) return "is a directory";
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) return std::strerror(errno);
+  ::close(fd);
+  return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const explain::ParseResult parsed = explain::parse_options(args);
+  switch (parsed.outcome) {
+    case explain::ParseOutcome::kHelp: write_text(1, explain::help_text()); return 0;
+    case explain::ParseOutcome::kVersion:
+      write_text(1, std::string(kProgram) + " (KXValid) " + KXVALID_VERSION + "\n");
+      return 0;
+    case explain::ParseOutcome::kUsageError:
+      write_text(2, std::string(kProgram) + ": " + parsed.error + "\nTry '" + std::string(kProgram) +
+                        " --help' for more information.\n");
+      return status_of(explain::ExitStatus::kTrouble);
+    case explain::ParseOutcome::kRun: break;
+  }
+  const explain::Options& options = parsed.options;
+
+  explain::Style style;
+  style.colour = explain::decide_colour(options.color, ::isatty(1) == 1, std::getenv("NO_COLOR"));
+  const explain::Files files{options.test_file, options.instruction_file};
+
+  explain::Watch watch;
+  watch.setup.all = options.all;
+  watch.setup.test_path = opened_name(options.test_file);
+  watch.setup.instruction_path = opened_name(options.instruction_file);
+  for (const auto& [name, path] : {std::pair{options.test_file, watch.setup.test_path},
+                                   std::pair{options.instruction_file, watch.setup.instruction_path}}) {
+    const std::string why = unreadable(path);
+    if (!why.empty()) {
+      write_text(2, explain::paint(style, explain::Tone::kLocation, name + ":") + " " +
+                        explain::paint(style, explain::Tone::kError, "error:") + " cannot read the file: " + why + "\n");
+      return status_of(explain::ExitStatus::kTrouble);
+    }
+  }
+
+  std::string pending;
+  watch.emit = [&](const explain::Finding& finding) {
+    pending += explain::present(style, files, finding);
+    if (pending.size() >= kFlushSize) {
+      write_text(1, pending);
+      pending.clear();
+    }
+  };
+  explain::start_watch(watch);
+
+  // kxvalid's own report is not shown: everything it says comes to the watch as events.
+  const int null_fd = ::open("/dev/null", O_WRONLY);
+  textio::Out out;
+  out.out_fd = null_fd;
+  out.err_fd = null_fd;
+  out.stack_trace = false;
+  engine::Observer observer;
+  observer.command_done = [&](const engine::CommandEvent& e) { explain::on_command(watch, e); };
+  observer.run_ended = [&](const engine::EndEvent& e) { explain::on_end(watch, e); };
+  engine::RunOptions run_options;
+  run_options.observer = &observer;
+  run_options.open_read_only = true;
+  const std::array<std::string_view, 2> run_args{options.test_file, options.instruction_file};
+  engine::run(run_args, out, run_options);
+  if (null_fd >= 0) ::close(null_fd);
+
+  pending += std::string(kProgram) + ": " + explain::summary_line(watch.tally) + "\n";
+  write_text(1, pending);
+  return status_of(explain::exit_status(watch.tally));
+}

@@ -1,0 +1,25 @@
+// Number texts by std::to_chars, which is exact: its shortest form reads back as the same double.
+#include "explain/number_text.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace explain {
+
+std::string shortest(double x) {
+  char buf[64];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, x);
+  return ec == std::errc() ? std::string(buf, end) : std::string("?");
+}
+
+std::string approx(double x, int digits) {
+  char buf[64];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, digits);
+  return ec == std::errc() ? std::string(buf, end) : std::string("?");
+}
+
+double round_half_away(double x) { return std::trunc(x > 0 ? x + 0.5 : x - 0.5); }
+
+bool has_fraction(double x) { return std::isfinite(x) && x != std::trunc(x); }
+
+}  // namespace explain

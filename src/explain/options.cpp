@@ -1,0 +1,92 @@
+// Command-line parsing in the GNU style: long options, --color with or without its value,
+// and the two operands.
+#include "explain/options.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace explain {
+namespace {
+
+constexpr std::string_view kColorOption = "--color";
+
+bool parse_color(std::string_view when, ColorMode& mode) {
+  if (when == "auto") mode = ColorMode::kAuto;
+  else if (when == "always" || when == "yes" || when == "force") mode = ColorMode::kAlways;
+  else if (when == "never" || when == "no" || when == "none") mode = ColorMode::kNever;
+  else return false;
+  return true;
+}
+
+ParseResult usage_error(std::string message) {
+  ParseResult r;
+  r.outcome = ParseOutcome::kUsageError;
+  r.error = std::move(message);
+  return r;
+}
+
+}  // namespace
+
+ParseResult parse_options(std::span<const std::string_view> args) {
+  ParseResult result;
+  std::vector<std::string_view> operands;
+  bool options_done = false;
+  for (const std::string_view arg : args) {
+    if (options_done || arg.size() < 2 || arg[0] != '-') {
+      operands.push_back(arg);
+    } else if (arg == "--") {
+      options_done = true;
+    } else if (arg == "--help" || arg == "-h") {
+      result.outcome = ParseOutcome::kHelp;
+      return result;
+    } else if (arg == "--version") {
+      result.outcome = ParseOutcome::kVersion;
+      return result;
+    } else if (arg == "--all" || arg == "-a") {
+      result.options.all = true;
+    } else if (arg == kColorOption || arg == "--colour") {
+      result.options.color = ColorMode::kAlways;
+    } else if (arg.starts_with("--color=") || arg.starts_with("--colour=")) {
+      const std::string_view when = arg.substr(arg.find('=') + 1);
+      if (!parse_color(when, result.options.color)) {
+        return usage_error("invalid argument '" + std::string(when) +
+                           "' for '--color' (valid arguments are 'auto', 'always', 'never')");
+      }
+    } else {
+      return usage_error("unrecognized option '" + std::string(arg) + "'");
+    }
+  }
+  if (operands.size() != 2) {
+    return usage_error(operands.size() < 2 ? "missing file operand: a test file and an instruction file are needed"
+                                           : "extra operand '" + std::string(operands[2]) + "'");
+  }
+  result.options.test_file = operands[0];
+  result.options.instruction_file = operands[1];
+  return result;
+}
+
+std::string_view help_text() {
+  return R"(Usage: kxvalid-explain [OPTION]... TEST-FILE INSTRUCTION-FILE
+Run the checks of INSTRUCTION-FILE over TEST-FILE as kxvalid does, and explain
+what went wrong: each diagnostic names the command's place in the instruction
+file and shows the test-file line it looked at, with the cursor and the field.
+Neither file is written or created.
+
+  -a, --all            a note after every command: the cursor and the field
+      --color[=WHEN]   colour the diagnostics: auto (on a terminal, unless
+                       NO_COLOR is set; the default), always or never
+  -h, --help           show this help and exit
+      --version        show the version and exit
+
+Exit status:
+  0  the run reached X, every reported benchmark passed, at least one check
+     ran and every check was inside a report
+  1  a check or a benchmark failed, a benchmark had no checks, or checks
+     were left outside every report
+  2  the run stopped at an error, or a file or an option was wrong
+
+See kxvalid-explain(1) and kxvalid(1).
+)";
+}
+
+}  // namespace explain

@@ -1,0 +1,190 @@
+// Turns the engine's events into counts and diagnostics as they arrive.
+#include "explain/watch.h"
+
+#include <climits>
+#include <string_view>
+
+#include "explain/findings.h"
+
+namespace explain {
+namespace {
+
+constexpr std::string_view kCommandLetters = "NP+-WB#F<>=?RX!";
+
+bool is_command(char letter) { return kCommandLetters.find(letter) != std::string_view::npos; }
+
+// Runs the lexical checks on one instruction line (read beside the run, in order).
+void check_line(Watch& watch, int64_t number, int32_t end_column) {
+  if (!watch.instructions_readable) return;
+  while (watch.instructions.number < number) {
+    if (!next_line(watch.instructions)) {
+      watch.instructions_readable = false;
+      return;
+    }
+    // Lines with no command that ran: nothing of them is read as a command, so nothing to warn.
+  }
+  if (auto remark = check_instruction_line(watch.instructions.line, watch.covered, end_column)) {
+    Finding f;
+    f.severity = Severity::kWarning;
+    f.place = {number, remark->column};
+    f.message = std::move(remark->message);
+    if (!remark->note.empty()) f.notes.push_back(std::move(remark->note));
+    report(watch, std::move(f));
+  }
+}
+
+// The line's lexical warning first, then what its commands did.
+void close_line(Watch& watch, int32_t end_column) {
+  check_line(watch, watch.gathered_line, end_column);
+  for (Finding& f : watch.held) report(watch, std::move(f));
+  watch.held.clear();
+  watch.covered.clear();
+}
+
+// Findings of commands wait for the end of their instruction line.
+void hold(Watch& watch, Finding finding) {
+  watch.held.push_back(std::move(finding));
+}
+
+// Gathers the columns each command took, line by line; a new line closes the previous one.
+void gather(Watch& watch, const engine::CommandSite& site) {
+  if (site.line != watch.gathered_line) {
+    if (watch.gathered_line > 0) close_line(watch, INT32_MAX);
+    watch.gathered_line = site.line;
+  }
+  if (!is_command(site.letter)) return;
+  const auto width = static_cast<int32_t>(site.text.size());
+  watch.covered.push_back({site.column, site.column + (width > 1 ? width - 1 : 0), site.letter});
+}
+
+void count_check(Watch& watch, const engine::CommandEvent& event) {
+  if (event.check.passed) {
+    ++watch.tally.checks_passed;
+  } else {
+    ++watch.tally.checks_failed;
+  }
+  if (watch.checks_since_report++ == 0) watch.first_unreported = place_of(event.site);
+}
+
+void count_report(Watch& watch, const engine::CommandEvent& event) {
+  watch.checks_since_report = 0;
+  const engine::ReportResult& r = event.report;
+  const std::string name = quoted(r.name);
+  Finding f;
+  f.place = place_of(event.site);
+  switch (r.outcome) {
+    case engine::ReportResult::Outcome::kPassed: ++watch.tally.benchmarks_passed; return;
+    case engine::ReportResult::Outcome::kFailed:
+      ++watch.tally.benchmarks_failed;
+      f.message = "benchmark " + name + " FAILED: " + std::to_string(r.fails) + " of " +
+                  std::to_string(r.fails + r.passes) + " checks failed";
+      break;
+    case engine::ReportResult::Outcome::kNoTests:
+      ++watch.tally.benchmarks_without_checks;
+      f.severity = Severity::kWarning;
+      f.message = "benchmark " + name + " is reported with no checks: no > or = ran since the previous R";
+      f.notes.push_back("kxvalid prints '????? - no tests' and leaves it out of the tally");
+      break;
+    case engine::ReportResult::Outcome::kNone: return;
+  }
+  hold(watch, std::move(f));
+}
+
+void reached_x(Watch& watch, const engine::EndEvent& event) {
+  watch.tally.ending = RunEnding::kReachedX;
+  if (event.benchmark_passes + event.benchmark_fails > 0) {
+    watch.tally.unreported_checks = event.benchmark_passes + event.benchmark_fails;
+    Finding f;
+    f.severity = Severity::kWarning;
+    f.place = watch.first_unreported;
+    f.message = std::to_string(watch.tally.unreported_checks) +
+                (watch.tally.unreported_checks == 1 ? " check from here on is" : " checks from here on are") +
+                " in no report: no R follows them before X";
+    f.notes.push_back("kxvalid prints their lines but counts them in no benchmark and not in the tally; add R/name/ "
+                      "before X");
+    report(watch, std::move(f));
+  }
+  if (watch.tally.benchmarks_passed + watch.tally.benchmarks_failed == 0) {
+    Finding f;
+    f.severity = Severity::kWarning;
+    f.place = place_of(event.site);
+    f.message = "the run reports no benchmark: the tally says 0 benchmarks";
+    report(watch, std::move(f));
+  }
+}
+
+// Where the instruction file ends: its last line, after its last character.
+Place instruction_end(Watch& watch) {
+  while (watch.instructions_readable && next_line(watch.instructions)) {
+  }
+  return {watch.instructions.number, static_cast<int32_t>(watch.instructions.line.size()) + 1};
+}
+
+}  // namespace
+
+void start_watch(Watch& watch) {
+  watch.instructions_readable = open_reader(watch.instructions, watch.setup.instruction_path);
+}
+
+void report(Watch& watch, Finding finding) {
+  if (finding.severity == Severity::kWarning) ++watch.tally.warnings;
+  if (watch.emit) watch.emit(finding);
+}
+
+void on_command(Watch& watch, const engine::CommandEvent& event) {
+  gather(watch, event.site);
+  switch (event.site.letter) {
+    case '<':
+      watch.mark_line = event.cursor.line_number;
+      watch.mark_text.assign(event.cursor.line);
+      break;
+    case '>':
+    case '=':
+      if (event.check.kind == engine::CheckResult::Kind::kNone) break;
+      count_check(watch, event);
+      if (!event.check.passed) {
+        hold(watch, event.site.letter == '>' ? failed_number_check(event) : failed_text_check(event));
+      } else if (auto w = event.site.letter == '>' ? integer_mode_warning(event) : inside_word_warning(event)) {
+        hold(watch, std::move(*w));
+      }
+      break;
+    case 'F':
+      if (auto w = inside_word_warning(event)) hold(watch, std::move(*w));
+      break;
+    case 'R':
+      count_report(watch, event);
+      break;
+    default:
+      break;
+  }
+  if (auto w = open_delimiter_warning(event)) hold(watch, std::move(*w));
+  if (watch.setup.all) hold(watch, command_note(event));
+}
+
+void on_end(Watch& watch, const engine::EndEvent& event) {
+  const bool instructions_ran_out = event.kind == engine::EndKind::kErrorStop &&
+                                    event.message == "End of Instruction Stream";
+  // The line of the last command was read up to that command; at the end of the instructions,
+  // to its end.
+  if (watch.gathered_line > 0) {
+    int32_t end_column = event.kind == engine::EndKind::kFinished ? event.site.column : event.site.column - 1;
+    if (instructions_ran_out) end_column = INT32_MAX;
+    close_line(watch, end_column);
+  }
+  switch (event.kind) {
+    case engine::EndKind::kFinished:
+      reached_x(watch, event);
+      return;
+    case engine::EndKind::kErrorStop: watch.tally.ending = RunEnding::kErrorStop; break;
+    case engine::EndKind::kUnhandledFailure: watch.tally.ending = RunEnding::kFailure; break;
+    case engine::EndKind::kUsage:
+    case engine::EndKind::kOpenFailed: watch.tally.ending = RunEnding::kCannotStart; break;
+  }
+  EndContext context;
+  context.mark_text = &watch.mark_text;
+  context.test_path = &watch.setup.test_path;
+  if (instructions_ran_out) context.instruction_end = instruction_end(watch);
+  report(watch, stop_finding(event, context));
+}
+
+}  // namespace explain

@@ -1,0 +1,54 @@
+// The observer's side of a run: takes the engine's events as they come, counts what happened,
+// and hands each diagnostic to `emit` at once. It keeps nothing per command, so its memory stays
+// flat however long the run.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/observer.h"
+#include "explain/finding.h"
+#include "explain/line_reader.h"
+#include "explain/remarks.h"
+#include "explain/summary.h"
+
+namespace explain {
+
+struct WatchSetup {
+  bool all = false;                // a note after every command
+  std::string test_path;           // the files as opened, to read lines again (read-only)
+  std::string instruction_path;
+};
+
+struct Watch {
+  WatchSetup setup;
+  std::function<void(const Finding&)> emit;
+  Tally tally;
+
+  // The instruction line whose commands are gathered for the lexical checks, read beside the run.
+  LineReader instructions;
+  bool instructions_readable = false;
+  int64_t gathered_line = 0;
+  std::vector<Covered> covered;
+  std::vector<Finding> held;       // findings of the line's commands, told after its warning
+
+  // The line where the field was marked, as it was then.
+  int64_t mark_line = -1;
+  std::string mark_text;
+
+  // Checks since the last R, and where the first of them stands.
+  int64_t checks_since_report = 0;
+  Place first_unreported;
+};
+
+// Opens the instruction file beside the run for the lexical checks.
+void start_watch(Watch& watch);
+
+void on_command(Watch& watch, const engine::CommandEvent& event);
+void on_end(Watch& watch, const engine::EndEvent& event);
+
+// A finding counted and handed on.
+void report(Watch& watch, Finding finding);
+
+}  // namespace explain
