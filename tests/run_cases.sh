@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Runs end-to-end cases against the validator. Usage: run_cases.sh KXVALID CASE-DIR...
+# Runs end-to-end cases against the validator.
+# Usage: run_cases.sh [--explain KXVALID-EXPLAIN] KXVALID CASE-DIR...
 # A case folder holds:
+#   program        optional: "kxvalid-explain" runs the explainer instead of the validator
 #   test.txt       the test file (optional: a missing one is created by the run)
 #   instr.txt      the instruction file (optional likewise)
 #   args           optional: the arguments, one per line, instead of "test.txt" and "instr.txt"
@@ -10,9 +12,12 @@
 #   expected.err   optional: the exact standard error (default: empty)
 #   status         optional: the exit status (default: 0)
 #   stdin          optional: fed to the run through a pipe (default: no input)
+#   absent         optional: names of files, one per line, that must not exist after the run
 # In expected output, @DIR@ stands for the folder the case runs in.
 # Each case runs in a fresh copy of its folder, and the files it was given must come out unchanged.
 set -u
+explainer=
+if [ "${1:-}" = --explain ]; then explainer=$2; shift 2; fi
 kxvalid=$1; shift
 pass=0; fail=0
 for dir in "$@"; do
@@ -23,12 +28,21 @@ for dir in "$@"; do
   before=$(cd "$work" && cksum test.txt instr.txt 2>/dev/null)
   args=(test.txt instr.txt)
   if [ -f "$dir/args" ]; then mapfile -t args < "$dir/args"; fi
+  program=$kxvalid
+  if [ -f "$dir/program" ]; then
+    case $(tr -d ' \n' < "$dir/program") in
+      kxvalid-explain) program=$explainer ;;
+      kxvalid) ;;
+      *) echo "$name: unknown program in $dir/program" ;;
+    esac
+    [ -n "$program" ] || { echo "$name: no kxvalid-explain given (--explain)"; fail=$((fail + 1)); rm -rf "$work"; continue; }
+  fi
   want_status=0
   [ -f "$dir/status" ] && want_status=$(tr -d ' \n' < "$dir/status")
   if [ -f "$dir/stdin" ]; then
-    (cd "$work" && cat "$work/stdin" | KXVALID_NO_STACK_TRACE=1 "$kxvalid" "${args[@]}" > "$work/.out" 2> "$work/.err")
+    (cd "$work" && cat "$work/stdin" | KXVALID_NO_STACK_TRACE=1 "$program" "${args[@]}" > "$work/.out" 2> "$work/.err")
   else
-    (cd "$work" && KXVALID_NO_STACK_TRACE=1 "$kxvalid" "${args[@]}" > "$work/.out" 2> "$work/.err" < /dev/null)
+    (cd "$work" && KXVALID_NO_STACK_TRACE=1 "$program" "${args[@]}" > "$work/.out" 2> "$work/.err" < /dev/null)
   fi
   got_status=$?
   real_work=$(cd "$work" && pwd -P)
@@ -57,6 +71,11 @@ for dir in "$@"; do
       echo "$name: $f was changed by the run"; ok=0
     fi
   done
+  if [ -f "$dir/absent" ]; then
+    while read -r f; do
+      [ -z "$f" ] || [ ! -e "$work/$f" ] || { echo "$name: $f was created by the run"; ok=0; }
+    done < "$dir/absent"
+  fi
   rm -rf "$work"
   if [ $ok = 1 ]; then pass=$((pass + 1)); else fail=$((fail + 1)); fi
 done

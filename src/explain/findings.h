@@ -41,6 +41,8 @@ struct EndContext {
   const std::string* mark_text = nullptr;
   Place instruction_end;
   const std::string* test_path = nullptr;
+  const std::string* last_command = nullptr;  // the last command that ran, empty when none
+  Place last_place;
 };
 Finding stop_finding(const engine::EndEvent& event, const EndContext& context);
 

@@ -68,9 +68,11 @@ Finding next_line_error(const engine::EndEvent& event, const EndContext& context
   if (event.site.letter == 'F') return search_ran_off(event, context);
   Finding f;
   f.place = place_of(event.site);
+  const std::string from = event.line_before > 0 ? "the cursor was on line " + std::to_string(event.line_before)
+                                                 : "no line had been read";
   f.message = command_text(event.site) + " read past the end of the test file: it has " +
-              std::to_string(event.cursor.line_number) + " lines, and the cursor was on line " +
-              std::to_string(event.line_before);
+              std::to_string(event.cursor.line_number) + (event.cursor.line_number == 1 ? " line, and " : " lines, and ") +
+              from;
   return f;
 }
 
@@ -160,8 +162,12 @@ Finding stop_finding(const engine::EndEvent& event, const EndContext& context) {
     Finding f;
     f.place = context.instruction_end;
     f.message = "the instruction file ended without X";
-    f.notes.push_back("the last command was " + command_text(event.site) + " (line " + std::to_string(event.site.line) +
-                      "); end the file with X, after the last R");
+    if (context.last_command != nullptr && !context.last_command->empty()) {
+      f.notes.push_back("the last command that ran was " + *context.last_command + " (line " +
+                        std::to_string(context.last_place.line) + ", column " +
+                        std::to_string(context.last_place.column) + ")");
+    }
+    f.notes.push_back("kxvalid stops with 'End of Instruction Stream': end the file with X, after the last R");
     return f;
   }
   if (message == kNextLine) return next_line_error(event, context);

@@ -98,8 +98,9 @@ void reached_x(Watch& watch, const engine::EndEvent& event) {
     f.severity = Severity::kWarning;
     f.place = watch.first_unreported;
     f.message = std::to_string(watch.tally.unreported_checks) +
-                (watch.tally.unreported_checks == 1 ? " check from here on is" : " checks from here on are") +
-                " in no report: no R follows them before X";
+                (watch.tally.unreported_checks == 1 ? " check from here on is in no report: no R follows it"
+                                                      : " checks from here on are in no report: no R follows them") +
+                " before X";
     f.notes.push_back("kxvalid prints their lines but counts them in no benchmark and not in the tally; add R/name/ "
                       "before X");
     report(watch, std::move(f));
@@ -133,6 +134,10 @@ void report(Watch& watch, Finding finding) {
 
 void on_command(Watch& watch, const engine::CommandEvent& event) {
   gather(watch, event.site);
+  if (is_command(event.site.letter)) {
+    watch.last_command.assign(event.site.text);
+    watch.last_place = place_of(event.site);
+  }
   switch (event.site.letter) {
     case '<':
       watch.mark_line = event.cursor.line_number;
@@ -183,6 +188,8 @@ void on_end(Watch& watch, const engine::EndEvent& event) {
   EndContext context;
   context.mark_text = &watch.mark_text;
   context.test_path = &watch.setup.test_path;
+  context.last_command = &watch.last_command;
+  context.last_place = watch.last_place;
   if (instructions_ran_out) context.instruction_end = instruction_end(watch);
   report(watch, stop_finding(event, context));
 }

@@ -37,6 +37,10 @@ struct Watch {
   int64_t mark_line = -1;
   std::string mark_text;
 
+  // The last command that ran, for a run that ends without X.
+  std::string last_command;
+  Place last_place;
+
   // Checks since the last R, and where the first of them stands.
   int64_t checks_since_report = 0;
   Place first_unreported;
