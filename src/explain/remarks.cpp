@@ -64,7 +64,9 @@ std::optional<LineRemark> check_instruction_line(std::string_view line, std::spa
         remark.column = col;
         remark.message = "the digits '" + digits + "' are skipped: " + counted->letter +
                          " takes no count after a blank and repeats the previous count";
-        remark.note = std::string("write the count right after the letter: ") + counted->letter + digits;
+        remark.note = "write the count right after the letter: ";
+        remark.note += counted->letter;
+        remark.note += digits;
         return remark;
       }
     }

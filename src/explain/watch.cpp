@@ -163,7 +163,7 @@ void on_command(Watch& watch, const engine::CommandEvent& event) {
       break;
   }
   if (auto w = open_delimiter_warning(event)) hold(watch, std::move(*w));
-  if (watch.setup.all) hold(watch, command_note(event));
+  if (watch.setup.all && is_command(event.site.letter)) hold(watch, command_note(event));
 }
 
 void on_end(Watch& watch, const engine::EndEvent& event) {
@@ -173,7 +173,8 @@ void on_end(Watch& watch, const engine::EndEvent& event) {
   // to its end.
   if (watch.gathered_line > 0) {
     int32_t end_column = event.kind == engine::EndKind::kFinished ? event.site.column : event.site.column - 1;
-    if (instructions_ran_out) end_column = INT32_MAX;
+    // A command that ended the run on a later line leaves the gathered line read to its end.
+    if (instructions_ran_out || event.site.line != watch.gathered_line) end_column = INT32_MAX;
     close_line(watch, end_column);
   }
   switch (event.kind) {
