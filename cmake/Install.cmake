@@ -61,3 +61,11 @@ else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
 endif()
 include(CPack)
+
+# kxvalid-explain beside kxvalid, with its manual page; the imported target
+# KXValid::kxvalid-explain lets kxvalid_add_test explain a failed test.
+configure_file(${PROJECT_SOURCE_DIR}/man/kxvalid-explain.1 ${PROJECT_BINARY_DIR}/man/kxvalid-explain.1 @ONLY)
+install(TARGETS kxvalid-explain EXPORT KXValidTargets
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_BINARY_DIR}/man/kxvalid-explain.1
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

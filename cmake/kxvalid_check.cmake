@@ -1,11 +1,14 @@
 # One test of kxvalid_add_test, run as
 #   cmake -DKXVALID=<validator> -DNAME=<test name> -DOUTPUT=<test file>
 #         -DINSTRUCTIONS=<instruction file> [-DREPORT=<copy of the report>]
-#         [-DCAPTURE_STDOUT=ON] -P kxvalid_check.cmake [-- <benchmark command> [<arg>...]]
+#         [-DCAPTURE_STDOUT=ON] [-DKXVALID_EXPLAIN=<explainer>] [-DALLOW_NO_CHECKS=ON]
+#         -P kxvalid_check.cmake [-- <benchmark command> [<arg>...]]
 # in the test's working directory. It runs the benchmark command when one is given, then the
 # validator, prints the validator's report and fails with the reasons when the report, the
 # standard error or the exit status shows that the output did not validate. The validator
-# exits with 0 when checks fail, so the report itself is read.
+# exits with 0 when checks fail, so the report itself is read. A benchmark reported with no
+# checks, or a run in which no check ran, fails too unless ALLOW_NO_CHECKS is on. When the test
+# fails and an explainer is given, its diagnostics for the same files are printed.
 
 cmake_minimum_required(VERSION 3.15)
 
@@ -129,8 +132,12 @@ list(LENGTH passed_lines passed)
 string(REGEX MATCHALL "\n \n\n[^\n]* \\?\\?\\?\\?\\? - no tests\n\n \n" untested_lines "${text}")
 foreach(line IN LISTS untested_lines)
   string(REGEX REPLACE "^\n \n\n(.*) \\?\\?\\?\\?\\? - no tests\n\n \n$" "\\1" benchmark "${line}")
-  restore(benchmark "${benchmark}")
-  message(NOTICE "note: benchmark '${benchmark}' has no checks")
+  if(ALLOW_NO_CHECKS)
+    restore(benchmark "${benchmark}")
+    message(NOTICE "note: benchmark '${benchmark}' has no checks")
+  else()
+    string(APPEND reasons "\n  benchmark '${benchmark}' has no checks (ALLOW_NO_CHECKS allows it)")
+  endif()
 endforeach()
 
 # A FAIL line follows the result line of the check that failed.
@@ -141,6 +148,12 @@ if(failed_checks EQUAL 1)
   string(APPEND reasons "\n  1 check failed (FAIL line)")
 elseif(failed_checks GREATER 1)
   string(APPEND reasons "\n  ${failed_checks} checks failed (FAIL lines)")
+endif()
+
+# A run that reached its tally without a single check validated nothing.
+string(REGEX MATCH "\n[>=] Value=" any_check "${text}")
+if(NOT any_check AND NOT ALLOW_NO_CHECKS AND text MATCHES "\n\nFinished Testing")
+  string(APPEND reasons "\n  no check ran (ALLOW_NO_CHECKS allows it)")
 endif()
 
 # The error line ends the report; a long one goes on in lines that begin with a blank.
@@ -175,6 +188,13 @@ set(tally_pattern
 if(error_at EQUAL -1 AND errors STREQUAL "" AND "${status}" STREQUAL "0"
    AND NOT text MATCHES "${tally_pattern}")
   string(APPEND reasons "\n  the run did not complete: no closing 'Finished Testing' line")
+endif()
+
+# What went wrong, command by command, from the explainer on the same files.
+if(NOT reasons STREQUAL "" AND DEFINED KXVALID_EXPLAIN AND NOT KXVALID_EXPLAIN STREQUAL "")
+  string(JOIN " " explained_files ${validator_args})
+  message(NOTICE "kxvalid-explain ${explained_files}:")
+  execute_process(COMMAND "${KXVALID_EXPLAIN}" --color=never -- ${validator_args})
 endif()
 
 if(NOT reasons STREQUAL "")

@@ -18,7 +18,8 @@ check() {
   local texts=()
   while [ $# -gt 0 ] && [ "$1" != -- ]; do texts+=("$1"); shift; done
   "$cmake" -DKXVALID="$fake" -DNAME="$name" -DOUTPUT=out.txt -DINSTRUCTIONS=instr.txt \
-    -DCAPTURE_STDOUT="${capture:-OFF}" -P "$script" "$@" > log.txt 2>&1
+    -DCAPTURE_STDOUT="${capture:-OFF}" -DALLOW_NO_CHECKS="${allow_no_checks:-OFF}" \
+    -DKXVALID_EXPLAIN="${explainer:-}" -P "$script" "$@" > log.txt 2>&1
   local status=$? ok=1
   if [ "$want" = pass ] && [ $status != 0 ]; then echo "$name: failed, expected to pass"; ok=0; fi
   if [ "$want" = fail ] && [ $status = 0 ]; then echo "$name: passed, expected to fail"; ok=0; fi
@@ -58,7 +59,23 @@ report "$banner$passed_check"$'x FAILED    1 fails and    0 passes\nFAIL '"$lt"$
 check field-lookalikes pass "1 benchmark(s) PASSED"
 
 report "$banner$passed_check"$' \nalpha PASSED    1 tests - no failures\n \n \nempty ????? - no tests\n \n'"$(tally 1 0)"$'\n'
-check untested-benchmark pass "benchmark 'empty' has no checks"
+check untested-benchmark fail "benchmark 'empty' has no checks (ALLOW_NO_CHECKS allows it)"
+report "$banner$passed_check"$' \nalpha PASSED    1 tests - no failures\n \n \nempty ????? - no tests\n \n'"$(tally 1 0)"$'\n'
+allow_no_checks=ON check untested-benchmark-allowed pass "note: benchmark 'empty' has no checks"
+
+report "$banner"$' \nempty ????? - no tests\n \n'"$(tally 0 0)"$'\n'
+check no-check-at-all fail "no check ran (ALLOW_NO_CHECKS allows it)"
+report "$banner$(tally 0 0)"$'\n'
+allow_no_checks=ON check no-check-at-all-allowed pass "0 benchmark(s) PASSED"
+
+# A failed test prints the explainer's diagnostics for the same files; a passing one does not run it.
+explain_fake=$work/fake_explain.sh
+printf '#!/bin/sh\necho "explained: $*"\n' > "$explain_fake"; chmod +x "$explain_fake"
+report "$banner$passed_check$failed_check"$' \nbeta FAILED    1 fails and    1 passes\n \n'"$(tally 0 1)"$'\n'
+explainer=$explain_fake check failed-test-explained fail "explained: --color=never -- out.txt instr.txt"
+report "$banner$passed_check"$' \nalpha PASSED    1 tests - no failures\n \n'"$(tally 1 0)"$'\n'
+explainer=$explain_fake check passed-test-not-explained pass "1 benchmark(s) PASSED"
+grep -q 'explained: ' log.txt && { echo "passed-test-not-explained: the explainer ran"; fail=$((fail + 1)); }
 
 report "$banner$passed_check"$' Error executing N5 - Next Line\n' $'8\n' 8
 check error-stop fail "the run stopped at an error: Error executing N5 - Next Line" \

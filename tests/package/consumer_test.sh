@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the built project into a temporary prefix, builds the consumer project against it
-# and runs the consumer's tests: alpha must pass, beta fail as a FAILED benchmark, and saved
-# fail as an error stop.
+# and runs the consumer's tests: alpha must pass, beta fail as a FAILED benchmark with the
+# explainer's diagnostics, saved fail as an error stop, and a benchmark without checks fail
+# unless it is allowed.
 # Usage: consumer_test.sh CMAKE CTEST BUILD-DIR VERSION [CONSUMER-CMAKE-OPTION...]
 set -u
 cmake=$1; ctest=$2; build=$3; version=$4; shift 4
@@ -14,6 +15,8 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 "$cmake" --install "$build" --prefix "$prefix" > "$work/install.log" 2>&1 \
   || { cat "$work/install.log"; echo "FAIL: install"; exit 1; }
 [ -x "$prefix/bin/kxvalid" ] || fail "bin/kxvalid not installed"
+[ -x "$prefix/bin/kxvalid-explain" ] || fail "bin/kxvalid-explain not installed"
+[ -f "$prefix/share/man/man1/kxvalid-explain.1" ] || fail "share/man/man1/kxvalid-explain.1 not installed"
 man=$prefix/share/man/man1/kxvalid.1
 [ -f "$man" ] || fail "share/man/man1/kxvalid.1 not installed"
 grep -q "^\.TH KXVALID 1 .*\"KXValid $version\"" "$man" || fail "the manual page does not carry version $version"
@@ -40,7 +43,13 @@ expect '1 check failed \(FAIL line\)'
 expect 'bench\.saved \.+\*+Failed'
 expect 'the run stopped at an error: Error executing R/saved/ - End of Instruction Stream'
 expect 'kxvalid exited with status 8'
-expect 'tests passed, 2 tests failed out of 3'
+expect 'beta\.ins:2:[0-9]+: error: check failed: the value 13\.9 differs from the target 12\.5'
+expect 'beta\.out:2: Time = 13\.90 s'
+expect 'kxvalid-explain: 0 benchmarks passed, 1 failed'
+expect 'bench\.unchecked \.+\*+Failed'
+expect "benchmark 'unchecked' has no checks \\(ALLOW_NO_CHECKS allows it\\)"
+expect 'bench\.unchecked-allowed \.+ +Passed'
+expect 'tests passed, 3 tests failed out of 5'
 
 if [ $failures = 0 ]; then echo "1 passed, 0 failed"; else echo "0 passed, 1 failed"; fi
 [ $failures = 0 ]
