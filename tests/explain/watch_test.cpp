@@ -84,12 +84,12 @@ TEST(ExplainWatch, SilentPassesWarn) {
   } cases[] = {
       {"integer mode with a fraction",
        [] {
-         auto e = check_event('>', true, "Error 0.116E-09", 7, 16);
+         auto e = check_event('>', true, "Error 0.227E-09", 7, 16);
          e.argument.integer_mode = true;
          e.argument.target_text = "0";
          e.argument.tolerance_text = "1.0E-10";
          e.argument.tolerance = 1e-10;
-         e.check.value = 0.116e-9;
+         e.check.value = 0.227e-9;
          return e;
        }(),
        ">/0.0/1.0E-10/"},
