@@ -147,4 +147,25 @@ echo "|----------|--------------------------------|-----------:|-------------:|-
 printf '%s\n' "${rows[@]}"
 for note in "${skipped[@]+"${skipped[@]}"}"; do echo "$note"; done
 [ -n "${BENCH_KEEP:-}" ] && echo "Data kept in $data"
+
+# kxvalid-explain beside kxvalid on the checks workload: at most 3 times kxvalid's time, and its
+# memory as flat as kxvalid's (under 8 MiB for a million checks).
+explainer=$(dirname "$kxvalid")/kxvalid-explain
+if [ -x "$explainer" ]; then
+  if ! "$explainer" "$data/checks.out" "$data/checks.ins" > /dev/null; then
+    echo "bench: kxvalid-explain did not pass on $data/checks.out" >&2
+    exit 1
+  fi
+  echo "  checks: kxvalid-explain ..." >&2
+  explain_base=$(median_seconds "$runs" "$kxvalid" "$data/checks.out" "$data/checks.ins")
+  explain_time=$(median_seconds "$runs" "$explainer" "$data/checks.out" "$data/checks.ins")
+  explain_mib=$(peak_mib "$explainer" "$data/checks.out" "$data/checks.ins")
+  echo
+  echo "kxvalid-explain on the checks workload (median of $runs runs each, timed one after the other):"
+  awk -v e="$explain_time" -v k="$explain_base" -v m="$explain_mib" 'BEGIN {
+    ratio = k > 0 ? e / k : 0
+    printf "| checks   | kxvalid-explain | %8.4f s | kxvalid %8.4f s | %.2f x kxvalid, at most 3: %s | peak %s MiB, under 8: %s |\n",
+      e, k, ratio, (k > 0 && ratio <= 3 ? "met" : "MISSED"), m, (m == "-" ? "not known" : m < 8 ? "met" : "MISSED")
+  }'
+fi
 exit 0
