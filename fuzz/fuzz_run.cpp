@@ -7,10 +7,12 @@
 // The run must end with 0, 8 or the condition of an unreadable > argument (24, 59, 64), and
 // leave both files as they were.
 //
-// The same pair is then taken through the command loop one command at a time, dispatched as the
-// run driver does, to see the state between commands: POS within 0 to 1025, LINENO never
-// negative, NUM never below -1 (only P before the first line leaves -1), no count negative, the
-// marked field within the line. That walk must end as the run did.
+// The same pair is then taken through the command loop one command at a time, through the
+// program's own dispatcher, to see the state between commands: the cursor column within 0 to
+// 1025, the line number never negative, the count never below -1 (only P before the first line
+// leaves -1), no tally count negative, the marked field within the line. That walk must end as
+// the run did. A third run, watched by an observer, must end as the first one, with one end
+// event that tells its status, and every command event must name a site in the instructions.
 #include <fcntl.h>
 
 #include <cstddef>
@@ -26,8 +28,6 @@
 namespace {
 
 using fuzzing::require;
-using engine::Module;
-using engine::VSTATE;
 using textio::RunEnd;
 
 constexpr std::string_view kSeparator = "\n~~~~\n";
@@ -51,55 +51,31 @@ bool is_specified_end(int status) {
   return status == 0 || status == 8 || status == 24 || status == 59 || status == 64;
 }
 
-// One command, as the run driver's dispatch executes it; X ends the walk as the tally would.
-RunEnd execute(Module& m, VSTATE& v) {
-  switch (v.CMD) {
-    case 'N': return engine::nextline(m, v, v.NUM);
-    case 'P': return engine::prevline(m, v, v.NUM);
-    case '+': engine::move_right(v); break;
-    case '-': engine::move_left(v); break;
-    case 'W': engine::to_blank(v); break;
-    case 'B': engine::past_blanks(v); break;
-    case '#': engine::to_number(v); break;
-    case 'F': return engine::find_text(m, v);
-    case '<': engine::mark(m, v); break;
-    case '>': return engine::check_number(m, v);
-    case '=': return engine::check_text(m, v);
-    case '?': return engine::show_field(m, v);
-    case 'R':
-      textio::assign(v.NAME, v.TSTRING.view());
-      return engine::report1(m, v);
-    case 'X': return 0;
-    default: break;
-  }
-  return textio::kGoOn;
-}
-
-void check_state(const Module& m, const VSTATE& v) {
-  require(v.POS >= 0 && v.POS <= 1025, "POS is within 0 to 1025");
-  require(v.LINENO >= 0, "LINENO is never negative");
-  require(v.NUM >= -1, "NUM is never below -1");
-  require(v.NPASS >= 0 && v.NFAIL >= 0 && v.NBPASS >= 0 && v.NBFAIL >= 0, "no count is negative");
-  require(v.LINE.bytes.size() <= 1024 && v.NAME.bytes.size() <= 32, "fields hold at most their columns");
-  require(engine::marked_field(m, v).length() <= 1024, "the marked field lies within the line");
+void check_state(const engine::Run& run) {
+  const engine::Cursor& cursor = run.cursor;
+  const engine::Tally& tally = run.tally;
+  require(cursor.column >= 0 && cursor.column <= engine::kPastEnd, "the cursor column is within 0 to 1025");
+  require(cursor.line_number >= 0, "the line number is never negative");
+  require(run.command.count >= -1, "the count is never below -1");
+  require(tally.passes >= 0 && tally.fails >= 0 && tally.benchmarks_passed >= 0 && tally.benchmarks_failed >= 0,
+          "no count is negative");
+  require(cursor.line.bytes.size() <= static_cast<std::size_t>(textio::kLineColumns),
+          "the line holds at most its columns");
+  require(engine::marked_field(run.mark, cursor).length() <= textio::kLineColumns,
+          "the marked field lies within the line");
 }
 
 // The command loop one command at a time; returns how the run ended.
-int walk(std::size_t instruction_bytes) {
-  Module m;
-  m.out = textio::Out{dev_null(), dev_null(), false};
-  textio::assign(m.TESTFILE, test_file().name);
-  textio::assign(m.INSTRUCTIONFILE, instruction_file().name);
-  require(!textio::open_line_file(m.testfile, textio::kUnitTestFile, m.TESTFILE.view()), "the test file opens");
-  require(!textio::open_line_file(m.instructions, textio::kUnitInstructionFile, m.INSTRUCTIONFILE.view()),
-          "the instruction file opens");
-  VSTATE v;
+int walk(std::span<const std::string_view> args, std::size_t instruction_bytes) {
+  engine::Run run;
+  run.output.channels = textio::Out{dev_null(), dev_null(), false};
+  require(!engine::start(run, args, false), "both files open");
   for (std::size_t commands = 0;; ++commands) {
     require(commands <= instruction_bytes, "every command consumes a byte of the instruction file");
-    if (const RunEnd end = engine::getcmd(m, v)) return *end;
-    check_state(m, v);
-    if (const RunEnd end = execute(m, v)) return *end;
-    check_state(m, v);
+    if (const RunEnd end = engine::read_command(run.reader, run.command, run.output)) return *end;
+    check_state(run);
+    if (const RunEnd end = engine::dispatch(run)) return *end;
+    check_state(run);
   }
 }
 
@@ -119,7 +95,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   require(is_specified_end(status), "a run ends with 0, 8, 24, 59 or 64");
   require(test_file().holds(test) && instruction_file().holds(instructions), "a run changes neither file");
 
-  require(walk(instructions.size()) == status, "the walk ends as the run did");
+  require(walk(args, instructions.size()) == status, "the walk ends as the run did");
   require(test_file().holds(test) && instruction_file().holds(instructions), "the walk changes neither file");
+
+  int ends = 0;
+  int told_status = -1;
+  engine::Observer observer;
+  observer.command_done = [](const engine::CommandEvent& e) {
+    require(e.site.line >= 1 && e.site.column >= 1 && e.site.letter != ' ', "a command event names its site");
+    require(e.cursor.column >= 0 && e.cursor.column <= engine::kPastEnd, "the cursor of an event is within its line");
+  };
+  observer.run_ended = [&](const engine::EndEvent& e) {
+    ++ends;
+    told_status = e.status;
+  };
+  engine::RunOptions options;
+  options.observer = &observer;
+  const int watched = engine::run(args, textio::Out{dev_null(), dev_null(), false}, options);
+  require(watched == status && ends == 1 && told_status == status, "a watched run ends as the run did, told once");
   return 0;
 }

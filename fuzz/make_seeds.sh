@@ -2,7 +2,7 @@
 # Writes the seed corpora of the fuzz targets into OUT-DIR, from the end-to-end cases and the
 # examples of the source tree, plus number texts that sit on the edges of the number syntax.
 #   OUT-DIR/numbers       number texts (read_int, read_real)
-#   OUT-DIR/instructions  instruction files (getcmd)
+#   OUT-DIR/instructions  instruction files (reader)
 #   OUT-DIR/pairs         test file, the separator "\n~~~~\n", instruction file (run)
 # Usage: make_seeds.sh OUT-DIR
 set -euo pipefail

@@ -17,7 +17,7 @@ failed=0
 for target in "$@"; do
   case $target in
     read_int | read_real) seed=numbers dict=numbers.dict max_len=1100 ;;
-    getcmd) seed=instructions dict=instructions.dict max_len=8192 ;;
+    reader) seed=instructions dict=instructions.dict max_len=8192 ;;
     run) seed=pairs dict=instructions.dict max_len=8192 ;;
     *) echo "unknown fuzz target: $target"; exit 2 ;;
   esac

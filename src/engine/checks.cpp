@@ -11,8 +11,7 @@
 namespace engine {
 namespace {
 
-using textio::kG;
-using textio::kT;
+using textio::kSlotColumns;
 
 constexpr std::string_view kFailLine =
     "FAIL <<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<";
@@ -23,90 +22,98 @@ double round_half_away(double x) { return std::trunc(x > 0 ? x + 0.5 : x - 0.5);
 
 // A rounded number in the 17-column integer slot. Values beyond 32 bits are shown whole when
 // their digits fit the slot, as asterisks otherwise.
-std::string rounded_slot(double r) {
-  constexpr int kWidth = 17;
+void append_rounded_slot(std::string& line, double r) {
   if (r >= std::numeric_limits<int32_t>::min() && r <= std::numeric_limits<int32_t>::max()) {
-    return textio::int_slot(static_cast<int32_t>(r), kWidth);
+    line += textio::int_slot(static_cast<int32_t>(r), kSlotColumns);
+    return;
   }
   char digits[400];
   const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, r, std::chars_format::fixed);
-  const auto len = static_cast<int>(end - digits);
-  if (ec != std::errc() || len > kWidth) return std::string(kWidth, '*');
-  return std::string(static_cast<std::size_t>(kWidth - len), ' ') + std::string(digits, end);
+  const auto length = static_cast<int>(end - digits);
+  if (ec != std::errc() || length > kSlotColumns) {
+    line.append(kSlotColumns, '*');
+    return;
+  }
+  line.append(static_cast<std::size_t>(kSlotColumns - length), ' ');
+  line.append(digits, end);
 }
 
 // The line check of > and =: the field must have been marked on the current line.
-RunEnd line_check(Module& m, const VSTATE& v) {
-  if (m.MARKLINE != v.LINENO) return error(m, v, "Line Change");
-  return textio::kGoOn;
-}
+bool marked_on_this_line(const Mark& mark, const Cursor& cursor) { return mark.line == cursor.line_number; }
 
-RunEnd count_outcome(Module& m, VSTATE& v, bool passed) {
+// Counts the check; a failed one writes the FAIL line.
+RunEnd count_outcome(Output& output, Tally& tally, bool passed) {
   if (passed) {
-    ++v.NPASS;
+    ++tally.passes;
     return textio::kGoOn;
   }
-  ++v.NFAIL;
-  return textio::write_line(m.out, kFailLine);
+  ++tally.fails;
+  return textio::write_line(output.channels, kFailLine);
 }
 
 }  // namespace
 
-TextView marked_field(const Module& m, const VSTATE& v) {
-  const int32_t first = std::max(m.MARKPOS, 1);
-  const int32_t last = std::min(v.POS - 1, 1024);
-  return textio::part(v.LINE.view(), first, last);
-}
-
-RunEnd check_number(Module& m, VSTATE& v) {
-  if (RunEnd e = line_check(m, v)) return e;
-  textio::assign(m.TEXT, marked_field(m, v));
+RunEnd check_number(Output& output, const Command& command, const Cursor& cursor, const Mark& mark,
+                    LastValue& last, Tally& tally) {
+  if (!marked_on_this_line(mark, cursor)) return error_stop(output, command, "Line Change");
+  const TextView field = marked_field(mark, cursor);
   // NaN can never be read, so it shows whether the reading gave a number at all.
   double value = std::numeric_limits<double>::quiet_NaN();
-  if (textio::read_real(m.TEXT.bytes, value) != textio::NumStatus::kOk) return error(m, v, m.TEXT.view());
-  m.value_from_field = !std::isnan(value);
-  if (m.value_from_field) {
-    m.VALUE = value;
-    m.VALUE_READ = true;
-  } else if (!m.VALUE_READ) {
+  if (textio::read_real(field.bytes, value) != textio::NumStatus::kOk) return error_stop(output, command, field);
+  last.from_field = !std::isnan(value);
+  if (last.from_field) {
+    last.value = value;
+    last.read = true;
+  } else if (!last.read) {
     // No number yet to fall back on: the field is reported like one that is not a number.
-    return error(m, v, m.TEXT.view());
+    return error_stop(output, command, field);
   }
 
+  std::string& line = output.line;
   bool passed;
-  RunEnd written;
-  if (v.INTMODE) {
-    const double value_r = round_half_away(m.VALUE);
-    const double target_r = round_half_away(v.TVALUE);
-    const double tol_r = round_half_away(v.TOL);
+  if (command.integer_mode) {
+    const double value_r = round_half_away(last.value);
+    const double target_r = round_half_away(command.target);
+    const double tolerance_r = round_half_away(command.tolerance);
     // Exact for every 32-bit value; beyond that a far-off value still fails.
-    passed = !(std::fabs(value_r - target_r) > tol_r);
-    written = textio::write_fixed(m.out, {kT, kT, kT, kT, kT, kT},
-                                  {"> Value=", rounded_slot(value_r), " Target=", rounded_slot(target_r),
-                                   " Tolerance=", rounded_slot(tol_r)});
+    passed = !(std::fabs(value_r - target_r) > tolerance_r);
+    line = "> Value=";
+    append_rounded_slot(line, value_r);
+    line += " Target=";
+    append_rounded_slot(line, target_r);
+    line += " Tolerance=";
+    append_rounded_slot(line, tolerance_r);
   } else {
-    passed = std::fabs(m.VALUE - v.TVALUE) < v.TOL;
-    written = textio::write_fixed(m.out, {kT, kG, kT, kG, kT, kG},
-                                  {"> Value=", m.VALUE, " Target=", v.TVALUE, " Tolerance=", v.TOL});
+    passed = std::fabs(last.value - command.target) < command.tolerance;
+    line = "> Value=";
+    textio::append_real_slot(line, last.value);
+    line += " Target=";
+    textio::append_real_slot(line, command.target);
+    line += " Tolerance=";
+    textio::append_real_slot(line, command.tolerance);
   }
-  if (written) return written;
-  return count_outcome(m, v, passed);
+  if (RunEnd e = textio::finish_line(output.channels, line)) return e;
+  return count_outcome(output, tally, passed);
 }
 
-RunEnd check_text(Module& m, VSTATE& v) {
-  if (RunEnd e = line_check(m, v)) return e;
-  const TextView field = marked_field(m, v);
-  const TextView argument = v.TLEN > 0 ? textio::part(v.TSTRING.view(), 1, v.TLEN) : TextView();
-  const std::string field_text = textio::concat({field});
-  const std::string argument_text = textio::concat({argument});
-  if (RunEnd e = textio::write_fixed(m.out, {kT, kT, kT, kT}, {"= Value=", field_text, " Target=", argument_text})) {
-    return e;
-  }
-  return count_outcome(m, v, textio::equal(field, argument));
+RunEnd check_text(Output& output, const Command& command, const Cursor& cursor, const Mark& mark, Tally& tally) {
+  if (!marked_on_this_line(mark, cursor)) return error_stop(output, command, "Line Change");
+  const TextView field = marked_field(mark, cursor);
+  const TextView argument =
+      command.argument_length > 0 ? textio::part(command.argument.view(), 1, command.argument_length) : TextView();
+  std::string& line = output.line;
+  line = "= Value=";
+  textio::append_padded(line, field);
+  line += " Target=";
+  textio::append_padded(line, argument);
+  if (RunEnd e = textio::finish_line(output.channels, line)) return e;
+  return count_outcome(output, tally, textio::equal(field, argument));
 }
 
-RunEnd show_field(Module& m, const VSTATE& v) {
-  return textio::write_line(m.out, textio::concat({marked_field(m, v)}));
+RunEnd show_field(Output& output, const Cursor& cursor, const Mark& mark) {
+  output.line.clear();
+  textio::append_padded(output.line, marked_field(mark, cursor));
+  return textio::finish_line(output.channels, output.line);
 }
 
 }  // namespace engine

@@ -1,13 +1,15 @@
-// The validation engine: the validator state record VSTATE, the module's variables and its
-// procedures. The run driver owns one VSTATE and one Module for the whole run and passes them
-// by reference; every procedure that may end the run returns the run's exit status when it did.
+// The validation engine: the state of a run, grouped by what each part holds, and the steps that
+// read and carry out the commands. Every step that may end the run returns the run's exit status
+// when it did (a RunEnd); while the run goes on it returns textio::kGoOn.
 #pragma once
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "engine/observer.h"
+#include "textio/condition.h"
 #include "textio/field.h"
 #include "textio/linefile.h"
 #include "textio/runio.h"
@@ -18,98 +20,148 @@ using textio::Field;
 using textio::RunEnd;
 using textio::TextView;
 
-// The validator state record, in its declared order.
-struct VSTATE {
-  bool INTMODE = false;    // the numeric check compares rounded integers
-  double TOL = 0.0;        // tolerance of the numeric check
-  int32_t TLEN = 0;        // length of the delimited argument in TSTRING; negative when malformed
-  int32_t NUM = 1;         // count of + - N P; a count letter without digits at the start counts 1
-  int32_t LINENO = 0;      // test-file lines consumed: the number of the line in LINE
-  int32_t POS = 0;         // cursor column of LINE, 0 before the first line
-  int32_t NBFAIL = 0;      // benchmarks reported FAILED
-  int32_t NBPASS = 0;      // benchmarks reported PASSED
-  int32_t NFAIL = 0;       // failed checks of the current benchmark
-  int32_t NPASS = 0;       // passed checks of the current benchmark
-  char CMD = ' ';          // current command letter, upper-cased
-  Field<32> NAME;          // name of the current benchmark
-  Field<1024> CMDTEXT;     // text of the current command, for the error line
-  Field<1024> TSTRING;     // delimited argument of F, = and R
-  Field<1024> LINE;        // current line of the test file
-  double TVALUE = 0.0;     // numeric target of >
-};
+// The columns of a line; the cursor may stand one column past them.
+inline constexpr int32_t kLastColumn = textio::kLineColumns;
+inline constexpr int32_t kPastEnd = textio::kLineColumns + 1;
 
-// The module's variables, the run driver's own variables, and what the run reads and writes.
-struct Module {
-  Field<1024> CMDLINE;          // unparsed rest of the current instruction line
-  Field<260> TESTFILE;          // path of the test file
-  Field<260> INSTRUCTIONFILE;   // path of the instruction file
-  Field<1024> TEXT;             // copy of the marked field for >
-  char DELIM = ' ';             // getcmd's delimiter of the current argument
-
-  // The run driver's variables. Before the first <, no line is marked: MARKLINE is -1, so a
-  // check reports "Line Change" instead of looking at a field that was never marked.
-  int32_t MARKPOS = 1;
-  int32_t MARKLINE = -1;
-  double VALUE = 0.0;
-  bool VALUE_READ = false;      // whether a > has read a number yet
-  bool value_from_field = true; // whether the last > read its value from the field
-
-  textio::LineFile testfile;
-  textio::LineFile instructions;
-  textio::Out out;
-
-  // Where the current command stands in the instruction file. The reader counts the lines it
-  // reads and the columns it takes off the front of CMDLINE, so a column of CMDLINE is column
-  // `columns_taken` + that column of the line as read.
-  int64_t instruction_line = 0;
-  int32_t columns_taken = 0;
-  int32_t command_column = 0;
-
-  // Only while a tool watches the run: the instruction line as read, and where the arguments
-  // of the current > stand in it (first column and length; length -1 when never delimited).
-  const Observer* observer = nullptr;
-  std::string line_as_read;
-  int32_t target_column = 0, target_length = -1;
-  int32_t tolerance_column = 0, tolerance_length = -1;
-
-  // How the run is ending, told by the step that ends it; a status that differs from the one
-  // it expected means a write failed on the way (condition 38).
-  EndKind end_kind = EndKind::kUnhandledFailure;
-  int end_status = -1;
-  TextView end_message;
-  int end_condition = 0;
-  int32_t unread_column = 0;
-  std::string_view unread_text;
+// How the run is ending, noted by the step that ends it for a watching tool. When the status the
+// run ends with differs from the one noted, a write failed after the note (condition 38).
+struct Ending {
+  EndKind kind = EndKind::kUnhandledFailure;
+  int status = -1;
+  std::string message;            // an error stop: the text after " - " of its error line
+  std::string_view unread_text;   // a > argument that did not read: its text as written
+  int32_t unread_column = 0;      // the column of that text in the instruction line
   bool delimiter_missing = false;
 };
 
-// Instruction reader: delivers the next command in CMD with its argument in VSTATE.
-[[nodiscard]] RunEnd getcmd(Module& m, VSTATE& v);
+// Where the run writes, and what it notes about its end.
+struct Output {
+  textio::Out channels;
+  std::string line;  // the line being built; kept from line to line so that a line costs no allocation
+  Ending ending;
+};
 
-// Test-file cursor.
-[[nodiscard]] RunEnd nextline(Module& m, VSTATE& v, int32_t& count);
-[[nodiscard]] RunEnd prevline(Module& m, VSTATE& v, int32_t& count);
-void move_right(VSTATE& v);        // +
-void move_left(VSTATE& v);         // -
-void to_blank(VSTATE& v);          // W
-void past_blanks(VSTATE& v);       // B
-void to_number(VSTATE& v);         // #
-[[nodiscard]] RunEnd find_text(Module& m, VSTATE& v);  // F
-void mark(Module& m, const VSTATE& v);                 // <
+// The instruction reader: the instruction file and what is left of its current line.
+struct Reader {
+  textio::LineFile file;                     // unit 12
+  Field<textio::kLineColumns> rest;          // CMDLINE: the unread rest of the line, left-adjusted
+  int64_t line_number = 0;                   // instruction lines read
+  int32_t columns_taken = 0;                 // columns taken off the front of the line as read
+  // Only while a tool watches: the current line as read, which argument views point into.
+  bool keep_lines = false;
+  std::string line_as_read;
+};
 
-// Value checks.
-[[nodiscard]] RunEnd check_number(Module& m, VSTATE& v);  // >
-[[nodiscard]] RunEnd check_text(Module& m, VSTATE& v);    // =
-[[nodiscard]] RunEnd show_field(Module& m, const VSTATE& v);  // ?
+// A part of the instruction line as read: its first column and its length (-1: none).
+struct LinePart {
+  int32_t column = 0;
+  int32_t length = -1;
+};
 
-// The marked field: columns MARKPOS to POS-1 of LINE, kept within the line's columns.
-TextView marked_field(const Module& m, const VSTATE& v);
+// The command the reader delivered last, and the arguments that stay from command to command:
+// a count letter without digits keeps the count before it, > keeps target and tolerance.
+struct Command {
+  char letter = ' ';                         // CMD, upper-cased
+  int64_t line = 0;                          // its instruction line
+  int32_t column = 0;                        // the column of its letter in that line
+  Field<textio::kLineColumns> text;          // CMDTEXT: the command as the error line names it
+  int32_t count = 1;                         // NUM: the count of + - N P
+  Field<textio::kLineColumns> argument;      // TSTRING: the delimited text of F, = and R
+  int32_t argument_length = 0;               // TLEN: its length; negative when malformed
+  double target = 0.0;                       // TVALUE
+  double tolerance = 0.0;                    // TOL
+  bool integer_mode = false;                 // INTMODE: the target has no period
+  LinePart target_part;                      // where target and tolerance stand (watched runs)
+  LinePart tolerance_part;
+};
 
-// Benchmark report of R.
-[[nodiscard]] RunEnd report1(Module& m, VSTATE& v);
+// The cursor on the test file.
+struct Cursor {
+  Field<textio::kLineColumns> line;          // LINE: the current line
+  int64_t line_number = 0;                   // LINENO: lines consumed, 0 before the first line
+  int32_t column = 0;                        // POS: 0 before the first line, at most 1025
+};
 
-// Fatal error stop: the error line, then stop code 8. Always returns the run's end.
-[[nodiscard]] RunEnd error(Module& m, const VSTATE& v, TextView message);
+// Where the field was marked. Before the first <, no line is marked (line -1), so a check
+// reports "Line Change" instead of looking at a field that was never marked.
+struct Mark {
+  int64_t line = -1;                         // MARKLINE
+  int32_t column = 1;                        // MARKPOS
+};
+
+// The value the last > compared: a field that holds a null value keeps the one before.
+struct LastValue {
+  double value = 0.0;                        // VALUE
+  bool read = false;                         // a > has read a number
+  bool from_field = true;                    // the last > read it from its field
+};
+
+// The checks of the current benchmark and the benchmarks of the run.
+struct Tally {
+  int32_t passes = 0;                        // NPASS
+  int32_t fails = 0;                         // NFAIL
+  int32_t benchmarks_passed = 0;             // NBPASS
+  int32_t benchmarks_failed = 0;             // NBFAIL
+};
+
+// One run.
+struct Run {
+  Output output;
+  Reader reader;
+  Command command;
+  textio::LineFile test_file;                // unit 11
+  Cursor cursor;
+  Mark mark;
+  LastValue last_value;
+  Tally tally;
+  const Observer* observer = nullptr;
+};
+
+// The run's start: the argument count, the two opens and the banner.
+[[nodiscard]] RunEnd start(Run& run, std::span<const std::string_view> args, bool read_only);
+
+// Instruction reader: delivers the next command with its arguments.
+[[nodiscard]] RunEnd read_command(Reader& reader, Command& command, Output& output);
+
+// Carries out the command the reader delivered; X ends the run with the tally.
+[[nodiscard]] RunEnd dispatch(Run& run);
+
+// How a move by whole lines ended. A failure ends the run with the error line that names it.
+enum class LineMove : uint8_t {
+  kDone,
+  kNextLineFailed,  // "Next Line": no line left to read, or the read failed
+  kPrevLineFailed,  // "Prev Line": the file cannot step back
+};
+
+// The test-file cursor.
+[[nodiscard]] LineMove next_lines(textio::LineFile& file, Cursor& cursor, int32_t count);      // N
+[[nodiscard]] LineMove previous_lines(textio::LineFile& file, Cursor& cursor, int32_t count);  // P
+void move_right(Cursor& cursor, int32_t count);  // +
+void move_left(Cursor& cursor, int32_t count);   // -
+void to_blank(Cursor& cursor);                   // W
+void past_blanks(Cursor& cursor);                // B
+void to_number(Cursor& cursor);                  // #
+[[nodiscard]] LineMove find_text(textio::LineFile& file, Cursor& cursor, TextView text, int32_t length);  // F
+
+// The marked field: columns mark.column to cursor.column - 1 of the line, kept within its columns.
+TextView marked_field(const Mark& mark, const Cursor& cursor);
+
+// Value checks: > compares the marked field as a number, = as a text, ? shows it.
+[[nodiscard]] RunEnd check_number(Output& output, const Command& command, const Cursor& cursor, const Mark& mark,
+                                  LastValue& last, Tally& tally);
+[[nodiscard]] RunEnd check_text(Output& output, const Command& command, const Cursor& cursor, const Mark& mark,
+                                Tally& tally);
+[[nodiscard]] RunEnd show_field(Output& output, const Cursor& cursor, const Mark& mark);
+
+// R: the report of the benchmark named by the argument; its counts start again.
+[[nodiscard]] RunEnd report(Output& output, TextView name, Tally& tally);
+
+// X: the tally line, then the normal end.
+[[nodiscard]] RunEnd finish(Output& output, const Tally& tally);
+
+// The error stop: the error line naming the command, then stop code 8. Always ends the run.
+[[nodiscard]] RunEnd error_stop(Output& output, const Command& command, TextView message);
 
 // What a caller may ask of a run besides its arguments: a tool that watches each command, and
 // opens that never create a file and never ask for write access.

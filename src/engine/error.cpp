@@ -1,20 +1,21 @@
-// The fatal error stop: one error line naming the command and what went wrong, then stop code 8.
+// The error stop: one error line naming the command and what went wrong, then stop code 8.
 #include "engine/engine.h"
 #include "textio/outline.h"
 #include "textio/termination.h"
 
 namespace engine {
 
-RunEnd error(Module& m, const VSTATE& v, TextView message) {
-  m.end_kind = EndKind::kErrorStop;
-  m.end_status = 8;
-  m.end_message = message;
+RunEnd error_stop(Output& output, const Command& command, TextView message) {
+  Ending& ending = output.ending;
+  ending.kind = EndKind::kErrorStop;
+  ending.status = 8;
+  ending.message = textio::trim(message);
   std::string line = "Error executing ";
-  line += textio::trim(v.CMDTEXT.view());
+  line += textio::trim(command.text.view());
   line += " - ";
-  line += textio::trim(message);
-  if (RunEnd e = textio::write_free(m.out, line)) return e;
-  return textio::stop_code_8(m.out);
+  line += ending.message;
+  if (RunEnd e = textio::write_free(output.channels, line)) return e;
+  return textio::stop_code_8(output.channels);
 }
 
 }  // namespace engine

@@ -6,39 +6,40 @@
 namespace engine {
 namespace {
 
-CommandSite site_of(const Module& m, const VSTATE& v) {
+CommandSite site_of(const Command& c) {
   CommandSite site;
-  site.line = m.instruction_line;
-  site.letter = v.CMD;
-  site.column = v.CMD == ' ' ? 0 : m.command_column;
-  site.text = textio::trim(v.CMDTEXT.view());
+  site.line = c.line;
+  site.letter = c.letter;
+  site.column = c.letter == ' ' ? 0 : c.column;
+  site.text = textio::trim(c.text.view());
   return site;
 }
 
-// A part of the instruction line as read: `length` bytes from `column` (-1: no such part).
-std::string_view line_part(const Module& m, int32_t column, int32_t length) {
-  if (length < 0 || column < 1) return {};
-  const std::string_view line = m.line_as_read;
-  const auto from = std::min(static_cast<std::size_t>(column - 1), line.size());
-  return line.substr(from, static_cast<std::size_t>(length));
+// A part of the instruction line as read (none when its length is negative).
+std::string_view as_read(const Reader& r, LinePart part) {
+  if (part.length < 0 || part.column < 1) return {};
+  const std::string_view line = r.line_as_read;
+  const auto from = std::min(static_cast<std::size_t>(part.column - 1), line.size());
+  return line.substr(from, static_cast<std::size_t>(part.length));
 }
 
-ArgumentView argument_of(const Module& m, const VSTATE& v) {
+ArgumentView argument_of(const Run& run) {
+  const Command& c = run.command;
   ArgumentView a;
-  switch (v.CMD) {
+  switch (c.letter) {
     case 'F': case '=': case 'R':
-      a.length = v.TLEN;
-      a.text = std::string_view(v.TSTRING.bytes).substr(0, static_cast<std::size_t>(std::max(v.TLEN, 0)));
+      a.length = c.argument_length;
+      a.text = std::string_view(c.argument.bytes).substr(0, static_cast<std::size_t>(std::max(c.argument_length, 0)));
       break;
     case '+': case '-': case 'N': case 'P':
-      a.count = v.NUM;
+      a.count = c.count;
       break;
     case '>':
-      a.target_text = line_part(m, m.target_column, m.target_length);
-      a.tolerance_text = line_part(m, m.tolerance_column, m.tolerance_length);
-      a.target = v.TVALUE;
-      a.tolerance = v.TOL;
-      a.integer_mode = v.INTMODE;
+      a.target_text = as_read(run.reader, c.target_part);
+      a.tolerance_text = as_read(run.reader, c.tolerance_part);
+      a.target = c.target;
+      a.tolerance = c.tolerance;
+      a.integer_mode = c.integer_mode;
       break;
     default:
       break;
@@ -46,84 +47,82 @@ ArgumentView argument_of(const Module& m, const VSTATE& v) {
   return a;
 }
 
-CursorView cursor_of(const Module& m, const VSTATE& v) {
+CursorView cursor_of(const Run& run) {
   CursorView c;
-  c.line_number = v.LINENO;
-  c.column = v.POS;
-  c.line = v.LINE.bytes;
-  c.mark_line = m.MARKLINE;
-  c.mark_column = m.MARKPOS;
-  c.field = marked_field(m, v).bytes;
+  c.line_number = run.cursor.line_number;
+  c.column = run.cursor.column;
+  c.line = run.cursor.line.bytes;
+  c.mark_line = run.mark.line;
+  c.mark_column = run.mark.column;
+  c.field = marked_field(run.mark, run.cursor).bytes;
   return c;
 }
 
 }  // namespace
 
-Before before_command(const VSTATE& v) {
-  return Before{v.LINENO, v.POS, v.NPASS, v.NFAIL, v.NBPASS, v.NBFAIL};
-}
+Before before_command(const Run& run) { return Before{run.cursor.line_number, run.cursor.column, run.tally}; }
 
-void tell_command(const Module& m, const VSTATE& v, const Before& before) {
-  if (m.observer == nullptr || !m.observer->command_done) return;
+void tell_command(const Run& run, const Before& before) {
+  if (run.observer == nullptr || !run.observer->command_done) return;
+  const char letter = run.command.letter;
+  const Tally& tally = run.tally;
   CommandEvent e;
-  e.site = site_of(m, v);
-  e.argument = argument_of(m, v);
+  e.site = site_of(run.command);
+  e.argument = argument_of(run);
   e.line_before = before.line;
   e.column_before = before.column;
-  e.cursor = cursor_of(m, v);
-  if (v.CMD == '>' || v.CMD == '=') {
-    e.check.kind = v.CMD == '>' ? CheckResult::Kind::kNumber : CheckResult::Kind::kText;
-    e.check.passed = v.NPASS > before.passes;
-    if (v.CMD == '>') {
-      e.check.value = m.VALUE;
-      e.check.value_from_field = m.value_from_field;
+  e.cursor = cursor_of(run);
+  if (letter == '>' || letter == '=') {
+    e.check.kind = letter == '>' ? CheckResult::Kind::kNumber : CheckResult::Kind::kText;
+    e.check.passed = tally.passes > before.tally.passes;
+    if (letter == '>') {
+      e.check.value = run.last_value.value;
+      e.check.value_from_field = run.last_value.from_field;
     }
   }
-  if (v.CMD == 'R') {
+  if (letter == 'R') {
     ReportResult& r = e.report;
-    r.outcome = v.NBFAIL > before.benchmarks_failed   ? ReportResult::Outcome::kFailed
-                : v.NBPASS > before.benchmarks_passed ? ReportResult::Outcome::kPassed
-                                                      : ReportResult::Outcome::kNoTests;
-    r.name = textio::trim(v.NAME.view());
-    r.passes = before.passes;
-    r.fails = before.fails;
+    r.outcome = tally.benchmarks_failed > before.tally.benchmarks_failed   ? ReportResult::Outcome::kFailed
+                : tally.benchmarks_passed > before.tally.benchmarks_passed ? ReportResult::Outcome::kPassed
+                                                                           : ReportResult::Outcome::kNoTests;
+    const std::string_view argument = run.command.argument.bytes;
+    r.name = textio::trim(TextView(argument.substr(0, std::min<std::size_t>(argument.size(), textio::kNameColumns))));
+    r.passes = before.tally.passes;
+    r.fails = before.tally.fails;
   }
-  e.benchmark_passes = v.NPASS;
-  e.benchmark_fails = v.NFAIL;
-  m.observer->command_done(e);
+  e.benchmark_passes = tally.passes;
+  e.benchmark_fails = tally.fails;
+  run.observer->command_done(e);
 }
 
-void tell_end(const Module& m, const VSTATE& v, const Before& before, int status) {
-  if (m.observer == nullptr || !m.observer->run_ended) return;
+void tell_end(const Run& run, const Before& before, int status) {
+  if (run.observer == nullptr || !run.observer->run_ended) return;
+  const Ending& ending = run.output.ending;
   EndEvent e;
   e.status = status;
-  if (m.end_status == status) {
-    e.kind = m.end_kind;
-  } else {
-    // A write was refused on the way (condition 38).
-    e.kind = EndKind::kUnhandledFailure;
-  }
+  // Another status than the one noted: a write was refused on the way (condition 38).
+  const bool as_noted = ending.status == status;
+  e.kind = as_noted ? ending.kind : EndKind::kUnhandledFailure;
   if (e.kind == EndKind::kUnhandledFailure || e.kind == EndKind::kOpenFailed) e.condition = status;
-  const bool commands_began = e.kind != EndKind::kUsage && e.kind != EndKind::kOpenFailed;
-  if (commands_began) {
-    e.site = site_of(m, v);
-    e.argument = argument_of(m, v);
+  if (e.kind != EndKind::kUsage && e.kind != EndKind::kOpenFailed) {
+    e.site = site_of(run.command);
+    e.argument = argument_of(run);
     e.line_before = before.line;
     e.column_before = before.column;
-    e.cursor = cursor_of(m, v);
-    e.benchmark_passes = v.NPASS;
-    e.benchmark_fails = v.NFAIL;
+    e.cursor = cursor_of(run);
+    e.benchmark_passes = run.tally.passes;
+    e.benchmark_fails = run.tally.fails;
   }
   if (e.kind == EndKind::kErrorStop) {
-    e.message = textio::trim(m.end_message);
-    if (v.CMD == 'F') e.lines_searched = v.LINENO - before.line;
+    e.message = ending.message;
+    if (run.command.letter == 'F') e.lines_searched = run.cursor.line_number - before.line;
   }
-  if (e.kind == EndKind::kUnhandledFailure && m.end_status == status) {
-    e.unread_text = m.unread_text;
-    e.unread_column = m.unread_column;
-    e.delimiter_missing = m.delimiter_missing;
+  if (e.kind == EndKind::kUnhandledFailure && as_noted) {
+    e.unread_text = ending.unread_text;
+    e.unread_column = ending.unread_column;
+    e.delimiter_missing = ending.delimiter_missing;
   }
-  m.observer->run_ended(e);
+  run.observer->run_ended(e);
 }
 
 }  // namespace engine

@@ -9,19 +9,16 @@ namespace engine {
 struct Before {
   int64_t line = 0;
   int32_t column = 0;
-  int32_t passes = 0;
-  int32_t fails = 0;
-  int32_t benchmarks_passed = 0;
-  int32_t benchmarks_failed = 0;
+  Tally tally;
 };
 
-Before before_command(const VSTATE& v);
+Before before_command(const Run& run);
 
 // Tells the observer of the command just done.
-void tell_command(const Module& m, const VSTATE& v, const Before& before);
+void tell_command(const Run& run, const Before& before);
 
-// Tells the observer how the run ended with `status` (when it watches); `before` is the state
+// Tells the observer (when one watches) that the run ended with `status`; `before` is the state
 // before the command that was running.
-void tell_end(const Module& m, const VSTATE& v, const Before& before, int status);
+void tell_end(const Run& run, const Before& before, int status);
 
 }  // namespace engine

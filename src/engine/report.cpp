@@ -1,30 +1,40 @@
-// The benchmark report of R: one report line between two blank lines, and the counts.
+// The benchmark report of R: one report line between two blank lines; the benchmark's counts
+// then start again.
+#include <algorithm>
+
 #include "engine/engine.h"
 #include "textio/outline.h"
 
 namespace engine {
 
-RunEnd report1(Module& m, VSTATE& v) {
-  using textio::kI4;
-  using textio::kT;
-  if (RunEnd e = textio::write_free(m.out)) return e;
-  const std::string_view name = textio::trim(v.NAME.view());
-  RunEnd written;
-  if (v.NFAIL >= 1) {
-    written = textio::write_fixed(m.out, {kT, kT, kI4, kT, kI4, kT},
-                                  {name, " FAILED ", v.NFAIL, " fails and ", v.NPASS, " passes"});
-    ++v.NBFAIL;
-  } else if (v.NFAIL + v.NPASS != 0) {
-    written = textio::write_fixed(m.out, {kT, kT, kI4, kT, kI4, kT},
-                                  {name, " PASSED ", v.NPASS, " tests - no failures"});
-    ++v.NBPASS;
+RunEnd report(Output& output, TextView argument, Tally& tally) {
+  using textio::int_slot;
+  using textio::kCountColumns;
+  // The name is the argument's first 32 columns.
+  const std::size_t name_length = std::min(argument.bytes.size(), static_cast<std::size_t>(textio::kNameColumns));
+  const std::string_view name = textio::trim(TextView(argument.bytes.substr(0, name_length)));
+  if (RunEnd e = textio::write_free(output.channels)) return e;
+  std::string& line = output.line;
+  line = name;
+  if (tally.fails >= 1) {
+    line += " FAILED ";
+    line += int_slot(tally.fails, kCountColumns);
+    line += " fails and ";
+    line += int_slot(tally.passes, kCountColumns);
+    line += " passes";
+    ++tally.benchmarks_failed;
+  } else if (tally.fails + tally.passes != 0) {
+    line += " PASSED ";
+    line += int_slot(tally.passes, kCountColumns);
+    line += " tests - no failures";
+    ++tally.benchmarks_passed;
   } else {
-    written = textio::write_fixed(m.out, {kT, kT, kI4, kT, kI4, kT}, {name, " ????? - no tests"});
+    line += " ????? - no tests";
   }
-  if (written) return written;
-  v.NPASS = 0;
-  v.NFAIL = 0;
-  return textio::write_free(m.out);
+  if (RunEnd e = textio::finish_line(output.channels, line)) return e;
+  tally.passes = 0;
+  tally.fails = 0;
+  return textio::write_free(output.channels);
 }
 
 }  // namespace engine

@@ -1,4 +1,6 @@
-// The run driver: argument check, the two opens, the banner, the command loop and the tally.
+// The run: argument check, the two opens, the banner, the command loop with its dispatcher, and
+// the tally.
+#include <algorithm>
 #include <cfenv>
 
 #include "engine/engine.h"
@@ -9,106 +11,72 @@
 namespace engine {
 namespace {
 
-using textio::kBreak;
-using textio::kI4;
-using textio::kT;
-
 constexpr std::string_view kTitle = "Vantorel Benchmark Validator";
 constexpr std::string_view kOwnership = "Copyright (C) 2026 The KXValid Authors. All rights reserved.";
 
-RunEnd usage(const textio::Out& out) {
-  if (RunEnd e = textio::write_fixed(out, {kT}, {"KXValid needs 2 arguments"})) return e;
-  if (RunEnd e = textio::write_fixed(out, {kT}, {"KXValid file-to-be-checked  instruction-file"})) return e;
+RunEnd usage(Output& output) {
+  output.ending.kind = EndKind::kUsage;
+  output.ending.status = 0;
+  if (RunEnd e = textio::write_line(output.channels, "KXValid needs 2 arguments")) return e;
+  if (RunEnd e = textio::write_line(output.channels, "KXValid file-to-be-checked  instruction-file")) return e;
   return textio::plain_stop();
 }
 
-RunEnd open_file(Module& m, textio::LineFile& file, int unit, const Field<260>& name, bool read_only) {
-  if (auto failed = textio::open_line_file(file, unit, name.view(), read_only)) {
-    m.end_kind = EndKind::kOpenFailed;
-    m.end_status = failed->condition;
-    return textio::unhandled_failure(m.out, failed->condition, unit, failed->path, failed->os_errno);
+RunEnd open_file(Output& output, textio::LineFile& file, int unit, TextView name, bool read_only) {
+  if (auto failed = textio::open_line_file(file, unit, name, read_only)) {
+    output.ending.kind = EndKind::kOpenFailed;
+    output.ending.status = textio::exit_status(failed->condition);
+    return textio::unhandled_failure(output.channels, failed->condition, unit, failed->path, failed->os_errno);
   }
   return textio::kGoOn;
 }
 
-RunEnd banner(const Module& m) {
-  const std::string test_line = "Test File        : " + std::string(textio::trim(m.TESTFILE.view()));
-  const std::string instr_line = "Instruction File : " + std::string(textio::trim(m.INSTRUCTIONFILE.view()));
-  if (RunEnd e = textio::write_fixed(m.out, {kT}, {kTitle})) return e;
-  if (RunEnd e = textio::write_fixed(m.out, {kT}, {kOwnership})) return e;
-  if (RunEnd e = textio::write_fixed(m.out, {kBreak, kT}, {test_line})) return e;
-  return textio::write_fixed(m.out, {kT, kBreak}, {instr_line});
+RunEnd banner(Output& output, TextView test_name, TextView instruction_name) {
+  const textio::Out& out = output.channels;
+  std::string& line = output.line;
+  if (RunEnd e = textio::write_line(out, kTitle)) return e;
+  if (RunEnd e = textio::write_line(out, kOwnership)) return e;
+  if (RunEnd e = textio::write_line(out, "")) return e;
+  line = "Test File        : ";
+  line += textio::trim(test_name);
+  if (RunEnd e = textio::finish_line(out, line)) return e;
+  line = "Instruction File : ";
+  line += textio::trim(instruction_name);
+  if (RunEnd e = textio::finish_line(out, line)) return e;
+  return textio::write_line(out, "");
 }
 
-RunEnd tally(Module& m, const VSTATE& v) {
-  m.end_kind = EndKind::kFinished;
-  m.end_status = 0;
-  if (RunEnd e = textio::write_fixed(m.out, {kT, kI4, kT, kI4, kT, kI4, kT},
-                                     {"Finished Testing", v.NBPASS + v.NBFAIL, " benchmarks -", v.NBPASS,
-                                      " passed, and", v.NBFAIL, " failed"})) {
-    return e;
-  }
-  return textio::normal_end();
-}
-
-// Executes one command; X ends the run with the tally, any unknown character is skipped.
-RunEnd dispatch(Module& m, VSTATE& v) {
-  switch (v.CMD) {
-    case 'N': return nextline(m, v, v.NUM);
-    case 'P': return prevline(m, v, v.NUM);
-    case '+': move_right(v); break;
-    case '-': move_left(v); break;
-    case 'W': to_blank(v); break;
-    case 'B': past_blanks(v); break;
-    case '#': to_number(v); break;
-    case 'F': return find_text(m, v);
-    case '<': mark(m, v); break;
-    case '>': return check_number(m, v);
-    case '=': return check_text(m, v);
-    case '?': return show_field(m, v);
-    case 'R':
-      textio::assign(v.NAME, v.TSTRING.view());
-      return report1(m, v);
-    case 'X': return tally(m, v);
-    default: break;
+// The error stop of a move by whole lines that failed.
+RunEnd stop_unless_done(Run& run, LineMove move) {
+  switch (move) {
+    case LineMove::kDone: return textio::kGoOn;
+    case LineMove::kNextLineFailed: return error_stop(run.output, run.command, "Next Line");
+    case LineMove::kPrevLineFailed: return error_stop(run.output, run.command, "Prev Line");
   }
   return textio::kGoOn;
 }
 
-// The opens and the banner; the caller's Module then holds the two open files.
-RunEnd start(Module& m, std::span<const std::string_view> args, bool read_only) {
-  if (args.size() != 2) {
-    m.end_kind = EndKind::kUsage;
-    m.end_status = 0;
-    return usage(m.out);
-  }
-  std::fesetround(FE_TONEAREST);
-  textio::assign(m.TESTFILE, args[0]);
-  if (RunEnd e = open_file(m, m.testfile, textio::kUnitTestFile, m.TESTFILE, read_only)) return e;
-  textio::assign(m.INSTRUCTIONFILE, args[1]);
-  if (RunEnd e = open_file(m, m.instructions, textio::kUnitInstructionFile, m.INSTRUCTIONFILE, read_only)) return e;
-  return banner(m);
-}
-
-RunEnd command_loop(Module& m, VSTATE& v) {
+// The plain loop of a run that no tool watches.
+RunEnd command_loop(Run& run) {
   for (;;) {
-    if (RunEnd e = getcmd(m, v)) return e;
-    if (RunEnd e = dispatch(m, v)) return e;
+    if (RunEnd e = read_command(run.reader, run.command, run.output)) return e;
+    if (RunEnd e = dispatch(run)) return e;
   }
 }
 
-// The same loop telling the observer of each command and of the end.
-int watched_command_loop(Module& m, VSTATE& v) {
+// The same loop, telling the observer of each command and of the end.
+int watched_command_loop(Run& run) {
   for (;;) {
-    Before before = before_command(v);
-    RunEnd end = getcmd(m, v);
+    Before before = before_command(run);
+    RunEnd end = read_command(run.reader, run.command, run.output);
     if (!end) {
-      before = before_command(v);
-      end = dispatch(m, v);
-      if (!end || (v.CMD == 'X' && *end == 0)) tell_command(m, v, before);
+      before = before_command(run);
+      end = dispatch(run);
+      // A command that ends the run is told in the end event; only X is also a command done.
+      if (!end || (run.command.letter == 'X' && *end == 0)) tell_command(run, before);
     }
     if (end) {
-      tell_end(m, v, before, *end);
+      tell_end(run, before, *end);
       return *end;
     }
   }
@@ -116,18 +84,77 @@ int watched_command_loop(Module& m, VSTATE& v) {
 
 }  // namespace
 
+RunEnd start(Run& run, std::span<const std::string_view> args, bool read_only) {
+  if (args.size() != 2) return usage(run.output);
+  std::fesetround(FE_TONEAREST);
+  // Each name is the argument's first 260 columns.
+  Field<textio::kPathColumns> test_name;
+  Field<textio::kPathColumns> instruction_name;
+  textio::assign(test_name, args[0]);
+  textio::assign(instruction_name, args[1]);
+  if (RunEnd e = open_file(run.output, run.test_file, textio::kUnitTestFile, test_name.view(), read_only)) return e;
+  if (RunEnd e = open_file(run.output, run.reader.file, textio::kUnitInstructionFile, instruction_name.view(),
+                           read_only)) {
+    return e;
+  }
+  return banner(run.output, test_name.view(), instruction_name.view());
+}
+
+RunEnd finish(Output& output, const Tally& tally) {
+  using textio::int_slot;
+  using textio::kCountColumns;
+  output.ending.kind = EndKind::kFinished;
+  output.ending.status = 0;
+  std::string& line = output.line;
+  line = "Finished Testing";
+  line += int_slot(tally.benchmarks_passed + tally.benchmarks_failed, kCountColumns);
+  line += " benchmarks -";
+  line += int_slot(tally.benchmarks_passed, kCountColumns);
+  line += " passed, and";
+  line += int_slot(tally.benchmarks_failed, kCountColumns);
+  line += " failed";
+  if (RunEnd e = textio::finish_line(output.channels, line)) return e;
+  return textio::normal_end();
+}
+
+RunEnd dispatch(Run& run) {
+  Command& c = run.command;
+  Cursor& cursor = run.cursor;
+  switch (c.letter) {
+    case 'N': return stop_unless_done(run, next_lines(run.test_file, cursor, c.count));
+    case 'P':
+      // P goes back at most to line 1; the count keeps that bound for a later count without digits.
+      c.count = static_cast<int32_t>(std::min<int64_t>(c.count, cursor.line_number - 1));
+      return stop_unless_done(run, previous_lines(run.test_file, cursor, c.count));
+    case '+': move_right(cursor, c.count); break;
+    case '-': move_left(cursor, c.count); break;
+    case 'W': to_blank(cursor); break;
+    case 'B': past_blanks(cursor); break;
+    case '#': to_number(cursor); break;
+    case 'F': return stop_unless_done(run, find_text(run.test_file, cursor, c.argument.view(), c.argument_length));
+    case '<': run.mark = Mark{cursor.line_number, cursor.column}; break;
+    case '>': return check_number(run.output, c, cursor, run.mark, run.last_value, run.tally);
+    case '=': return check_text(run.output, c, cursor, run.mark, run.tally);
+    case '?': return show_field(run.output, cursor, run.mark);
+    case 'R': return report(run.output, c.argument.view(), run.tally);
+    case 'X': return finish(run.output, run.tally);
+    default: break;  // any other character is passed over
+  }
+  return textio::kGoOn;
+}
+
 int run(std::span<const std::string_view> args, const textio::Out& out, const RunOptions& options) {
-  // Every way of ending comes back here as a status; the files close as the module goes.
-  Module m;
-  m.out = out;
-  m.observer = options.observer;
-  VSTATE v;
-  if (RunEnd e = start(m, args, options.open_read_only)) {
-    tell_end(m, v, Before{}, *e);
+  // Every way of ending comes back here as a status; the files close as the run goes.
+  Run r;
+  r.output.channels = out;
+  r.observer = options.observer;
+  r.reader.keep_lines = options.observer != nullptr;
+  if (RunEnd e = start(r, args, options.open_read_only)) {
+    tell_end(r, Before{}, *e);
     return *e;
   }
-  if (m.observer != nullptr) return watched_command_loop(m, v);
-  return command_loop(m, v).value_or(0);
+  if (r.observer != nullptr) return watched_command_loop(r);
+  return command_loop(r).value_or(0);
 }
 
 }  // namespace engine

@@ -60,19 +60,9 @@ std::string_view trim(TextView t) {
   return last == std::string_view::npos ? std::string_view() : b.substr(0, last + 1);
 }
 
-TextView left_adjust(TextView t) {
-  const auto first = t.bytes.find_first_not_of(kBlank);
-  if (first == std::string_view::npos) return TextView(std::string_view(), t.length());
-  return TextView(t.bytes.substr(first), t.pad + static_cast<int32_t>(first));
-}
-
-std::string concat(std::initializer_list<TextView> texts) {
-  std::string out;
-  for (const TextView& t : texts) {
-    out.append(t.bytes);
-    out.append(static_cast<std::size_t>(t.pad), kBlank);
-  }
-  return out;
+void append_padded(std::string& to, TextView t) {
+  to.append(t.bytes);
+  to.append(static_cast<std::size_t>(t.pad), kBlank);
 }
 
 }  // namespace textio

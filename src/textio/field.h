@@ -1,20 +1,24 @@
 // Fixed-length, blank-padded text fields and the operations the validator performs on them.
 //
-// A field of N columns always holds exactly N one-byte characters. Only the byte 0x20 is a
-// blank; tab, carriage return, NUL and every other byte are ordinary characters. A field keeps
+// A field of N columns always holds exactly N one-byte characters. A field keeps
 // only its leading bytes: the columns after them are blanks that are implied, never stored, so a
 // 60-byte line in a 1024-column field costs 60 bytes, not 1024.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
-#include <initializer_list>
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include "textio/chars.h"
+
 namespace textio {
 
-inline constexpr char kBlank = ' ';
+// The widths of the fields the validator keeps.
+inline constexpr int32_t kLineColumns = 1024;  // a line of either file, a command's text and argument
+inline constexpr int32_t kNameColumns = 32;    // a benchmark's name
+inline constexpr int32_t kPathColumns = 260;   // a file's name as given
 
 // A text of any length: `bytes` followed by `pad` implied blanks. Parts of fields are seen
 // through it without copying their padding.
@@ -66,11 +70,8 @@ bool member(char c, std::string_view set);
 // The text without its trailing blanks; leading blanks stay.
 std::string_view trim(TextView t);
 
-// The same length, with the leading blanks moved to the end. Only the blank moves.
-TextView left_adjust(TextView t);
-
-// The texts joined in order, padding written out: exactly the sum of their lengths.
-std::string concat(std::initializer_list<TextView> texts);
+// Appends the text with its padding written out: exactly t.length() bytes.
+void append_padded(std::string& to, TextView t);
 
 // The first min(N, length) columns of t into the field, blanks after them.
 // The source may be a part of the field itself.
@@ -78,23 +79,14 @@ template <int32_t N>
 void assign(Field<N>& field, TextView t) {
   const auto keep = std::min<std::size_t>(t.bytes.size(), static_cast<std::size_t>(N));
   std::string_view src = t.bytes.substr(0, keep);
+  // The source may lie in another object: std::less orders any two pointers.
   const char* begin = field.bytes.data();
-  if (src.data() >= begin && src.data() < begin + field.bytes.size()) {
+  const std::less<const char*> before;
+  if (!before(src.data(), begin) && before(src.data(), begin + field.bytes.size())) {
     field.bytes.erase(0, static_cast<std::size_t>(src.data() - begin));
     field.bytes.resize(keep);
   } else {
     field.bytes.assign(src);
-  }
-}
-
-// Assigns a part of the field, columns a to b (within 1 to N), from t; only those columns change.
-template <int32_t N>
-void assign_part(Field<N>& field, int32_t a, int32_t b, TextView t) {
-  if (b < a) return;
-  if (field.bytes.size() < static_cast<std::size_t>(b)) field.bytes.resize(static_cast<std::size_t>(b), kBlank);
-  for (int32_t col = a; col <= b; ++col) {
-    const int32_t i = col - a + 1;
-    field.bytes[static_cast<std::size_t>(col - 1)] = i <= t.length() ? t.at(i) : kBlank;
   }
 }
 

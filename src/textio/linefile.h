@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "textio/condition.h"
 #include "textio/field.h"
 
 namespace textio {
@@ -23,7 +24,7 @@ enum class LineStatus : int32_t {
   kNotRepositionable = 264,  // a pipe, socket or terminal cannot step back
 };
 
-using LineField = Field<1024>;
+using LineField = Field<kLineColumns>;
 
 // Size of the read buffer after the open, and of each block reread backward by a step back.
 inline constexpr std::size_t kInitialBufferSize = std::size_t{64} << 10;
@@ -34,7 +35,7 @@ inline constexpr std::size_t kMaxPathLength = 4096;
 // An open that failed: its condition, the operating system's error number (0 when no system
 // call failed) and the full name.
 struct OpenFailure {
-  int condition = 0;
+  Condition condition = Condition::kOpenFailed;
   int os_errno = 0;
   std::string path;
 };
@@ -52,7 +53,7 @@ struct LineFile {
   std::size_t begin = 0;         // first byte not yet consumed
   std::size_t end = 0;           // one past the last byte read
   int64_t file_offset = 0;       // offset in the file of buffer[0]
-  int32_t next_line = 1;         // number of the line the next read returns
+  int64_t next_line = 1;         // number of the line the next read returns
   bool at_eof = false;           // a read reported the end of the file
   bool data_ended = false;       // a read of the file yielded no bytes at file_offset + end
   bool repositionable = true;

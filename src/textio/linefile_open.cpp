@@ -77,22 +77,22 @@ std::string expand_tilde(std::string_view name) {
 }
 
 // Condition of an open refused with the error number e.
-int open_condition(int e) {
+Condition open_condition(int e) {
   switch (e) {
     case ENOENT:
-      return kCondNotFound;
+      return Condition::kNotFound;
     case EACCES:
     case EPERM:
     case EROFS:  // only after the read-only retry: the missing file cannot be created
-      return kCondAccessDenied;
+      return Condition::kAccessDenied;
     case ENOTDIR:
     case ENAMETOOLONG:
-      return kCondBadName;
+      return Condition::kBadName;
     case ENXIO:
     case ENODEV:
-      return kCondNoDevice;
+      return Condition::kNoDevice;
     default:  // EISDIR among them
-      return kCondOpenFailed;
+      return Condition::kOpenFailed;
   }
 }
 
@@ -152,7 +152,7 @@ std::optional<OpenFailure> open_line_file(LineFile& file, int unit, TextView nam
   file.at_eof = file.data_ended = false;
   file.repositionable = true;
 
-  if (file.path.size() > kMaxPathLength) return OpenFailure{kCondBadName, 0, file.path};
+  if (file.path.size() > kMaxPathLength) return OpenFailure{Condition::kBadName, 0, file.path};
   const int fd = open_path(file.path, read_only);
   if (fd < 0) {
     const int e = errno;
@@ -162,7 +162,7 @@ std::optional<OpenFailure> open_line_file(LineFile& file, int unit, TextView nam
   if (::fstat(fd, &st) != 0) {
     const int e = errno;
     ::close(fd);
-    return OpenFailure{kCondOpenFailed, e, file.path};
+    return OpenFailure{Condition::kOpenFailed, e, file.path};
   }
   file.fd = fd;
   file.repositionable =

@@ -34,7 +34,7 @@ const char* whole_plain_lines_end(const LineFile& f, const char* limit) {
 // Consumes the `lines` whole lines from the read position to `to`.
 void pass_lines(LineFile& f, const char* to, int64_t lines) {
   f.begin = static_cast<std::size_t>(to - f.buffer);
-  f.next_line += static_cast<int32_t>(lines);
+  f.next_line += lines;
 }
 
 }  // namespace

@@ -12,8 +12,10 @@
 #include <string>
 #include <system_error>
 
+#include "textio/chars.h"
 #include "textio/numfield.h"
 #include "textio/numread.h"
+#include "textio/powers.h"
 
 namespace textio::numfield {
 namespace {
@@ -26,7 +28,6 @@ constexpr int64_t kExponentCap = 100'000'000'000'000'000;
 constexpr int64_t kLargestDecade = 308;   // DBL_MAX is about 1.8e308
 constexpr int64_t kSmallestDecade = -324;  // the smallest subnormal is about 4.9e-324
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_sign(char c) { return c == '+' || c == '-'; }
 
 // Reads the digits at `pos` into `exponent`, saturated; returns how many there were.
@@ -81,10 +82,6 @@ RealOutcome round_to_double(const std::string& digits, int64_t decade, double& m
   return RealOutcome::kValue;
 }
 
-// Powers of ten that doubles hold exactly.
-constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
 // A number of at most 15 digits with at most 22 decimals: both the digits and the power of ten
 // are exact doubles, so one division rounds correctly. The form is checked on the way: digits with
 // at most one point and at least one digit, nothing else. False for anything else.
@@ -104,8 +101,8 @@ bool read_short_decimal(std::string_view text, double& magnitude) {
       return false;
     }
   }
-  if (decimals > 22 || text.size() == (decimals >= 0 ? 1u : 0u)) return false;
-  magnitude = static_cast<double>(digits) / kExactPowers[decimals > 0 ? decimals : 0];
+  if (decimals > kLargestExactPower || text.size() == (decimals >= 0 ? 1u : 0u)) return false;
+  magnitude = static_cast<double>(digits) / kExactPowersOfTen[decimals > 0 ? decimals : 0];
   return true;
 }
 

@@ -1,6 +1,7 @@
 // Where a number field ends and which characters it may hold.
 #include "textio/numfield.h"
 
+#include "textio/chars.h"
 #include "textio/numread.h"
 
 namespace textio::numfield {
@@ -27,7 +28,7 @@ NumStatus check_syntax(std::string_view field) {
   bool point_seen = false;
   bool letter_seen = false;
   for (const char c : field) {
-    if (c >= '0' && c <= '9') {
+    if (is_digit(c)) {
       digit_since_sign = true;
     } else if (c == '+' || c == '-') {
       if (after_sign) return NumStatus::kSyntax;

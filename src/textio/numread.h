@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "textio/condition.h"
+
 namespace textio {
 
 // The outcome of reading one value. The numbers are those an unhandled failure of the reading
@@ -19,5 +21,10 @@ enum class NumStatus : int32_t {
 // Blanks after the text are insignificant, so a caller may pass a blank-padded field trimmed.
 NumStatus read_int(std::string_view text, int32_t& target);
 NumStatus read_real(std::string_view text, double& target);
+
+// The condition that a reading which must succeed ends the run with, for a status other than kOk.
+constexpr Condition failure_condition(NumStatus status) {
+  return status == NumStatus::kEndOfText ? Condition::kEndOfText : static_cast<Condition>(status);
+}
 
 }  // namespace textio

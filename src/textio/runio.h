@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 namespace textio {
 
@@ -17,5 +18,11 @@ struct Out {
 // status of the run, whose last output has then been written.
 using RunEnd = std::optional<int>;
 inline constexpr RunEnd kGoOn = std::nullopt;
+
+// Hands `bytes` to the operating system on descriptor fd in one write(2) call, continuing only
+// when the system took part of them or the call was interrupted (EINTR). Returns 0 when all were
+// written, the error number when the system refused them, and -1 when it took nothing without
+// giving an error number.
+int write_whole(int fd, std::string_view bytes);
 
 }  // namespace textio

@@ -9,11 +9,12 @@
 #include <string_view>
 
 #include "textio/outline.h"
+#include "textio/powers.h"
 
 namespace textio {
 namespace {
 
-constexpr int kRealWidth = 17;     // columns of the general real slot
+constexpr int kRealWidth = kSlotColumns;
 constexpr int kSignificant = 11;   // significant digits it shows
 constexpr int kFixedWidth = 13;    // columns of the fixed-point form; 4 blanks follow it
 constexpr std::string_view kFixedTail = "    ";
@@ -54,10 +55,6 @@ std::string int_slot(int32_t v, int w) {
 
 namespace {
 
-// Powers of ten that doubles hold exactly.
-constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr int kLargestExactPower = 22;
 constexpr int64_t kLowest11 = 10'000'000'000;   // the smallest number of 11 digits
 constexpr int64_t kBeyond11 = 100'000'000'000;  // the smallest number of 12 digits
 
@@ -75,7 +72,7 @@ bool eleven_digits_quick(double magnitude, char (&digits)[kSignificant], int& k)
   for (int attempt = 0; attempt < 2; ++attempt) {
     const int scale = kSignificant - guess;  // N = x * 10^scale
     if (scale < -kLargestExactPower || scale > kLargestExactPower) return false;
-    const double power = kExactPowers[scale < 0 ? -scale : scale];
+    const double power = kExactPowersOfTen[scale < 0 ? -scale : scale];
     const double scaled = scale < 0 ? magnitude / power : magnitude * power;
     const auto n = static_cast<int64_t>(scaled + 0.5);  // a guess: the check below decides
     if (n >= kBeyond11) {
@@ -182,12 +179,6 @@ void append_real_slot(std::string& line, double x) {
   if (zero_fits) line += '0';
   line.append(number, static_cast<std::size_t>(used));
   line += tail;
-}
-
-std::string real_slot(double x) {
-  std::string slot;
-  append_real_slot(slot, x);
-  return slot;
 }
 
 }  // namespace textio

@@ -5,30 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "textio/condition.h"
 #include "textio/runio.h"
 
 namespace textio {
-
-// Condition numbers of unhandled failures.
-inline constexpr int kCondAccessDenied = 9;
-inline constexpr int kCondEndOfText = 24;
-inline constexpr int kCondNotFound = 29;
-inline constexpr int kCondOpenFailed = 30;
-inline constexpr int kCondWriteFailed = 38;
-inline constexpr int kCondNoDevice = 42;
-inline constexpr int kCondBadName = 43;
-inline constexpr int kCondSyntax = 59;
-inline constexpr int kCondConversion = 64;
-
-// Unit numbers that diagnostics name.
-inline constexpr int kUnitTestFile = 11;
-inline constexpr int kUnitInstructionFile = 12;
-inline constexpr int kUnitInMemory = -5;
-inline constexpr int kUnitOutput = 6;
-inline constexpr int kUnitErrorOutput = 0;
-inline constexpr std::string_view kInMemoryName = "(in-memory read)";
-inline constexpr std::string_view kOutputName = "(standard output)";
-inline constexpr std::string_view kErrorOutputName = "(standard error)";
 
 // The run ended after the tally line, or after the usage lines: status 0, nothing written.
 RunEnd normal_end();
@@ -42,10 +22,7 @@ RunEnd plain_stop();
 inline constexpr std::string_view kRunTimeTag = "kxvalid";
 
 // The catalog text of a condition; empty when the catalog lacks it.
-std::string_view condition_text(int condition);
-
-// The operating system's standard text for an error number.
-std::string os_error_text(int os_errno);
+std::string_view condition_text(Condition condition);
 
 // The stack trace of the calling thread: a heading line, then one line per active call frame
 // (program image, code address, routine, line, source file; "Unknown" where unavailable),
@@ -54,11 +31,11 @@ std::string stack_trace_text();
 
 // The diagnostic lines of an unhandled failure, without the stack trace.
 // os_errno 0 means the failing operation received no operating-system error number.
-std::string diagnostic(int condition, int unit, std::string_view file, int os_errno);
+std::string diagnostic(Condition condition, int unit, std::string_view file, int os_errno);
 
 // Writes the diagnostic (and, unless turned off, the stack trace) to standard error in one
 // piece and ends the run with the condition number as its status.
-[[nodiscard]] RunEnd unhandled_failure(const Out& out, int condition, int unit, std::string_view file,
+[[nodiscard]] RunEnd unhandled_failure(const Out& out, Condition condition, int unit, std::string_view file,
                                        int os_errno);
 
 }  // namespace textio

@@ -8,6 +8,13 @@
 namespace textio {
 namespace {
 
+// The text with its padding written out.
+std::string padded(TextView t) {
+  std::string s;
+  append_padded(s, t);
+  return s;
+}
+
 TEST(Field, AssignPadsAndCuts) {
   Field<32> name;
   assign(name, "abc");
@@ -28,19 +35,10 @@ TEST(Field, AssignPadsAndCuts) {
 TEST(Field, AssignFromAPartOfItself) {
   Field<1024> line;
   assign(line, "  N3 +12");
-  assign(line, left_adjust(part(line.view(), 5, 1024)));
+  assign(line, part(line.view(), 6, 1024));
   EXPECT_EQ(trim(line.view()), "+12");
   assign(line, part(line.view(), 5, 4));  // the empty part blanks the field
   EXPECT_TRUE(is_blank(line.view()));
-}
-
-TEST(Field, AssignToAPartChangesOnlyThoseColumns) {
-  Field<16> f;
-  assign(f, "abcdef");
-  assign_part(f, 2, 3, TextView());
-  EXPECT_EQ(trim(f.view()), "a  def");
-  assign_part(f, 8, 9, "xyz");  // past the stored bytes: the columns before stay blank
-  EXPECT_EQ(trim(f.view()), "a  def xy");
 }
 
 TEST(Field, PartsSeeThePadding) {
@@ -48,9 +46,9 @@ TEST(Field, PartsSeeThePadding) {
   assign(f, "abc");
   const TextView p = part(f.view(), 2, 6);
   EXPECT_EQ(p.length(), 5);
-  EXPECT_EQ(concat({p}), "bc   ");
+  EXPECT_EQ(padded(p), "bc   ");
   EXPECT_EQ(part(f.view(), 5, 4).length(), 0);
-  EXPECT_EQ(concat({part(f.view(), 8, 10)}), "   ");
+  EXPECT_EQ(padded(part(f.view(), 8, 10)), "   ");
 }
 
 TEST(Field, EqualityCountsLeadingBlanksNotTrailingOnes) {
@@ -71,7 +69,7 @@ TEST(Field, EqualityCountsLeadingBlanksNotTrailingOnes) {
       {"abc", TextView("ab", 1), false},
   };
   for (const Row& r : rows) {
-    EXPECT_EQ(equal(r.a, r.b), r.equal) << '\'' << concat({r.a}) << "' vs '" << concat({r.b}) << '\'';
+    EXPECT_EQ(equal(r.a, r.b), r.equal) << '\'' << padded(r.a) << "' vs '" << padded(r.b) << '\'';
     EXPECT_EQ(equal(r.b, r.a), r.equal);
   }
 }
@@ -109,7 +107,7 @@ TEST(Field, Search) {
       {"a\tb", " ", 0},
   };
   for (const Row& r : rows) {
-    EXPECT_EQ(search(r.s, r.p), r.column) << '\'' << concat({r.s}) << "' for '" << concat({r.p}) << '\'';
+    EXPECT_EQ(search(r.s, r.p), r.column) << '\'' << padded(r.s) << "' for '" << padded(r.p) << '\'';
   }
 }
 
@@ -120,20 +118,19 @@ TEST(Field, SetMembership) {
   EXPECT_TRUE(member('7', "0123456789"));
 }
 
-TEST(Field, TrimAndLeftAdjust) {
+TEST(Field, TrimCutsTrailingBlanksOnly) {
   EXPECT_EQ(trim(TextView(std::string(30, ' '))).size(), 0u);
   EXPECT_EQ(trim(TextView("a b  ", 3)), "a b");
   EXPECT_EQ(trim(TextView("  a")), "  a");
-  const TextView adjusted = left_adjust("  ab ");
-  EXPECT_EQ(adjusted.length(), 5);
-  EXPECT_EQ(concat({adjusted}), "ab   ");
-  EXPECT_EQ(concat({left_adjust("\t ab")}), "\t ab");
-  EXPECT_EQ(left_adjust(TextView("  ", 3)).length(), 5);
+  EXPECT_EQ(trim(TextView("a\t")), "a\t");
 }
 
-TEST(Field, ConcatenationWritesThePaddingOut) {
-  EXPECT_EQ(concat({"ab", TextView("c", 2), TextView(), "d"}), "abc  d");
-  EXPECT_EQ(concat({}), "");
+TEST(Field, PaddingIsWrittenOutWhenAppended) {
+  std::string line = ">";
+  append_padded(line, TextView("c", 2));
+  append_padded(line, TextView());
+  append_padded(line, "d");
+  EXPECT_EQ(line, ">c  d");
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ inline Field<260> name_field(const std::string& text) {
 inline std::string open_error(LineFile& file, const std::string& name, int unit = 11) {
   const auto failure = open_line_file(file, unit, name_field(name).view());
   if (!failure) return {};
-  return "condition " + std::to_string(failure->condition) + " errno " + std::to_string(failure->os_errno) +
+  return "condition " + std::to_string(exit_status(failure->condition)) + " errno " + std::to_string(failure->os_errno) +
          " path " + failure->path;
 }
 

@@ -107,7 +107,7 @@ TEST(LineFileOpen, MissingFileIsCreatedEmptyAndReadsEndOfFile) {
 struct RefusalCase {
   const char* label;
   std::string name;
-  int condition;
+  Condition condition;
   int os_errno;
 };
 
@@ -144,14 +144,14 @@ TEST_P(LineFileRefusal, FailsWithConditionErrnoAndFullPath) {
 
 INSTANTIATE_TEST_SUITE_P(
     Conditions, LineFileRefusal,
-    ::testing::Values(RefusalCase{"MissingDirectory", "nodir/file.txt", kCondNotFound, ENOENT},
-                      RefusalCase{"MissingDirectories", "nodir/deeper/file.txt", kCondNotFound, ENOENT},
-                      RefusalCase{"Directory", "sub", kCondOpenFailed, EISDIR},
-                      RefusalCase{"DirectoryWithSlash", "sub/", kCondOpenFailed, EISDIR},
-                      RefusalCase{"BlankNameIsTheCurrentDirectory", "", kCondOpenFailed, EISDIR},
-                      RefusalCase{"FileAsDirectory", "plain/file.txt", kCondBadName, ENOTDIR},
-                      RefusalCase{"ComponentTooLong", std::string(256, 'n'), kCondBadName, ENAMETOOLONG},
-                      RefusalCase{"Socket", "sock", kCondNoDevice, ENXIO}),
+    ::testing::Values(RefusalCase{"MissingDirectory", "nodir/file.txt", Condition::kNotFound, ENOENT},
+                      RefusalCase{"MissingDirectories", "nodir/deeper/file.txt", Condition::kNotFound, ENOENT},
+                      RefusalCase{"Directory", "sub", Condition::kOpenFailed, EISDIR},
+                      RefusalCase{"DirectoryWithSlash", "sub/", Condition::kOpenFailed, EISDIR},
+                      RefusalCase{"BlankNameIsTheCurrentDirectory", "", Condition::kOpenFailed, EISDIR},
+                      RefusalCase{"FileAsDirectory", "plain/file.txt", Condition::kBadName, ENOTDIR},
+                      RefusalCase{"ComponentTooLong", std::string(256, 'n'), Condition::kBadName, ENAMETOOLONG},
+                      RefusalCase{"Socket", "sock", Condition::kNoDevice, ENXIO}),
     [](const ::testing::TestParamInfo<RefusalCase>& test) { return std::string(test.param.label); });
 
 TEST(LineFileOpen, PathLongerThan4096FailsWithCondition43) {
@@ -167,7 +167,7 @@ TEST(LineFileOpen, PathLongerThan4096FailsWithCondition43) {
   LineFile f;
   const auto failure = open_line_file(f, kUnitTestFile, name_field(name).view());
   ASSERT_TRUE(failure.has_value());
-  EXPECT_EQ(failure->condition, kCondBadName);
+  EXPECT_EQ(failure->condition, Condition::kBadName);
   EXPECT_EQ(failure->path, deep + "/" + name);
   EXPECT_GT(failure->path.size(), kMaxPathLength);
   EXPECT_NE(::access((deep + "/" + name).c_str(), F_OK), 0);
@@ -275,10 +275,10 @@ TEST(LineFileOpen, NoReadPermissionIsCondition9) {
     const auto failure = open_line_file(f, kUnitTestFile, name_field(path).view());
     if (!failure) return 1;
     if (failure->os_errno != EACCES || failure->path != path) return 2;
-    return failure->condition;
+    return exit_status(failure->condition);
   });
   ASSERT_NE(result, 250) << "cannot give up root";
-  EXPECT_EQ(result, kCondAccessDenied);
+  EXPECT_EQ(result, exit_status(Condition::kAccessDenied));
 }
 
 TEST(LineFileOpen, MissingFileThatCannotBeCreatedIsCondition9) {
@@ -290,10 +290,10 @@ TEST(LineFileOpen, MissingFileThatCannotBeCreatedIsCondition9) {
     const auto failure = open_line_file(f, kUnitTestFile, name_field(path).view());
     if (!failure) return 1;
     if (failure->os_errno != EACCES) return 2;
-    return failure->condition;
+    return exit_status(failure->condition);
   });
   ASSERT_NE(result, 250) << "cannot give up root";
-  EXPECT_EQ(result, kCondAccessDenied);
+  EXPECT_EQ(result, exit_status(Condition::kAccessDenied));
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 

@@ -455,7 +455,7 @@ TEST(LineFileStepBack, RereadOrRepositionFailureIsStatus23) {
   ::close(f.fd);
   f.fd = fds[0];
   // The line read last begins the buffer: the line feed before it must be reread.
-  const int32_t line = f.next_line;
+  const int64_t line = f.next_line;
   const std::size_t begin = f.begin;
   const int64_t offset = f.file_offset;
   EXPECT_EQ(step_back(f), LineStatus::kStepBackFailed);

@@ -82,7 +82,7 @@ struct Outcome {
   LineStatus status = LineStatus::kOk;
   int64_t passed = 0;
   std::string field;
-  int32_t next_line = 0;
+  int64_t next_line = 0;
   bool operator==(const Outcome&) const = default;
 };
 

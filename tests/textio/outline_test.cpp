@@ -19,6 +19,12 @@
 namespace textio {
 namespace {
 
+std::string real_slot(double x) {
+  std::string slot;
+  append_real_slot(slot, x);
+  return slot;
+}
+
 using testing::WriteRecorder;
 using Lines = std::vector<std::string>;
 
@@ -337,7 +343,7 @@ TEST(RealSlot, PowersOfTwoFromTheSmallestSubnormal) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Fixed-layout lines. Each output line must arrive as one write, line feed included.
+// Whole lines. Each output line must arrive as one write, line feed included.
 
 class WriterTest : public ::testing::Test {
  protected:
@@ -352,134 +358,6 @@ class WriterTest : public ::testing::Test {
   WriteRecorder err_rec;
   Out out;
 };
-
-TEST_F(WriterTest, UsageLines) {
-  EXPECT_EQ(write_fixed(out, {kT}, {"KXValid needs 2 arguments"}), kGoOn);
-  EXPECT_EQ(write_fixed(out, {kT}, {"KXValid file-to-be-checked  instruction-file"}), kGoOn);
-  EXPECT_EQ(out_rec.writes(),
-            (Lines{"KXValid needs 2 arguments\n", "KXValid file-to-be-checked  instruction-file\n"}));
-  EXPECT_EQ(err_rec.writes(), Lines{});
-}
-
-TEST_F(WriterTest, BannerWithItsEmptyLines) {
-  EXPECT_EQ(write_fixed(out, {kT}, {"Vantorel Benchmark Validator"}), kGoOn);
-  EXPECT_EQ(write_fixed(out, {kT}, {"Copyright notice"}), kGoOn);
-  EXPECT_EQ(write_fixed(out, {kBreak, kT}, {std::string("Test File        : ") + "/runs/ac/ac.out"}), kGoOn);
-  EXPECT_EQ(write_fixed(out, {kT, kBreak}, {std::string("Instruction File : ") + "/runs/ac/ac.ins"}), kGoOn);
-  EXPECT_EQ(out_rec.writes(), (Lines{"Vantorel Benchmark Validator\n", "Copyright notice\n", "\n",
-                                     "Test File        : /runs/ac/ac.out\n",
-                                     "Instruction File : /runs/ac/ac.ins\n", "\n"}));
-}
-
-TEST_F(WriterTest, LongBannerPathIsNotWrapped) {
-  const std::string path(260, 'p');
-  EXPECT_EQ(write_fixed(out, {kBreak, kT}, {"Test File        : " + path}), kGoOn);
-  const Lines got = out_rec.writes();
-  ASSERT_EQ(got.size(), 2u);
-  EXPECT_EQ(got[0], "\n");
-  EXPECT_EQ(got[1].size(), 280u);  // 279 columns and the line feed
-}
-
-TEST_F(WriterTest, NumericResultLineRealForm) {
-  const std::initializer_list<Slot> layout = {kT, kG, kT, kG, kT, kG};
-  EXPECT_EQ(write_fixed(out, layout, {"> Value=", 12.47, " Target=", 12.5, " Tolerance=", 0.5}), kGoOn);
-  EXPECT_EQ(write_fixed(out, layout, {"> Value=", 1.5e-5, " Target=", 1.2e-5, " Tolerance=", 1.0e-6}), kGoOn);
-  EXPECT_EQ(write_fixed(out, layout, {"> Value=", -0.25, " Target=", 0.0, " Tolerance=", 0.05}), kGoOn);
-  EXPECT_EQ(write_fixed(out, layout, {"> Value=", 987.654, " Target=", 987.5, " Tolerance=", 0.25}), kGoOn);
-  const Lines got = out_rec.writes();
-  EXPECT_EQ(got, (Lines{
-                     "> Value= 12.470000000     Target= 12.500000000     Tolerance=0.50000000000    \n",
-                     "> Value=0.15000000000E-04 Target=0.12000000000E-04 Tolerance=0.10000000000E-05\n",
-                     "> Value=-.25000000000     Target= 0.0000000000     Tolerance=0.50000000000E-01\n",
-                     "> Value= 987.65400000     Target= 987.50000000     Tolerance=0.25000000000    \n",
-                 }));
-  for (const std::string& line : got) EXPECT_EQ(line.size(), 79u);  // 78 columns and the line feed
-}
-
-TEST_F(WriterTest, NumericResultLineIntegerForm) {
-  const std::initializer_list<Slot> layout = {kT, kI17, kT, kI17, kT, kI17};
-  EXPECT_EQ(write_fixed(out, layout, {"> Value=", 123, " Target=", 120, " Tolerance=", 5}), kGoOn);
-  EXPECT_EQ(write_fixed(out, layout, {"> Value=", -7, " Target=", 0, " Tolerance=", 2}), kGoOn);
-  const Lines got = out_rec.writes();
-  EXPECT_EQ(got, (Lines{
-                     "> Value=              123 Target=              120 Tolerance=                5\n",
-                     "> Value=               -7 Target=                0 Tolerance=                2\n",
-                 }));
-  for (const std::string& line : got) EXPECT_EQ(line.size(), 79u);
-}
-
-TEST_F(WriterTest, TextResultLine) {
-  const std::initializer_list<Slot> layout = {kT, kT, kT, kT};
-  EXPECT_EQ(write_fixed(out, layout, {"= Value=", "PASSED", " Target=", "PASSED"}), kGoOn);
-  EXPECT_EQ(write_fixed(out, layout, {"= Value=", "", " Target=", "ok"}), kGoOn);
-  EXPECT_EQ(write_fixed(out, layout, {"= Value=", "ab  ", " Target=", ""}), kGoOn);
-  EXPECT_EQ(out_rec.writes(),
-            (Lines{"= Value=PASSED Target=PASSED\n", "= Value= Target=ok\n", "= Value=ab   Target=\n"}));
-}
-
-TEST_F(WriterTest, TextResultLineOfMoreThan2000ColumnsIsOneWrite) {
-  const std::string field = std::string(1000, 'x') + std::string(24, ' ');
-  const std::string target(1024, 'y');
-  EXPECT_EQ(write_fixed(out, {kT, kT, kT, kT}, {"= Value=", field, " Target=", target}), kGoOn);
-  const Lines got = out_rec.writes();
-  ASSERT_EQ(got.size(), 1u);
-  EXPECT_EQ(got[0], "= Value=" + field + " Target=" + target + "\n");
-  EXPECT_EQ(got[0].size(), 16u + 1024u + 1024u + 1u);
-}
-
-TEST_F(WriterTest, FieldDisplayAndFailLines) {
-  EXPECT_EQ(write_fixed(out, {kT}, {" 12.47"}), kGoOn);
-  EXPECT_EQ(write_fixed(out, {kT}, {""}), kGoOn);  // an empty field: an empty line
-  EXPECT_EQ(write_fixed(out, {kT}, {"FAIL " + std::string(68, '<')}), kGoOn);
-  EXPECT_EQ(out_rec.writes(), (Lines{" 12.47\n", "\n", "FAIL " + std::string(68, '<') + "\n"}));
-}
-
-TEST_F(WriterTest, TallyLine) {
-  const std::initializer_list<Slot> layout = {kT, kI4, kT, kI4, kT, kI4, kT};
-  EXPECT_EQ(write_fixed(out, layout, {"Finished Testing", 3, " benchmarks -", 2, " passed, and", 1, " failed"}), kGoOn);
-  EXPECT_EQ(write_fixed(out, layout, {"Finished Testing", 0, " benchmarks -", 0, " passed, and", 0, " failed"}), kGoOn);
-  EXPECT_EQ(write_fixed(out, layout, {"Finished Testing", 1234, " benchmarks -", 1000, " passed, and", 234, " failed"}),
-            kGoOn);
-  EXPECT_EQ(write_fixed(out, layout, {"Finished Testing", 10001, " benchmarks -", 10000, " passed, and", 1, " failed"}),
-            kGoOn);
-  EXPECT_EQ(out_rec.writes(), (Lines{
-                                  "Finished Testing   3 benchmarks -   2 passed, and   1 failed\n",
-                                  "Finished Testing   0 benchmarks -   0 passed, and   0 failed\n",
-                                  "Finished Testing1234 benchmarks -1000 passed, and 234 failed\n",
-                                  "Finished Testing**** benchmarks -**** passed, and   1 failed\n",
-                              }));
-}
-
-TEST_F(WriterTest, ReportLineInItsThreeForms) {
-  const std::initializer_list<Slot> layout = {kT, kT, kI4, kT, kI4, kT};
-  EXPECT_EQ(write_fixed(out, layout, {"alpha", " FAILED ", 2, " fails and ", 3, " passes"}), kGoOn);
-  EXPECT_EQ(write_fixed(out, layout, {"alpha", " PASSED ", 5, " tests - no failures"}), kGoOn);
-  EXPECT_EQ(write_fixed(out, layout, {"alpha", " ????? - no tests"}), kGoOn);
-  EXPECT_EQ(write_fixed(out, layout, {"  beta", " FAILED ", 12345, " fails and ", 0, " passes"}), kGoOn);
-  EXPECT_EQ(out_rec.writes(), (Lines{
-                                  "alpha FAILED    2 fails and    3 passes\n",
-                                  "alpha PASSED    5 tests - no failures\n",
-                                  "alpha ????? - no tests\n",
-                                  "  beta FAILED **** fails and    0 passes\n",
-                              }));
-}
-
-TEST_F(WriterTest, ItemsRunOutBeforeOrAfterLineBreaks) {
-  // The layout is followed through line breaks up to the next slot that needs an item.
-  EXPECT_EQ(write_fixed(out, {kT, kBreak, kBreak, kT}, {"a"}), kGoOn);
-  EXPECT_EQ(out_rec.writes(), (Lines{"a\n", "\n", "\n"}));
-  EXPECT_EQ(write_fixed(out, {kT, kBreak, kT}, {}), kGoOn);
-  EXPECT_EQ(out_rec.writes(), (Lines{"\n"}));
-  EXPECT_EQ(write_fixed(out, {kBreak}, {}), kGoOn);
-  EXPECT_EQ(out_rec.writes(), (Lines{"\n", "\n"}));
-  EXPECT_EQ(write_fixed(out, {}, {}), kGoOn);
-  EXPECT_EQ(out_rec.writes(), (Lines{"\n"}));
-}
-
-TEST_F(WriterTest, MismatchedItemsShowAsAsterisks) {
-  EXPECT_EQ(write_fixed(out, {kT, kI4, kG, kG}, {1, "x", "y", 2}), kGoOn);
-  EXPECT_EQ(out_rec.writes(), (Lines{"*****" + std::string(17, '*') + " 2.0000000000    \n"}));
-}
 
 // ---------------------------------------------------------------------------------------------
 // Free-form lines
@@ -534,10 +412,13 @@ TEST_F(WriterTest, FreeFormTextIsUnchanged) {
   EXPECT_EQ(out_rec.writes(), (Lines{" it's \"quoted\"\ttab\n"}));
 }
 
-TEST_F(WriterTest, WriteLine) {
+TEST_F(WriterTest, WriteLineAndFinishLine) {
   EXPECT_EQ(write_line(out, "abc"), kGoOn);
   EXPECT_EQ(write_line(out, ""), kGoOn);
-  EXPECT_EQ(out_rec.writes(), (Lines{"abc\n", "\n"}));
+  std::string built = "= Value=" + std::string(1024, 'x') + " Target=" + std::string(1024, 'y');
+  const std::string expected = built + "\n";
+  EXPECT_EQ(finish_line(out, built), kGoOn);
+  EXPECT_EQ(out_rec.writes(), (Lines{"abc\n", "\n", expected}));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -574,7 +455,8 @@ TEST(WriterFiles, TemporaryFile) {
   unlink(name);
   Out out;
   out.out_fd = fd;
-  EXPECT_EQ(write_fixed(out, {kT, kBreak}, {"Instruction File : x.ins"}), kGoOn);
+  EXPECT_EQ(write_line(out, "Instruction File : x.ins"), kGoOn);
+  EXPECT_EQ(write_line(out, ""), kGoOn);
   EXPECT_EQ(write_free(out, "done"), kGoOn);
   char buffer[256] = {};
   const ssize_t n = pread(fd, buffer, sizeof buffer - 1, 0);
@@ -598,7 +480,8 @@ TEST(WriterFailure, FullDeviceEndsTheRunWith38) {
   EXPECT_EQ(err.writes(), (Lines{"kxvalid: No space left on device\n"
                                  "kxvalid: severe (38): cannot write output, unit 6, file (standard output)\n"}));
   // Every kind of write reports the same way and stops at the first refused line.
-  EXPECT_EQ(write_fixed(out, {kT, kBreak, kT}, {"a", "b"}), RunEnd(38));
+  std::string built = "a";
+  EXPECT_EQ(finish_line(out, built), RunEnd(38));
   EXPECT_EQ(err.writes().size(), 1u);
   EXPECT_EQ(write_free(out, std::string(200, 'x')), RunEnd(38));
   EXPECT_EQ(err.writes().size(), 1u);
@@ -618,7 +501,7 @@ TEST(WriterFailure, ClosedDescriptorEndsTheRunWith38) {
   out.out_fd = ends[1];
   out.err_fd = err.fd();
   out.stack_trace = false;
-  EXPECT_EQ(write_fixed(out, {kT}, {"x"}), RunEnd(38));
+  EXPECT_EQ(write_line(out, "x"), RunEnd(38));
   EXPECT_EQ(err.text(), "kxvalid: Bad file descriptor\n"
                         "kxvalid: severe (38): cannot write output, unit 6, file (standard output)\n");
 }

@@ -28,11 +28,6 @@ Lines split_lines(const std::string& text) {
   return lines;
 }
 
-TEST(Termination, NormalEndAndPlainStopAreZero) {
-  EXPECT_EQ(normal_end(), RunEnd(0));
-  EXPECT_EQ(plain_stop(), RunEnd(0));
-}
-
 TEST(Termination, StopCode8WritesOneLineToStandardError) {
   WriteRecorder out_rec, err_rec;
   ASSERT_TRUE(out_rec.ok() && err_rec.ok());
@@ -56,46 +51,44 @@ TEST(Termination, StopCode8ToARefusingStandardErrorEndsWith38) {
 
 TEST(Termination, CatalogHoldsTheConditionsOfTheProgram) {
   for (int condition : {9, 24, 29, 30, 38, 42, 43, 59, 64}) {
-    const std::string_view text = condition_text(condition);
+    const std::string_view text = condition_text(Condition{condition});
     EXPECT_FALSE(text.empty()) << condition;
     for (char c : text) EXPECT_FALSE(c >= 'A' && c <= 'Z') << text;  // short and lower case
     EXPECT_LT(text.size(), 40u) << text;
   }
-  EXPECT_EQ(condition_text(29), "file or directory not found");
-  EXPECT_EQ(condition_text(38), "cannot write output");
-  for (int condition : {0, 1, 8, 23, 99, -5, 1000}) EXPECT_TRUE(condition_text(condition).empty()) << condition;
+  EXPECT_EQ(condition_text(Condition{29}), "file or directory not found");
+  EXPECT_EQ(condition_text(Condition{38}), "cannot write output");
+  for (int condition : {0, 1, 8, 23, 99, -5, 1000}) EXPECT_TRUE(condition_text(Condition{condition}).empty()) << condition;
 }
 
 TEST(Termination, DiagnosticWithoutOperatingSystemError) {
-  EXPECT_EQ(diagnostic(24, kUnitInMemory, kInMemoryName, 0),
+  EXPECT_EQ(diagnostic(Condition{24}, kUnitInMemory, kInMemoryName, 0),
             "kxvalid: severe (24): end of text before any value, unit -5, file (in-memory read)\n");
-  EXPECT_EQ(diagnostic(59, kUnitInMemory, kInMemoryName, 0),
+  EXPECT_EQ(diagnostic(Condition{59}, kUnitInMemory, kInMemoryName, 0),
             "kxvalid: severe (59): syntax error in a number, unit -5, file (in-memory read)\n");
-  EXPECT_EQ(diagnostic(64, kUnitInMemory, kInMemoryName, 0),
+  EXPECT_EQ(diagnostic(Condition{64}, kUnitInMemory, kInMemoryName, 0),
             "kxvalid: severe (64): number cannot be converted, unit -5, file (in-memory read)\n");
 }
 
 TEST(Termination, DiagnosticWithOperatingSystemError) {
-  EXPECT_EQ(diagnostic(29, kUnitTestFile, "/no/such/dir/ac.out", ENOENT),
+  EXPECT_EQ(diagnostic(Condition{29}, kUnitTestFile, "/no/such/dir/ac.out", ENOENT),
             "kxvalid: No such file or directory\n"
             "kxvalid: severe (29): file or directory not found, unit 11, file /no/such/dir/ac.out\n");
-  EXPECT_EQ(diagnostic(9, kUnitInstructionFile, "/root/x.ins", EACCES),
+  EXPECT_EQ(diagnostic(Condition{9}, kUnitInstructionFile, "/root/x.ins", EACCES),
             "kxvalid: Permission denied\n"
             "kxvalid: severe (9): access to the file denied, unit 12, file /root/x.ins\n");
-  EXPECT_EQ(diagnostic(30, kUnitTestFile, "/tmp", EISDIR),
+  EXPECT_EQ(diagnostic(Condition{30}, kUnitTestFile, "/tmp", EISDIR),
             "kxvalid: Is a directory\n"
             "kxvalid: severe (30): file could not be opened, unit 11, file /tmp\n");
-  EXPECT_EQ(diagnostic(43, kUnitTestFile, "a/b", ENOTDIR),
+  EXPECT_EQ(diagnostic(Condition{43}, kUnitTestFile, "a/b", ENOTDIR),
             "kxvalid: Not a directory\n"
             "kxvalid: severe (43): bad file name or path, unit 11, file a/b\n");
-  EXPECT_EQ(diagnostic(42, kUnitInstructionFile, "/dev/nodev", ENXIO),
+  EXPECT_EQ(diagnostic(Condition{42}, kUnitInstructionFile, "/dev/nodev", ENXIO),
             "kxvalid: No such device or address\n"
             "kxvalid: severe (42): no device behind the file, unit 12, file /dev/nodev\n");
-}
-
-TEST(Termination, OsErrorTextIsTheSystemText) {
-  EXPECT_EQ(os_error_text(ENOENT), std::string(std::strerror(ENOENT)));
-  EXPECT_EQ(os_error_text(ENOSPC), "No space left on device");
+  EXPECT_EQ(diagnostic(Condition::kWriteFailed, kUnitOutput, kOutputName, ENOSPC),
+            "kxvalid: No space left on device\n"
+            "kxvalid: severe (38): cannot write output, unit 6, file (standard output)\n");
 }
 
 TEST(Termination, UnknownConditionGivesTheThreeLineFallback) {
@@ -103,8 +96,8 @@ TEST(Termination, UnknownConditionGivesTheThreeLineFallback) {
       "kxvalid: unhandled condition 99\n"
       "kxvalid: warning: the message text of condition 99 was not found\n"
       "kxvalid: the message texts are looked for in the catalog built into the program\n";
-  EXPECT_EQ(diagnostic(99, kUnitTestFile, "x.out", 0), fallback);
-  EXPECT_EQ(diagnostic(99, kUnitTestFile, "x.out", ENOENT), "kxvalid: No such file or directory\n" + fallback);
+  EXPECT_EQ(diagnostic(Condition{99}, kUnitTestFile, "x.out", 0), fallback);
+  EXPECT_EQ(diagnostic(Condition{99}, kUnitTestFile, "x.out", ENOENT), "kxvalid: No such file or directory\n" + fallback);
 }
 
 class FailureTest : public ::testing::Test {
@@ -122,7 +115,7 @@ class FailureTest : public ::testing::Test {
 
 TEST_F(FailureTest, WithoutStackTrace) {
   out.stack_trace = false;
-  EXPECT_EQ(unhandled_failure(out, 29, kUnitTestFile, "/no/such/dir/ac.out", ENOENT), RunEnd(29));
+  EXPECT_EQ(unhandled_failure(out, Condition{29}, kUnitTestFile, "/no/such/dir/ac.out", ENOENT), RunEnd(29));
   EXPECT_EQ(err_rec.writes(),
             (Lines{"kxvalid: No such file or directory\n"
                    "kxvalid: severe (29): file or directory not found, unit 11, file /no/such/dir/ac.out\n"}));
@@ -132,14 +125,14 @@ TEST_F(FailureTest, WithoutStackTrace) {
 TEST_F(FailureTest, StatusIsTheCondition) {
   out.stack_trace = false;
   for (int condition : {9, 24, 29, 30, 38, 42, 43, 59, 64, 99}) {
-    EXPECT_EQ(unhandled_failure(out, condition, kUnitInMemory, kInMemoryName, 0), RunEnd(condition));
+    EXPECT_EQ(unhandled_failure(out, Condition{condition}, kUnitInMemory, kInMemoryName, 0), RunEnd(condition));
     EXPECT_EQ(err_rec.writes().size(), 1u);
   }
 }
 
 TEST_F(FailureTest, StackTraceByDefaultInTheSameWrite) {
   ASSERT_TRUE(out.stack_trace);
-  EXPECT_EQ(unhandled_failure(out, 24, kUnitInMemory, kInMemoryName, 0), RunEnd(24));
+  EXPECT_EQ(unhandled_failure(out, Condition{24}, kUnitInMemory, kInMemoryName, 0), RunEnd(24));
   const Lines writes = err_rec.writes();
   ASSERT_EQ(writes.size(), 1u);
   const Lines lines = split_lines(writes[0]);
@@ -163,7 +156,7 @@ TEST_F(FailureTest, StackTraceByDefaultInTheSameWrite) {
 }
 
 TEST_F(FailureTest, StackTraceAfterTheOperatingSystemLine) {
-  EXPECT_EQ(unhandled_failure(out, 30, kUnitTestFile, "/tmp", EISDIR), RunEnd(30));
+  EXPECT_EQ(unhandled_failure(out, Condition{30}, kUnitTestFile, "/tmp", EISDIR), RunEnd(30));
   const Lines lines = split_lines(err_rec.text());
   ASSERT_GE(lines.size(), 4u);
   EXPECT_EQ(lines[0], "kxvalid: Is a directory");
@@ -173,7 +166,7 @@ TEST_F(FailureTest, StackTraceAfterTheOperatingSystemLine) {
 
 TEST_F(FailureTest, NoStackTraceForAConditionOutsideTheCatalog) {
   ASSERT_TRUE(out.stack_trace);
-  EXPECT_EQ(unhandled_failure(out, 99, kUnitTestFile, "x.out", 0), RunEnd(99));
+  EXPECT_EQ(unhandled_failure(out, Condition{99}, kUnitTestFile, "x.out", 0), RunEnd(99));
   EXPECT_EQ(err_rec.writes(),
             (Lines{"kxvalid: unhandled condition 99\n"
                    "kxvalid: warning: the message text of condition 99 was not found\n"

@@ -13,21 +13,22 @@
 namespace engine {
 namespace {
 
-// What one delivered command carries, in the fields of its class; CMDTEXT in brackets.
-std::string describe(const VSTATE& v) {
+// What one delivered command carries, in the fields of its class; the command text in brackets.
+std::string describe(const Command& c) {
   std::ostringstream s;
-  s << v.CMD;
-  const std::string cmdtext(textio::trim(v.CMDTEXT.view()));
-  if (std::string_view("+-NP").find(v.CMD) != std::string_view::npos) {
-    s << ' ' << v.NUM;
-  } else if (std::string_view("F=R").find(v.CMD) != std::string_view::npos) {
-    const TextView text = v.TLEN > 0 ? textio::part(v.TSTRING.view(), 1, v.TLEN) : TextView();
-    s << " '" << textio::concat({text}) << "' " << v.TLEN;
-    EXPECT_TRUE(textio::is_blank(textio::part(v.TSTRING.view(), std::max(v.TLEN, 0) + 1, 1024)));
-  } else if (v.CMD == '>') {
-    s << ' ' << v.TVALUE << (v.INTMODE ? " int " : " real ") << v.TOL;
+  s << c.letter;
+  const std::string text(textio::trim(c.text.view()));
+  if (std::string_view("+-NP").find(c.letter) != std::string_view::npos) {
+    s << ' ' << c.count;
+  } else if (std::string_view("F=R").find(c.letter) != std::string_view::npos) {
+    std::string argument;
+    if (c.argument_length > 0) textio::append_padded(argument, textio::part(c.argument.view(), 1, c.argument_length));
+    s << " '" << argument << "' " << c.argument_length;
+    EXPECT_TRUE(textio::is_blank(textio::part(c.argument.view(), std::max(c.argument_length, 0) + 1, 1024)));
+  } else if (c.letter == '>') {
+    s << ' ' << c.target << (c.integer_mode ? " int " : " real ") << c.tolerance;
   }
-  s << " [" << cmdtext << ']';
+  s << " [" << text << ']';
   return s.str();
 }
 
@@ -36,26 +37,25 @@ std::string describe(const VSTATE& v) {
 std::vector<std::string> deliver(const std::string& line) {
   testsupport::TempDir dir;
   const std::string name = dir.write("instr.txt", line + "\n\x01\n");
-  Module m;
-  m.out.out_fd = m.out.err_fd = ::open("/dev/null", O_WRONLY);
-  m.out.stack_trace = false;
+  Output output;
+  output.channels.out_fd = output.channels.err_fd = ::open("/dev/null", O_WRONLY);
+  output.channels.stack_trace = false;
   std::vector<std::string> delivered;
-  Field<260> field;
-  textio::assign(field, name);
-  if (textio::open_line_file(m.instructions, textio::kUnitInstructionFile, field.view())) {
+  Reader reader;
+  if (textio::open_line_file(reader.file, textio::kUnitInstructionFile, name)) {
     delivered.push_back("open failed");
   } else {
-    VSTATE v;
+    Command command;
     for (int i = 0; i < 2000; ++i) {
-      if (RunEnd e = getcmd(m, v)) {
+      if (RunEnd e = read_command(reader, command, output)) {
         delivered.push_back("end " + std::to_string(*e));
         break;
       }
-      if (v.CMD == '\x01') break;
-      delivered.push_back(describe(v));
+      if (command.letter == '\x01') break;
+      delivered.push_back(describe(command));
     }
   }
-  ::close(m.out.out_fd);
+  ::close(output.channels.out_fd);
   return delivered;
 }
 
@@ -64,7 +64,7 @@ struct Row {
   std::vector<std::string> commands;
 };
 
-TEST(Getcmd, DeliversTheCommandsOfEachLine) {
+TEST(Reader, DeliversTheCommandsOfEachLine) {
   const std::string long_text(1021, 'a');
   const std::vector<Row> rows = {
       {"F/Time =/ B < W >/12.5/0.5/",
@@ -102,27 +102,26 @@ TEST(Getcmd, DeliversTheCommandsOfEachLine) {
   }
 }
 
-TEST(Getcmd, EndOfInstructionsNamesTheLastComment) {
+TEST(Reader, EndOfInstructionsNamesTheLastComment) {
   testsupport::TempDir dir;
   const std::string name = dir.write("instr.txt", "N1\n\n   \n! last line\n");
   int out[2];
   ASSERT_EQ(::pipe(out), 0);
-  Module m;
-  m.out.out_fd = out[1];
-  m.out.err_fd = ::open("/dev/null", O_WRONLY);
-  Field<260> field;
-  textio::assign(field, name);
-  ASSERT_FALSE(textio::open_line_file(m.instructions, textio::kUnitInstructionFile, field.view()));
-  VSTATE v;
-  ASSERT_FALSE(getcmd(m, v));
-  EXPECT_EQ(getcmd(m, v), RunEnd(8));
+  Output output;
+  output.channels.out_fd = out[1];
+  output.channels.err_fd = ::open("/dev/null", O_WRONLY);
+  Reader reader;
+  ASSERT_FALSE(textio::open_line_file(reader.file, textio::kUnitInstructionFile, name));
+  Command command;
+  ASSERT_FALSE(read_command(reader, command, output));
+  EXPECT_EQ(read_command(reader, command, output), RunEnd(8));
   ::close(out[1]);
   char buf[200];
   const auto n = ::read(out[0], buf, sizeof buf);
   EXPECT_EQ(std::string(buf, static_cast<std::size_t>(std::max<ssize_t>(n, 0))),
             " Error executing ! last line - End of Instruction Stream\n");
   ::close(out[0]);
-  ::close(m.out.err_fd);
+  ::close(output.channels.err_fd);
 }
 
 }  // namespace

@@ -1,0 +1,172 @@
+// The instruction reader: takes one command off the front of the rest of the instruction line,
+// reading the next line of the instruction file only when nothing but blanks is left.
+#include <algorithm>
+#include <cstring>
+
+#include "engine/engine.h"
+#include "textio/numread.h"
+#include "textio/termination.h"
+
+namespace engine {
+namespace {
+
+using textio::kBlank;
+
+// The stored bytes of columns a to b of the rest (the blanks after them implied); empty when b < a.
+std::string_view columns(const Reader& r, int32_t a, int32_t b) {
+  const std::string_view line = r.rest.bytes;
+  if (b < a || static_cast<std::size_t>(a) > line.size()) return {};
+  return line.substr(static_cast<std::size_t>(a - 1), static_cast<std::size_t>(b - a + 1));
+}
+
+// Columns 1 to b of the rest become blanks.
+void blank_columns(Reader& r, int32_t b) {
+  if (b < 1) return;
+  std::string& line = r.rest.bytes;
+  const auto end = static_cast<std::size_t>(b);
+  if (line.size() < end) line.resize(end, kBlank);
+  std::fill_n(line.begin(), end, kBlank);
+}
+
+// Blanks out the columns of the command text after column `last` (all of them when last is 0).
+void cut_text(Command& c, int32_t last) {
+  if (c.text.bytes.size() > static_cast<std::size_t>(last)) c.text.bytes.resize(static_cast<std::size_t>(last));
+}
+
+// The command text becomes the letter followed by columns 2 to `last` of the rest, blanks after
+// them: what copying the whole line and cutting it after `last` gives, for a command that has
+// not changed the rest.
+void set_text(const Reader& r, Command& c, int32_t last) {
+  c.text.bytes.assign(r.rest.bytes, 0, static_cast<std::size_t>(last));
+  if (!c.text.bytes.empty()) c.text.bytes[0] = c.letter;
+}
+
+// The rest becomes its columns `first` to 1024, left-adjusted: the columns before `first` and
+// the blanks after them go in one erase, and count as taken off the front.
+void keep_from(Reader& r, int32_t first) {
+  std::string& line = r.rest.bytes;
+  const std::size_t from = std::min(static_cast<std::size_t>(first - 1), line.size());
+  std::size_t text = line.find_first_not_of(kBlank, from);
+  if (text == std::string::npos) text = line.size();
+  std::memmove(line.data(), line.data() + text, line.size() - text);
+  line.resize(line.size() - text);
+  r.columns_taken += static_cast<int32_t>(text);
+}
+
+// Column of the first `delimiter` in the rest, 0 when there is none. A blank is also found in
+// the blanks after the stored bytes.
+int32_t find_delimiter(const Reader& r, char delimiter) {
+  const std::string& line = r.rest.bytes;
+  const std::size_t at = line.find(delimiter);
+  if (at != std::string::npos) return static_cast<int32_t>(at) + 1;
+  if (delimiter == kBlank && line.size() < static_cast<std::size_t>(textio::kLineColumns)) {
+    return static_cast<int32_t>(line.size()) + 1;
+  }
+  return 0;
+}
+
+// Reads a > argument (target or tolerance) that begins in column `first` of the rest and ends
+// before its closing delimiter in column j (0 when there is none); the columns before `first`
+// are blanks. Such a reading keeps no status: any failure ends the run as an unhandled failure
+// of the in-memory read.
+RunEnd read_argument(const Reader& r, Output& output, int32_t first, int32_t j, double& value) {
+  const textio::NumStatus status = textio::read_real(columns(r, 1, j - 1), value);
+  if (status == textio::NumStatus::kOk) return textio::kGoOn;
+  const textio::Condition condition = textio::failure_condition(status);
+  Ending& ending = output.ending;
+  ending.kind = EndKind::kUnhandledFailure;
+  ending.status = textio::exit_status(condition);
+  ending.delimiter_missing = j == 0;
+  ending.unread_column = r.columns_taken + first;
+  // Without a closing delimiter the argument as written is the rest of the line.
+  ending.unread_text = textio::trim(columns(r, first, j == 0 ? textio::kLineColumns : j - 1));
+  return textio::unhandled_failure(output.channels, condition, textio::kUnitInMemory, textio::kInMemoryName, 0);
+}
+
+// Where an argument of > stands in the line as read, for a watching tool.
+LinePart part_as_read(const Reader& r, int32_t first, int32_t j) {
+  if (!r.keep_lines || j == 0) return {};
+  return LinePart{r.columns_taken + first, std::max(j - first, 0)};
+}
+
+void count_command(Reader& r, Command& c) {
+  int32_t k = 1;
+  while (k < textio::kLineColumns && textio::is_digit(r.rest.at(k + 1))) ++k;
+  // The count's status is never looked at: whatever the reading stored stands, and a count
+  // without digits leaves the count as it was.
+  static_cast<void>(textio::read_int(columns(r, 2, k), c.count));
+  set_text(r, c, k);
+  keep_from(r, k + 1);
+}
+
+void text_command(Reader& r, Command& c) {
+  const char delimiter = r.rest.at(2);
+  blank_columns(r, 2);
+  const int32_t j = find_delimiter(r, delimiter);
+  textio::assign(c.argument, columns(r, 3, j - 1));
+  c.argument_length = j - 3;
+  cut_text(c, j);
+  keep_from(r, j + 1);
+}
+
+RunEnd target_command(Reader& r, Command& c, Output& output) {
+  const char delimiter = r.rest.at(2);
+  blank_columns(r, 2);
+  const int32_t j1 = find_delimiter(r, delimiter);
+  c.target_part = part_as_read(r, 3, j1);
+  c.tolerance_part = {};
+  if (RunEnd e = read_argument(r, output, 3, j1, c.target)) return e;
+  c.integer_mode = columns(r, 1, j1 - 1).find('.') == std::string_view::npos;
+  blank_columns(r, j1);
+  const int32_t j2 = find_delimiter(r, delimiter);
+  c.tolerance_part = part_as_read(r, j1 + 1, j2);
+  if (RunEnd e = read_argument(r, output, j1 + 1, j2, c.tolerance)) return e;
+  cut_text(c, j2);
+  keep_from(r, j2 + 1);
+  return textio::kGoOn;
+}
+
+}  // namespace
+
+RunEnd read_command(Reader& r, Command& c, Output& output) {
+  for (;;) {
+    while (textio::is_blank(r.rest.view())) {
+      if (textio::read_line(r.file, r.rest) != textio::LineStatus::kOk) {
+        c.letter = ' ';  // no command is running; the error line names the last one read
+        return error_stop(output, c, "End of Instruction Stream");
+      }
+      ++r.line_number;
+      r.columns_taken = 0;
+      if (r.keep_lines) r.line_as_read = r.rest.bytes;
+      keep_from(r, 1);  // left-adjusted
+    }
+
+    char letter = r.rest.at(1);
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    c.letter = letter;
+    c.line = r.line_number;
+    c.column = r.columns_taken + 1;
+
+    if (letter == '!') {
+      // A comment: the rest of the line is dropped, and the next command comes from the next line.
+      set_text(r, c, textio::kLineColumns);
+      r.rest.bytes.clear();
+      continue;
+    }
+    if (textio::member(letter, "+-NP")) {
+      count_command(r, c);
+    } else if (textio::member(letter, "F=R")) {
+      set_text(r, c, textio::kLineColumns);  // cut once the closing delimiter is found
+      text_command(r, c);
+    } else if (letter == '>') {
+      set_text(r, c, textio::kLineColumns);
+      if (RunEnd e = target_command(r, c, output)) return e;
+    } else {
+      set_text(r, c, 1);
+      keep_from(r, 2);
+    }
+    return textio::kGoOn;
+  }
+}
+
+}  // namespace engine
