@@ -127,7 +127,7 @@ Finding unhandled(const engine::EndEvent& event) {
   Finding f;
   f.place = place_of(event.site);
   if (event.unread_column > 0) f.place.column = event.unread_column;
-  const std::string_view condition = textio::condition_text(event.condition);
+  const std::string_view condition = textio::condition_text(static_cast<textio::Condition>(event.condition));
   if (event.site.letter == '>') {
     if (event.delimiter_missing) {
       f.message = command_text(event.site) + ": a closing delimiter is missing after " +
@@ -154,7 +154,7 @@ Finding stop_finding(const engine::EndEvent& event, const EndContext& context) {
   if (event.kind == engine::EndKind::kOpenFailed || event.kind == engine::EndKind::kUsage) {
     Finding f;
     f.message = "the run could not start: condition " + std::to_string(event.condition) + " (" +
-                std::string(textio::condition_text(event.condition)) + ")";
+                std::string(textio::condition_text(static_cast<textio::Condition>(event.condition))) + ")";
     return f;
   }
   const std::string_view message = event.message;
