@@ -1,6 +1,7 @@
 // A read-only line reader over stdio's getline.
 #include "explain/line_reader.h"
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdlib>
@@ -13,6 +14,10 @@ LineReader::~LineReader() {
 }
 
 bool open_reader(LineReader& reader, const std::string& path) {
+  // Only a regular file is read a second time: from a pipe the reader would take the lines
+  // that the run itself is to read.
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   reader.file = std::fopen(path.c_str(), "rb");
   return reader.file != nullptr;
 }

@@ -25,7 +25,7 @@ struct LineReader {
   ~LineReader();
 };
 
-// Opens the file; false when it cannot be read.
+// Opens a regular file; false for anything else, or when it cannot be read.
 bool open_reader(LineReader& reader, const std::string& path);
 
 // Reads the next line into reader.line; false at the end of the file.
