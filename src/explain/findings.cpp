@@ -61,15 +61,15 @@ std::string with_period(std::string_view target) {
   return text;
 }
 
+}  // namespace
+
+Place place_of(const engine::CommandSite& site) { return {site.line, site.column}; }
+
 std::string field_note(const engine::CursorView& cursor) {
   const FieldColumns f = field_columns(cursor);
   return "the field is " + quoted(field_text(cursor)) + " (line " + std::to_string(cursor.line_number) + ", " +
          columns_text(f.first, f.last) + ")";
 }
-
-}  // namespace
-
-Place place_of(const engine::CommandSite& site) { return {site.line, site.column}; }
 
 std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 

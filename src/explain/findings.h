@@ -19,6 +19,9 @@ ShownLine shown_cursor(const engine::CursorView& cursor);
 // The marked field's text: columns mark to cursor - 1 of the current line, blanks implied.
 std::string field_text(const engine::CursorView& cursor);
 
+// "the field is '12.47' (line 2, columns 8-12)"
+std::string field_note(const engine::CursorView& cursor);
+
 // Quoted for a message: 'text'.
 std::string quoted(std::string_view text);
 

@@ -117,6 +117,7 @@ Finding not_a_number(const engine::EndEvent& event) {
     f.notes.push_back("skip the blanks with B before marking with <");
   } else {
     f.message = command_text(event.site) + ": the field " + quoted(field) + " is not a number";
+    f.notes.push_back(field_note(event.cursor));
     f.notes.push_back("a number ends at a blank, ',', '/' or ')'; a letter or '%' glued to it (12.5s) does not "
                       "read: end the field before the unit");
   }
@@ -126,17 +127,18 @@ Finding not_a_number(const engine::EndEvent& event) {
 Finding unhandled(const engine::EndEvent& event) {
   Finding f;
   f.place = place_of(event.site);
-  if (event.unread_column > 0) f.place.column = event.unread_column;
+  const std::string where =
+      event.unread_column > 0 ? " (column " + std::to_string(event.unread_column) + ")" : std::string();
   const std::string_view condition = textio::condition_text(static_cast<textio::Condition>(event.condition));
   if (event.site.letter == '>') {
     if (event.delimiter_missing) {
       f.message = command_text(event.site) + ": a closing delimiter is missing after " +
-                  quoted(event.unread_text) + ": > needs a delimiter, the target, the delimiter, the tolerance and "
+                  quoted(event.unread_text) + where + ": > needs a delimiter, the target, the delimiter, the tolerance and "
                   "the delimiter again";
     } else if (is_blank(event.unread_text)) {
-      f.message = command_text(event.site) + ": a number is missing between two delimiters";
+      f.message = command_text(event.site) + ": a number is missing between two delimiters" + where;
     } else {
-      f.message = command_text(event.site) + ": " + quoted(event.unread_text) + " does not read as a number";
+      f.message = command_text(event.site) + ": " + quoted(event.unread_text) + where + " does not read as a number";
     }
     f.notes.push_back("kxvalid ends such a run with status " + std::to_string(event.condition) + " (" +
                       std::string(condition) + ") on standard error");
