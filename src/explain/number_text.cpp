@@ -7,6 +7,7 @@
 namespace explain {
 
 std::string shortest(double x) {
+  if (x == 0) x = 0.0;  // a zero is written without its sign: rounding 0 gives -0
   char buf[64];
   const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, x);
   return ec == std::errc() ? std::string(buf, end) : std::string("?");

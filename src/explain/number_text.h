@@ -5,7 +5,8 @@
 
 namespace explain {
 
-// The shortest text that reads back as the same double ("8.59717750791", "1e-10").
+// The shortest text that reads back as the same double ("8.59717750791", "1e-10"); zero is "0"
+// whatever its sign.
 std::string shortest(double x);
 
 // x with `digits` significant digits, for differences and ratios ("1.16e-10").

@@ -25,10 +25,11 @@ TEST(ExplainNumbers, ShortestTextReadsBackAsTheSameDouble) {
     const std::string text = shortest(x);
     double back = 0;
     std::from_chars(text.data(), text.data() + text.size(), back);
-    ASSERT_EQ(back, x) << text;
+    ASSERT_TRUE(back == x) << text;
   }
   EXPECT_EQ(shortest(8.5971775079), "8.5971775079");
   EXPECT_EQ(shortest(1e-10), "1e-10");
+  EXPECT_EQ(shortest(round_half_away(0.0)), "0");  // the rounded zero tolerance is -0
 }
 
 TEST(ExplainNumbers, RoundingAndFractions) {
