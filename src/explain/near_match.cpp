@@ -77,6 +77,7 @@ SearchStory look_around(const std::string& path, int64_t from_line, int32_t from
   const int32_t start_column = from_line >= 1 ? std::max(from_column, 1) : 1;
   while (next_line(reader)) {
     const std::string_view line = reader.line;
+    if (reader.number == from_line) story.start_line = reader.line;
     if (reader.number <= start_line) {
       // Exact places before the start: the whole of earlier lines, the start line up to the cursor.
       const std::size_t limit = reader.number < start_line ? line.size() : static_cast<std::size_t>(start_column - 1);

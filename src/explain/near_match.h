@@ -20,6 +20,7 @@ struct NearMatch {
 };
 
 struct SearchStory {
+  std::string start_line;                 // the line where the search began (empty before line 1)
   std::optional<NearMatch> near_after;    // the first near match from the start of the search on
   std::optional<NearMatch> exact_before;  // the last exact match before the start of the search
 };

@@ -31,6 +31,13 @@ Finding search_ran_off(const engine::EndEvent& event, const EndContext& context)
               std::to_string(start) + ", column " + std::to_string(start_column) + " to the end of the test file (" +
               std::to_string(event.lines_searched) + (event.lines_searched == 1 ? " line" : " lines") + " read)";
   const SearchStory story = look_around(*context.test_path, event.line_before, start_column, text);
+  if (event.line_before > 0) {
+    ShownLine began;
+    began.number = event.line_before;
+    began.text = story.start_line;
+    began.caret = start_column;
+    f.shown.push_back(began);
+  }
   if (story.near_after) {
     const NearMatch& m = *story.near_after;
     std::string how = m.case_differs && m.blanks_differ ? "in case and blanks"

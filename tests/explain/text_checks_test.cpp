@@ -72,6 +72,7 @@ TEST(ExplainNearMatch, LooksBackForExactAndAheadForNear) {
   const std::string path = dir.write("t.txt", "Result A\nresult b\nnothing\nRESULT c\r\n");
   // Searching "Result" from line 2, column 1: the exact one stands on line 1, a near one on line 2.
   SearchStory s = look_around(path, 2, 1, "Result");
+  EXPECT_EQ(s.start_line, "result b");
   ASSERT_TRUE(s.exact_before);
   EXPECT_EQ(s.exact_before->line, 1);
   EXPECT_EQ(s.exact_before->column, 1);
