@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "require.h"
+#include "textio/chars.h"
 #include "textio/numread.h"
 
 namespace {
@@ -21,7 +22,6 @@ using fuzzing::require;
 constexpr int32_t kOldA = 4321;
 constexpr int32_t kOldB = -98765;
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool ends_field(char c) { return c == ' ' || c == '\t' || c == ',' || c == '/' || c == ')'; }
 
 // The value of a text that is blanks, tabs or line feeds, an optional sign and digits, then the
@@ -33,7 +33,7 @@ std::optional<int64_t> plain_integer(std::string_view text) {
   if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) negative = text[pos++] == '-';
   const std::size_t first_digit = pos;
   int64_t magnitude = 0;
-  for (; pos < text.size() && is_digit(text[pos]); ++pos) {
+  for (; pos < text.size() && textio::is_digit(text[pos]); ++pos) {
     magnitude = std::min<int64_t>(magnitude * 10 + (text[pos] - '0'), int64_t{1} << 40);
   }
   if (pos == first_digit) return std::nullopt;
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   int32_t a = kOldA;
   int32_t b = kOldB;
-  const int32_t status = textio::read_int(text, a);
+  const textio::NumStatus status = textio::read_int(text, a);
   require(textio::read_int(text, b) == status, "the status does not depend on the target");
 
   const bool kept = a == kOldA && b == kOldB;

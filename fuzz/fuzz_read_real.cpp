@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "require.h"
+#include "textio/chars.h"
 #include "textio/numread.h"
 
 namespace {
@@ -26,7 +27,6 @@ using fuzzing::require;
 constexpr double kOldA = 777.25;
 constexpr double kOldB = -0.0625;
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_sign(char c) { return c == '+' || c == '-'; }
 bool ends_field(char c) { return c == ' ' || c == '\t' || c == ',' || c == '/' || c == ')'; }
 bool is_exponent_letter(char c) { return c != '\0' && std::strchr("EeDdQq", c) != nullptr; }
@@ -44,7 +44,7 @@ std::optional<std::string> plain_decimal(std::string_view text) {
   bool digit = false;
   bool point = false;
   for (; pos < text.size(); ++pos) {
-    if (is_digit(text[pos])) {
+    if (textio::is_digit(text[pos])) {
       digit = true;
     } else if (text[pos] == '.' && !point) {
       point = true;
@@ -59,7 +59,7 @@ std::optional<std::string> plain_decimal(std::string_view text) {
   std::string exponent;
   if (pos < text.size() && is_sign(text[pos])) exponent += text[pos++];
   const std::size_t first_exponent_digit = pos;
-  for (; pos < text.size() && is_digit(text[pos]); ++pos) exponent += text[pos];
+  for (; pos < text.size() && textio::is_digit(text[pos]); ++pos) exponent += text[pos];
   const bool exponent_digits = pos > first_exponent_digit;
   if (!exponent.empty() && !exponent_digits) return std::nullopt;  // a sign without digits
   if (exponent_digits) spelled += "e" + exponent;
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   double a = kOldA;
   double b = kOldB;
-  const int32_t status = textio::read_real(text, a);
+  const textio::NumStatus status = textio::read_real(text, a);
   require(textio::read_real(text, b) == status, "the status does not depend on the target");
 
   const bool kept = same(a, kOldA) && same(b, kOldB);

@@ -12,6 +12,7 @@ namespace engine {
 namespace {
 
 using textio::kSlotColumns;
+using namespace std::string_view_literals;
 
 constexpr std::string_view kFailLine =
     "FAIL <<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<";
@@ -77,19 +78,19 @@ RunEnd check_number(Output& output, const Command& command, const Cursor& cursor
     const double tolerance_r = round_half_away(command.tolerance);
     // Exact for every 32-bit value; beyond that a far-off value still fails.
     passed = !(std::fabs(value_r - target_r) > tolerance_r);
-    line = "> Value=";
+    line = "> Value="sv;
     append_rounded_slot(line, value_r);
-    line += " Target=";
+    line += " Target="sv;
     append_rounded_slot(line, target_r);
-    line += " Tolerance=";
+    line += " Tolerance="sv;
     append_rounded_slot(line, tolerance_r);
   } else {
     passed = std::fabs(last.value - command.target) < command.tolerance;
-    line = "> Value=";
+    line = "> Value="sv;
     textio::append_real_slot(line, last.value);
-    line += " Target=";
+    line += " Target="sv;
     textio::append_real_slot(line, command.target);
-    line += " Tolerance=";
+    line += " Tolerance="sv;
     textio::append_real_slot(line, command.tolerance);
   }
   if (RunEnd e = textio::finish_line(output.channels, line)) return e;
@@ -102,9 +103,9 @@ RunEnd check_text(Output& output, const Command& command, const Cursor& cursor, 
   const TextView argument =
       command.argument_length > 0 ? textio::part(command.argument.view(), 1, command.argument_length) : TextView();
   std::string& line = output.line;
-  line = "= Value=";
+  line = "= Value="sv;
   textio::append_padded(line, field);
-  line += " Target=";
+  line += " Target="sv;
   textio::append_padded(line, argument);
   if (RunEnd e = textio::finish_line(output.channels, line)) return e;
   return count_outcome(output, tally, textio::equal(field, argument));

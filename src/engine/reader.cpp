@@ -65,13 +65,9 @@ int32_t find_delimiter(const Reader& r, char delimiter) {
   return 0;
 }
 
-// Reads a > argument (target or tolerance) that begins in column `first` of the rest and ends
-// before its closing delimiter in column j (0 when there is none); the columns before `first`
-// are blanks. Such a reading keeps no status: any failure ends the run as an unhandled failure
-// of the in-memory read.
-RunEnd read_argument(const Reader& r, Output& output, int32_t first, int32_t j, double& value) {
-  const textio::NumStatus status = textio::read_real(columns(r, 1, j - 1), value);
-  if (status == textio::NumStatus::kOk) return textio::kGoOn;
+// A > argument that did not read ends the run as an unhandled failure of the in-memory read;
+// the ending notes the argument as written and where it stands.
+RunEnd argument_failure(const Reader& r, Output& output, int32_t first, int32_t j, textio::NumStatus status) {
   const textio::Condition condition = textio::failure_condition(status);
   Ending& ending = output.ending;
   ending.kind = EndKind::kUnhandledFailure;
@@ -81,6 +77,15 @@ RunEnd read_argument(const Reader& r, Output& output, int32_t first, int32_t j, 
   // Without a closing delimiter the argument as written is the rest of the line.
   ending.unread_text = textio::trim(columns(r, first, j == 0 ? textio::kLineColumns : j - 1));
   return textio::unhandled_failure(output.channels, condition, textio::kUnitInMemory, textio::kInMemoryName, 0);
+}
+
+// Reads a > argument (target or tolerance) that begins in column `first` of the rest and ends
+// before its closing delimiter in column j (0 when there is none); the columns before `first`
+// are blanks. Such a reading keeps no status: any failure ends the run.
+RunEnd read_argument(const Reader& r, Output& output, int32_t first, int32_t j, double& value) {
+  const textio::NumStatus status = textio::read_real(columns(r, 1, j - 1), value);
+  if (status == textio::NumStatus::kOk) return textio::kGoOn;
+  return argument_failure(r, output, first, j, status);
 }
 
 // Where an argument of > stands in the line as read, for a watching tool.

@@ -3,9 +3,7 @@
 // they were.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,6 +16,7 @@
 #include "support/banner.h"
 #include "support/child_run.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace engine {
 namespace {
@@ -30,7 +29,7 @@ const std::string kTestBytes = "alpha 12.5\r\nsecond line\n";
 
 TEST(Faults, FifoAsTestFileWithPEndsWithPrevLine) {
   testsupport::TempDir dir;
-  const std::string fifo = (dir.path / "fifo").string();
+  const std::string fifo = (dir / "fifo");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   dir.write("instr.txt", "N2 P1\nX\n");
 
@@ -49,7 +48,7 @@ TEST(Faults, FifoAsTestFileWithPEndsWithPrevLine) {
   });
   ChildSetup setup;
   setup.args = {"fifo", "instr.txt"};
-  setup.cwd = dir.path.string();
+  setup.cwd = dir.path();
   const ChildEnd end = testsupport::run_child(KXVALID_BINARY, setup);
   writer.join();
   EXPECT_FALSE(end.timed_out());
@@ -58,21 +57,12 @@ TEST(Faults, FifoAsTestFileWithPEndsWithPrevLine) {
   EXPECT_EQ(end.err, "8\n");
 }
 
-// Runs in a child that is not root (root passes every permission check): as user and group
-// 65534 when this process is root. Returns the run's exit status, or -1 when the child could
-// not give up root.
+// The run in a child that permissions bind.
 int run_as_ordinary_user(const std::vector<std::string>& args, int out_fd, int err_fd) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
-      ::_exit(255);
-    }
+  return testsupport::run_unprivileged([&] {
     const std::vector<std::string_view> views(args.begin(), args.end());
-    ::_exit(run(views, textio::Out{out_fd, err_fd, false}));
-  }
-  int status = 0;
-  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) == 255) return -1;
-  return WEXITSTATUS(status);
+    return run(views, textio::Out{out_fd, err_fd, false});
+  });
 }
 
 TEST(Faults, PermissionsDecideBetweenCondition9AndAReadOnlyRun) {
@@ -84,7 +74,7 @@ TEST(Faults, PermissionsDecideBetweenCondition9AndAReadOnlyRun) {
   for (const Row& row : {Row{0000, 9}, Row{0200, 9}, Row{0444, 0}}) {
     SCOPED_TRACE(row.test_mode);
     testsupport::TempDir dir;
-    ASSERT_EQ(::chmod(dir.path.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
     const std::string test = dir.write("test.txt", kTestBytes);
     const std::string instr = dir.write("instr.txt", "N1 < W ? X\n");
     ASSERT_EQ(::chmod(test.c_str(), row.test_mode), 0);
@@ -95,7 +85,7 @@ TEST(Faults, PermissionsDecideBetweenCondition9AndAReadOnlyRun) {
     const int status = run_as_ordinary_user({test, instr}, out_fd, err_fd);
     ::close(out_fd);
     ::close(err_fd);
-    ASSERT_NE(status, -1) << "could not run as an ordinary user";
+    ASSERT_TRUE(status != -1 && status != testsupport::kCannotGiveUpRoot) << "could not run as an ordinary user";
     EXPECT_EQ(status, row.status);
     const std::string out = testsupport::read_file(out_name);
     const std::string err = testsupport::read_file(err_name);

@@ -66,14 +66,14 @@ Fingerprint fingerprint(const std::string& name) {
 // AddressSanitizer, whose shadow memory and quarantine of freed blocks swell every figure, the
 // memory is not judged.
 ChildEnd run_bounded(const testsupport::TempDir& dir, long allowance_kb) {
-  const std::string test = (dir.path / "test.txt").string();
-  const std::string instr = (dir.path / "instr.txt").string();
+  const std::string test = (dir / "test.txt");
+  const std::string instr = (dir / "instr.txt");
   const Fingerprint test_before = fingerprint(test);
   const Fingerprint instr_before = fingerprint(instr);
 
   testsupport::ChildSetup setup;
   setup.args = {"test.txt", "instr.txt"};
-  setup.cwd = dir.path.string();
+  setup.cwd = dir.path();
   const ChildEnd end = testsupport::run_child(KXVALID_BINARY, setup);
   EXPECT_FALSE(end.timed_out());
   EXPECT_EQ(fingerprint(test), test_before) << "the test file changed";
@@ -82,7 +82,7 @@ ChildEnd run_bounded(const testsupport::TempDir& dir, long allowance_kb) {
   testsupport::TempDir small;
   small.write("test.txt", "1\n");
   small.write("instr.txt", "N1 X\n");
-  setup.cwd = small.path.string();
+  setup.cwd = small.path();
   const long baseline_kb = testsupport::run_child(KXVALID_BINARY, setup).peak_rss_kb;
   if (!testsupport::kAddressSanitizer) {
     EXPECT_LE(end.peak_rss_kb, baseline_kb + allowance_kb) << "baseline " << baseline_kb << " KiB";
@@ -96,7 +96,7 @@ TEST(LargeInput, LineOf100MegabytesIsHeldOnceAndSteppedBackOver) {
   constexpr long kLineBytes = 100L << 20;
   testsupport::TempDir dir;
   long written = 0;
-  write_streamed((dir.path / "test.txt").string(), [&](std::string& chunk) {
+  write_streamed((dir / "test.txt"), [&](std::string& chunk) {
     if (written == 0) chunk = "ab 12.5 ";
     const long piece = std::min<long>(1 << 20, kLineBytes - written);
     chunk.append(static_cast<std::size_t>(piece), 'x');
@@ -125,12 +125,12 @@ TEST(LargeInput, MillionLineFilesAreStreamed) {
   constexpr int kLines = 1000000;
   testsupport::TempDir dir;
   int line = 0;
-  write_streamed((dir.path / "test.txt").string(), [&](std::string& chunk) {
+  write_streamed((dir / "test.txt"), [&](std::string& chunk) {
     for (int i = 0; i < 10000 && line < kLines; ++i) chunk += std::to_string(++line) + "\n";
     return line < kLines;
   });
   line = 0;
-  write_streamed((dir.path / "instr.txt").string(), [&](std::string& chunk) {
+  write_streamed((dir / "instr.txt"), [&](std::string& chunk) {
     for (int i = 0; i < 10000 && line < kLines; ++i, ++line) chunk += "N1\n";
     if (line < kLines) return true;
     chunk += "< W >/1000000/0/ P999999 < W >/1/0/ R/count/ X\n";

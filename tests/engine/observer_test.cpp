@@ -126,8 +126,8 @@ Watched run_watched(const testsupport::TempDir& dir, std::vector<std::string> ar
     w.ends.push_back(end);
   };
   textio::Out out;
-  out.out_fd = ::open((dir.path / "stdout").c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
-  out.err_fd = ::open((dir.path / "stderr").c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+  out.out_fd = ::open((dir / "stdout").c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+  out.err_fd = ::open((dir / "stderr").c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
   out.stack_trace = false;
   std::vector<std::string_view> views(args.begin(), args.end());
   RunOptions options;
@@ -303,7 +303,7 @@ TEST(Observer, TellsEveryKindOfEnd) {
   EXPECT_EQ(w.ends[0].letter, ' ');  // the end came while reading, not in a command
   EXPECT_EQ(w.ends[0].message, "End of Instruction Stream");
 
-  const std::string missing = (dir.path / "missing").string();
+  const std::string missing = (dir / "missing");
   w = run_watched(dir, {test, missing}, true, true);
   EXPECT_EQ(w.status, 29);
   ASSERT_EQ(w.ends.size(), 1u);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "support/banner.h"
 #include "support/temp_dir.h"
 
 namespace engine {
@@ -21,8 +22,8 @@ struct Captured {
 };
 
 Captured run_in_process(const testsupport::TempDir& dir, std::vector<std::string> args) {
-  const std::string out_name = (dir.path / "stdout").string();
-  const std::string err_name = (dir.path / "stderr").string();
+  const std::string out_name = (dir / "stdout");
+  const std::string err_name = (dir / "stderr");
   textio::Out out;
   out.out_fd = ::open(out_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   out.err_fd = ::open(err_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -37,10 +38,7 @@ Captured run_in_process(const testsupport::TempDir& dir, std::vector<std::string
   return c;
 }
 
-std::string banner(const std::string& test, const std::string& instr) {
-  return "Vantorel Benchmark Validator\nCopyright (C) 2026 The KXValid Authors. All rights reserved.\n\n"
-         "Test File        : " + test + "\nInstruction File : " + instr + "\n\n";
-}
+using testsupport::banner;
 
 const std::string kNoneReported = "Finished Testing   0 benchmarks -   0 passed, and   0 failed\n";
 
@@ -52,7 +50,7 @@ TEST(Run, WrongArgumentCountsPrintTheUsageLinesAndStopPlainly) {
     EXPECT_EQ(c.out, "KXValid needs 2 arguments\nKXValid file-to-be-checked  instruction-file\n");
     EXPECT_EQ(c.err, "");
   }
-  EXPECT_FALSE(std::filesystem::exists(dir.path / "a"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "a"));
 }
 
 TEST(Run, EndsNormallyAtX) {
@@ -89,7 +87,7 @@ TEST(Run, UnreadableTargetIsAnUnhandledFailure) {
 TEST(Run, OpenFailurePrintsNoBanner) {
   testsupport::TempDir dir;
   const std::string instr = dir.write("i", "X\n");
-  const std::string missing = (dir.path / "no-such-dir" / "t").string();
+  const std::string missing = dir / "no-such-dir/t";
   Captured c = run_in_process(dir, {missing, instr});
   EXPECT_EQ(c.status, 29);
   EXPECT_EQ(c.out, "");
@@ -98,15 +96,15 @@ TEST(Run, OpenFailurePrintsNoBanner) {
 
   // The instruction file fails after the test file opened: still no banner, unit 12.
   const std::string test = dir.write("t", "1\n");
-  c = run_in_process(dir, {test, dir.path.string()});
+  c = run_in_process(dir, {test, dir.path()});
   EXPECT_EQ(c.status, 30);
   EXPECT_EQ(c.out, "");
-  EXPECT_NE(c.err.find(", unit 12, file " + dir.path.string() + "\n"), std::string::npos) << c.err;
+  EXPECT_NE(c.err.find(", unit 12, file " + dir.path() + "\n"), std::string::npos) << c.err;
 }
 
 TEST(Run, APathIsCutAfterIts260thCharacter) {
   testsupport::TempDir dir;
-  const std::filesystem::path folder = dir.path / std::string(100, 'a');
+  const std::filesystem::path folder = dir / std::string(100, 'a');
   std::filesystem::create_directory(folder);
   const std::string prefix = folder.string() + "/";
   ASSERT_LT(prefix.size(), 200u);
@@ -144,7 +142,7 @@ TEST(Run, RefusedOutputEndsWithCondition38) {
   testsupport::TempDir dir;
   const std::string test = dir.write("t", "1\n");
   const std::string instr = dir.write("i", "X\n");
-  const std::string err_name = (dir.path / "stderr").string();
+  const std::string err_name = (dir / "stderr");
   textio::Out out;
   out.out_fd = ::open("/dev/full", O_WRONLY);
   ASSERT_GE(out.out_fd, 0);

@@ -33,15 +33,15 @@ struct Inputs {
   ChildEnd run(Stream out, Stream err) const {
     ChildSetup setup;
     setup.args = {"test.txt", "instr.txt"};
-    setup.cwd = dir.path.string();
+    setup.cwd = dir.path();
     setup.out = out;
     setup.err = err;
     return testsupport::run_child(KXVALID_BINARY, setup);
   }
 
   void expect_unchanged() const {
-    EXPECT_EQ(testsupport::read_file((dir.path / "test.txt").string()), kTestBytes) << "the test file changed";
-    EXPECT_EQ(testsupport::read_file((dir.path / "instr.txt").string()), instr_bytes) << "the instruction file changed";
+    EXPECT_EQ(testsupport::read_file((dir / "test.txt")), kTestBytes) << "the test file changed";
+    EXPECT_EQ(testsupport::read_file((dir / "instr.txt")), instr_bytes) << "the instruction file changed";
   }
 };
 

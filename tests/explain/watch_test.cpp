@@ -146,7 +146,7 @@ BothRuns run_both(const std::string& test, const std::string& instructions) {
   const std::string i = dir.write("i.txt", instructions);
   const std::array<std::string_view, 2> args{t, i};
   BothRuns r;
-  const std::string report_path = (dir.path / "report").string();
+  const std::string report_path = dir / "report";
   const int fd = ::open(report_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   textio::Out out;
   out.out_fd = out.err_fd = fd;

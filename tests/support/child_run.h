@@ -41,8 +41,8 @@ struct ChildEnd {
 
 inline ChildEnd run_child(const std::string& program, const ChildSetup& setup) {
   TempDir capture;
-  const std::string out_name = (capture.path / "stdout").string();
-  const std::string err_name = (capture.path / "stderr").string();
+  const std::string out_name = capture / "stdout";
+  const std::string err_name = capture / "stderr";
 
   // Everything the child needs is prepared here: after fork it only opens, moves descriptors
   // and executes.

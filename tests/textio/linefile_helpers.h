@@ -1,4 +1,4 @@
-// Helpers of the line-file tests: a temporary directory, file contents and times, name fields.
+// Helpers of the line-file tests: file times, name fields, opening and reading whole files.
 #pragma once
 
 #include <fcntl.h>
@@ -18,48 +18,17 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+#include "support/unprivileged.h"
 #include "textio/field.h"
 #include "textio/linefile.h"
 
 namespace textio::testing {
 
-// A directory made with mkdtemp, removed with everything in it at the end of the test.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kxlinefile.XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = std::filesystem::canonical(pattern).string();
-  }
-  ~TempDir() {
-    std::error_code ec;
-    // Let the removal through directories whose permissions a test took away.
-    for (auto it = std::filesystem::recursive_directory_iterator(path_, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-      if (it->is_directory(ec)) ::chmod(it->path().c_str(), 0700);
-    }
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-inline void write_file(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path);
-}
-
-inline std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testsupport::read_file;
+using testsupport::run_unprivileged;
+using testsupport::TempDir;
+using testsupport::write_file;
 
 // The file's modification time in nanoseconds.
 inline long long mtime_ns(const std::string& path) {
@@ -95,20 +64,6 @@ inline std::vector<std::string> read_all(LineFile& file) {
     }
     lines.push_back(field.bytes);
   }
-}
-
-// Runs fn in a child process that has given up root (as user and group 65534) and returns its
-// exit status; -1 when the child could not be run as that user.
-inline int run_unprivileged(const std::function<int()>& fn) {
-  const pid_t pid = ::fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(250);
-    ::_exit(fn());
-  }
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
 }
 
 }  // namespace textio::testing

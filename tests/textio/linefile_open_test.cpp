@@ -111,6 +111,8 @@ struct RefusalCase {
   int os_errno;
 };
 
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.label; }
+
 class LineFileRefusal : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(LineFileRefusal, FailsWithConditionErrnoAndFullPath) {

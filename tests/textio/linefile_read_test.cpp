@@ -40,6 +40,9 @@ struct ReadCase {
   std::vector<std::string> fields;  // the fields read, in order, before the read that gives -1
 };
 
+// A case is named by its label, so that test names carry no raw bytes.
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.label; }
+
 class LineFileRead : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(LineFileRead, ReadsTheLinesThenEndOfFileAndLeavesTheFileUnchanged) {
@@ -152,6 +155,8 @@ void run_script(LineFile& f, const std::vector<std::string>& script) {
     }
   }
 }
+
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.label; }
 
 class LineFileStepBack : public ::testing::TestWithParam<StepCase> {};
 

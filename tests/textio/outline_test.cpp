@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "textio/termination.h"
-#include "capture.h"
+#include "support/write_recorder.h"
 
 namespace textio {
 namespace {
@@ -25,42 +25,29 @@ std::string real_slot(double x) {
   return slot;
 }
 
-using testing::WriteRecorder;
+using testsupport::WriteRecorder;
 using Lines = std::vector<std::string>;
 
 // ---------------------------------------------------------------------------------------------
 // Integer slot
 
-TEST(IntSlot, Width4) {
-  EXPECT_EQ(int_slot(0, 4), "   0");
-  EXPECT_EQ(int_slot(3, 4), "   3");
-  EXPECT_EQ(int_slot(42, 4), "  42");
-  EXPECT_EQ(int_slot(9999, 4), "9999");
-  EXPECT_EQ(int_slot(-7, 4), "  -7");
-  EXPECT_EQ(int_slot(-999, 4), "-999");
-}
-
-TEST(IntSlot, Width4OverflowIsAsterisks) {
-  EXPECT_EQ(int_slot(10000, 4), "****");
-  EXPECT_EQ(int_slot(12345, 4), "****");
-  EXPECT_EQ(int_slot(-1000, 4), "****");
-  EXPECT_EQ(int_slot(INT32_MAX, 4), "****");
-  EXPECT_EQ(int_slot(INT32_MIN, 4), "****");
-}
-
-TEST(IntSlot, Width17) {
-  EXPECT_EQ(int_slot(123, 17), "              123");
-  EXPECT_EQ(int_slot(0, 17), "                0");
-  EXPECT_EQ(int_slot(-7, 17), "               -7");
-  EXPECT_EQ(int_slot(INT32_MAX, 17), "       2147483647");
-  EXPECT_EQ(int_slot(INT32_MIN, 17), "      -2147483648");
-}
-
-TEST(IntSlot, ExactWidthAndOneTooMany) {
-  EXPECT_EQ(int_slot(-2147483647 - 1, 11), "-2147483648");
-  EXPECT_EQ(int_slot(-2147483647 - 1, 10), "**********");
-  EXPECT_EQ(int_slot(5, 1), "5");
-  EXPECT_EQ(int_slot(-5, 1), "*");
+TEST(IntSlot, RightAlignedOrAsterisksWhenTooWide) {
+  struct Row {
+    int32_t value;
+    int width;
+    std::string slot;
+  };
+  const std::vector<Row> rows = {
+      {0, 4, "   0"},           {3, 4, "   3"},           {42, 4, "  42"},
+      {9999, 4, "9999"},        {-7, 4, "  -7"},          {-999, 4, "-999"},
+      {10000, 4, "****"},       {-1000, 4, "****"},       {INT32_MAX, 4, "****"},
+      {INT32_MIN, 4, "****"},   {123, 17, "              123"},
+      {0, 17, "                0"}, {-7, 17, "               -7"},
+      {INT32_MAX, 17, "       2147483647"}, {INT32_MIN, 17, "      -2147483648"},
+      // Exactly the width, and one character too many.
+      {INT32_MIN, 11, "-2147483648"}, {INT32_MIN, 10, "**********"}, {5, 1, "5"}, {-5, 1, "*"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(int_slot(row.value, row.width), row.slot) << row.value << " in " << row.width;
 }
 
 // ---------------------------------------------------------------------------------------------

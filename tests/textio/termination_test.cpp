@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "capture.h"
+#include "support/write_recorder.h"
 #include "textio/outline.h"
 
 namespace textio {
 namespace {
 
-using testing::WriteRecorder;
+using testsupport::WriteRecorder;
 using Lines = std::vector<std::string>;
 
 constexpr const char* kHeading = "Image              PC                Routine            Line        Source";

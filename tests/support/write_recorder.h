@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace textio::testing {
+namespace testsupport {
 
 // A SOCK_SEQPACKET socket pair: each write on fd() arrives at the other end as one message.
 class WriteRecorder {
@@ -51,4 +51,4 @@ class WriteRecorder {
   int ends_[2] = {-1, -1};
 };
 
-}  // namespace textio::testing
+}  // namespace testsupport
