@@ -5,11 +5,11 @@
 
 #include "explain/findings.h"
 #include "explain/number_text.h"
+#include "textio/field.h"
 
 namespace explain {
 namespace {
 
-constexpr int32_t kLastColumn = 1024;
 constexpr int kDifferenceDigits = 6;
 
 bool is_word_char(char c) {
@@ -34,7 +34,7 @@ struct FieldColumns {
 };
 
 FieldColumns field_columns(const engine::CursorView& cursor) {
-  return {std::max(cursor.mark_column, 1), std::min(cursor.column - 1, kLastColumn)};
+  return {std::max(cursor.mark_column, 1), std::min(cursor.column - 1, textio::kLineColumns)};
 }
 
 // The word of the line around columns first..last.

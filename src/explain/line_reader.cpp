@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 
+#include "textio/field.h"
+
 namespace explain {
 
 LineReader::~LineReader() {
@@ -29,7 +31,7 @@ bool next_line(LineReader& reader) {
   std::string_view text(reader.buffer, static_cast<std::size_t>(got));
   if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
   if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-  reader.line.assign(text.substr(0, kLineColumns));
+  reader.line.assign(text.substr(0, static_cast<std::size_t>(textio::kLineColumns)));
   ++reader.number;
   return true;
 }

@@ -10,8 +10,6 @@
 
 namespace explain {
 
-inline constexpr std::size_t kLineColumns = 1024;
-
 struct LineReader {
   std::FILE* file = nullptr;
   int64_t number = 0;       // the number of the line in `line`; 0 before the first

@@ -19,13 +19,13 @@
 #include "explain/style.h"
 #include "explain/summary.h"
 #include "explain/watch.h"
-#include "textio/outline.h"
+#include "textio/field.h"
+#include "textio/linefile.h"
+#include "textio/runio.h"
 
 namespace {
 
 constexpr std::string_view kProgram = "kxvalid-explain";
-// The validator keeps this many characters of a path.
-constexpr std::size_t kPathColumns = 260;
 // Diagnostics are handed to the system in pieces of about this size.
 constexpr std::size_t kFlushSize = std::size_t{64} << 10;
 
@@ -35,7 +35,8 @@ void write_text(int fd, std::string_view text) { static_cast<void>(textio::write
 
 // The name as the validator opens it: its first 260 characters, resolved.
 std::string opened_name(std::string_view arg) {
-  return textio::resolve_line_file_name(textio::TextView(arg.substr(0, std::min(arg.size(), kPathColumns))));
+  const auto kept = std::min(arg.size(), static_cast<std::size_t>(textio::kPathColumns));
+  return textio::resolve_line_file_name(textio::TextView(arg.substr(0, kept)));
 }
 
 // Why the file cannot be read, or empty when it can.
