@@ -6,8 +6,9 @@
 # in the test's working directory. It runs the benchmark command when one is given, then the
 # validator, prints the validator's report and fails with the reasons when the report, the
 # standard error or the exit status shows that the output did not validate. The validator
-# exits with 0 when checks fail, so the report itself is read. A benchmark reported with no
-# checks, or a run in which no check ran, fails too unless ALLOW_NO_CHECKS is on. When the test
+# exits with 0 when checks fail, so the report itself is read. Checks after the last report
+# line fail the test; so does a benchmark reported with no checks, or a run in which no check
+# ran, unless ALLOW_NO_CHECKS is on. When the test
 # fails and an explainer is given, its diagnostics for the same files are printed.
 
 cmake_minimum_required(VERSION 3.15)
@@ -154,6 +155,14 @@ endif()
 string(REGEX MATCH "\n[>=] Value=" any_check "${text}")
 if(NOT any_check AND NOT ALLOW_NO_CHECKS AND text MATCHES "\n\nFinished Testing")
   string(APPEND reasons "\n  no check ran (ALLOW_NO_CHECKS allows it)")
+endif()
+
+# Checks after the last report line belong to no benchmark: the tally does not count them.
+string(REGEX REPLACE "^.*\n \n\n[^\n]* (PASSED|FAILED|\\?\\?\\?\\?\\?) [^\n]*\n\n \n" "" after_reports "${text}")
+string(REGEX MATCHALL "\n[>=] Value=" unreported_checks "${after_reports}")
+list(LENGTH unreported_checks unreported)
+if(unreported GREATER 0 AND text MATCHES "\n\nFinished Testing")
+  string(APPEND reasons "\n  ${unreported} check(s) after the last R, in no report")
 endif()
 
 # The error line ends the report; a long one goes on in lines that begin with a blank.

@@ -50,7 +50,13 @@ report "$banner$failed_check$failed_check$failed_check"$' \ngamma FAILED    3 fa
 check three-fail-lines fail "3 checks failed" "'gamma' (3 failed, 0 passed)"
 
 report "$banner$passed_check"$' \nalpha PASSED    1 tests - no failures\n \n'"$failed_check$(tally 1 0)"$'\n'
-check fail-after-last-report fail "1 check failed"
+check fail-after-last-report fail "1 check failed" "1 check(s) after the last R, in no report"
+
+report "$banner$passed_check"$' \nalpha PASSED    1 tests - no failures\n \n'"$passed_check$passed_check$(tally 1 0)"$'\n'
+check pass-after-last-report fail "2 check(s) after the last R, in no report"
+
+report "$banner$passed_check$(tally 0 0)"$'\n'
+check checks-without-any-report fail "1 check(s) after the last R, in no report"
 
 report "$banner"$'= Value=a;b[c Target=x\nFAIL '"$lt"$'\n \nname;with [brackets\\ FAILED    1 fails and    0 passes\n \n'"$(tally 0 1)"$'\n'
 check list-characters-in-names fail "'name;with [brackets\\' (1 failed, 0 passed)"
