@@ -155,7 +155,7 @@ TextView marked_field(const Mark& mark, const Cursor& cursor);
 [[nodiscard]] RunEnd show_field(Output& output, const Cursor& cursor, const Mark& mark);
 
 // R: the report of the benchmark named by the argument; its counts start again.
-[[nodiscard]] RunEnd report(Output& output, TextView name, Tally& tally);
+[[nodiscard]] RunEnd report(Output& output, TextView argument, Tally& tally);
 
 // X: the tally line, then the normal end.
 [[nodiscard]] RunEnd finish(Output& output, const Tally& tally);

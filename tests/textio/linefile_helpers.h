@@ -37,7 +37,7 @@ inline long long mtime_ns(const std::string& path) {
   return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
 }
 
-// A 260-column name field holding the text, as the run driver fills TESTFILE.
+// A 260-column name field holding the text, as the run fills the name of the test file.
 inline Field<260> name_field(const std::string& text) {
   Field<260> f;
   assign(f, TextView(text));
