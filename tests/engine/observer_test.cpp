@@ -316,6 +316,30 @@ TEST(Observer, TellsEveryKindOfEnd) {
   w = run_watched(dir, {test, missing}, true, false);
   EXPECT_EQ(w.status, 8);
   EXPECT_TRUE(std::filesystem::exists(missing));
+
+  // Standard output refuses the banner: the run ends with condition 38, noted by no step.
+  {
+    const std::string instr = dir.write("i", "X\n");
+    std::vector<End> ends;
+    Observer observer;
+    observer.run_ended = [&ends](const EndEvent& e) {
+      End end;
+      end.kind = e.kind;
+      end.status = e.status;
+      end.condition = e.condition;
+      ends.push_back(end);
+    };
+    RunOptions options;
+    options.observer = &observer;
+    textio::Out out{::open("/dev/full", O_WRONLY | O_CLOEXEC), ::open("/dev/null", O_WRONLY | O_CLOEXEC), false};
+    const std::vector<std::string_view> args = {test, instr};
+    EXPECT_EQ(run(args, out, options), 38);
+    ::close(out.out_fd);
+    ::close(out.err_fd);
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].kind, EndKind::kUnhandledFailure);
+    EXPECT_EQ(ends[0].condition, 38);
+  }
 }
 
 TEST(Observer, WatchingChangesNothingTheRunWrites) {
