@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -316,6 +317,63 @@ TEST(Observer, TellsEveryKindOfEnd) {
   w = run_watched(dir, {test, missing}, true, false);
   EXPECT_EQ(w.status, 8);
   EXPECT_TRUE(std::filesystem::exists(missing));
+
+  // Standard output refuses the banner: the run ends with condition 38, noted by no step.
+  {
+    const std::string instr = dir.write("i", "X\n");
+    std::vector<End> ends;
+    Observer observer;
+    observer.run_ended = [&ends](const EndEvent& e) {
+      End end;
+      end.kind = e.kind;
+      end.status = e.status;
+      end.condition = e.condition;
+      ends.push_back(end);
+    };
+    RunOptions options;
+    options.observer = &observer;
+    textio::Out out{::open("/dev/full", O_WRONLY | O_CLOEXEC), ::open("/dev/null", O_WRONLY | O_CLOEXEC), false};
+    const std::vector<std::string_view> args = {test, instr};
+    EXPECT_EQ(run(args, out, options), 38);
+    ::close(out.out_fd);
+    ::close(out.err_fd);
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].kind, EndKind::kUnhandledFailure);
+    EXPECT_EQ(ends[0].condition, 38);
+  }
+
+  // Standard output goes away after the first command, so the error line of the stop that
+  // follows is refused: no error stop but condition 38.
+  {
+    std::signal(SIGPIPE, SIG_IGN);
+    const std::string instr = dir.write("i", "N1 N9\n");
+    int ends_of_pipe[2];
+    ASSERT_EQ(::pipe(ends_of_pipe), 0);
+    std::vector<End> ends;
+    Observer observer;
+    observer.command_done = [&](const CommandEvent&) {
+      if (ends_of_pipe[0] >= 0) ::close(ends_of_pipe[0]);
+      ends_of_pipe[0] = -1;
+    };
+    observer.run_ended = [&ends](const EndEvent& e) {
+      End end;
+      end.kind = e.kind;
+      end.condition = e.condition;
+      end.letter = e.site.letter;
+      ends.push_back(end);
+    };
+    RunOptions options;
+    options.observer = &observer;
+    textio::Out out{ends_of_pipe[1], ::open("/dev/null", O_WRONLY | O_CLOEXEC), false};
+    const std::vector<std::string_view> args = {test, instr};
+    EXPECT_EQ(run(args, out, options), 38);
+    ::close(out.out_fd);
+    ::close(out.err_fd);
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].kind, EndKind::kUnhandledFailure);
+    EXPECT_EQ(ends[0].condition, 38);
+    EXPECT_EQ(ends[0].letter, 'N');
+  }
 }
 
 TEST(Observer, WatchingChangesNothingTheRunWrites) {
