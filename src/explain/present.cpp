@@ -43,16 +43,26 @@ std::string printable(std::string_view text) {
 }
 
 std::string marker_line(const ShownLine& shown) {
-  const int32_t last = std::max(shown.caret, shown.field_last);
+  // A few blanks past the line's text are drawn; a cursor farther right (a B on a blank line
+  // leaves it at 1025) stands just past the text, with its true column written out.
+  constexpr int32_t kBlanksDrawn = 16;
+  std::string_view text = shown.text;
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  const int32_t shown_end = static_cast<int32_t>(text.size()) + 1 + kBlanksDrawn;
+  const bool caret_beyond = shown.caret > shown_end;
+  const int32_t caret = caret_beyond ? static_cast<int32_t>(text.size()) + 1 : shown.caret;
+  const int32_t field_last = std::min(shown.field_last, shown_end);
+  const int32_t last = std::max(caret, field_last);
   std::string marks;
   for (int32_t col = 1; col <= last; ++col) {
     const auto at = static_cast<std::size_t>(col - 1);
-    char mark = at < shown.text.size() && shown.text[at] == '\t' ? '\t' : ' ';
-    if (col >= shown.field_first && col <= shown.field_last) mark = '~';
-    if (col == shown.caret) mark = '^';
+    char mark = at < text.size() && text[at] == '\t' ? '\t' : ' ';
+    if (col >= shown.field_first && col <= field_last) mark = '~';
+    if (col == caret) mark = '^';
     marks += mark;
   }
   while (!marks.empty() && marks.back() == ' ') marks.pop_back();
+  if (caret_beyond) marks += " (cursor at column " + std::to_string(shown.caret) + ", past the text)";
   return marks;
 }
 

@@ -48,6 +48,10 @@ TEST(ExplainPresent, MarkerLine) {
       {"abc", 1, 3, 2, "~^~"},                // the caret wins over the underline
       {"abc", 1, 0, 0, ""},                   // nothing to mark
       {"ab", 1, 2, 5, "~~  ^"},               // past the stored bytes: blanks of the line
+      // Far past the text the caret stands just after it and tells its column.
+      {"ab", 1, 0, 1022, "  ^ (cursor at column 1022, past the text)"},
+      {"", 1, 0, 1025, "^ (cursor at column 1025, past the text)"},
+      {"ab", 1, 900, 1024, "~~^~~~~~~~~~~~~~~~~ (cursor at column 1024, past the text)"},
   };
   for (const auto& c : cases) {
     ShownLine s;
