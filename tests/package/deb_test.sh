@@ -20,6 +20,8 @@ dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $NF }' | sort > "$work/packaged.txt
 diff "$work/installed.txt" "$work/packaged.txt" > "$work/diff.txt" \
   || { echo "installed (<) and packaged (>) files differ:"; cat "$work/diff.txt"; fail "file lists"; }
 grep -qx './usr/bin/kxvalid' "$work/packaged.txt" || fail "no ./usr/bin/kxvalid in the package"
+grep -qx './usr/bin/kxvalid-draft' "$work/packaged.txt" || fail "no ./usr/bin/kxvalid-draft in the package"
+grep -qx './usr/share/man/man1/kxvalid-draft.1' "$work/packaged.txt" || fail "no kxvalid-draft.1 in the package"
 
 [ "$(dpkg-deb -f "$deb" Package)" = kxvalid ] || fail "package name is not kxvalid"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version is not $version"
