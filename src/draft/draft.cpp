@@ -23,7 +23,15 @@ struct LineChoice {
   bool all() const { return lines.empty() && skip.empty(); }
 };
 
-std::vector<uint64_t> shapes(const Reference& ref) {
+// Releases what the planner no longer looks at: the lines before the last checked one.
+void release_read_part(std::span<Reference> refs, const Planner& p) {
+  for (std::size_t r = 0; r < refs.size(); ++r) {
+    const RefCursor& c = p.refs[r];
+    if (c.has_line) refs[r].release_before(c.line.data());
+  }
+}
+
+std::vector<uint64_t> shapes(Reference& ref) {
   std::vector<uint64_t> out;
   LineTokens toks;
   LineWalker walker(ref.bytes);
@@ -31,7 +39,10 @@ std::vector<uint64_t> shapes(const Reference& ref) {
   while (walker.next(line)) {
     tokenize(line, toks);
     out.push_back(shape_hash(line, toks));
+    if ((out.size() & 0xffff) == 0) ref.release_before(line.data());
   }
+  ref.release_before(ref.bytes.data() + ref.bytes.size());
+  ref.released = 0;  // the draft reads it all again
   return out;
 }
 
@@ -70,7 +81,7 @@ std::string footer(const Tally& t, const std::string& name) {
 
 }  // namespace
 
-DraftResult write_draft(std::span<const Reference> refs, const Options& options, const DraftSink& sink) {
+DraftResult write_draft(std::span<Reference> refs, const Options& options, const DraftSink& sink) {
   DraftResult result;
   LineChoice choice;
   for (const auto* list : {&options.lines, &options.skip}) {
@@ -147,6 +158,7 @@ DraftResult write_draft(std::span<const Reference> refs, const Options& options,
     } else {
       for (std::size_t r = 0; r < refs.size(); ++r) pass_line(p, r, row[r]);
     }
+    if (p.draft.size() >= kPieceSize) release_read_part(refs, p);
     flush(false);
   }
   p.draft += footer(p.tally, options.name.empty() ? name_from_path(refs[0].name) : options.name);

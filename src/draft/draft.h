@@ -29,7 +29,7 @@ struct DraftResult {
 };
 
 // Writes the draft for `refs` (at least one) to `sink`. Nothing is written when the status
-// is kNoSharedLine or kBadPattern.
-DraftResult write_draft(std::span<const Reference> refs, const Options& options, const DraftSink& sink);
+// is kNoSharedLine or kBadPattern. The references' pages already drafted are released.
+DraftResult write_draft(std::span<Reference> refs, const Options& options, const DraftSink& sink);
 
 }  // namespace draft

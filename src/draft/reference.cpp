@@ -25,12 +25,12 @@ std::string describe_byte(unsigned char c) {
   return std::string("0x") + kHex[c >> 4] + kHex[c & 15];
 }
 
-std::optional<Problem> check_text(const Reference& ref) {
+std::optional<Problem> check_text(Reference& ref) {
   LineWalker walker(ref.bytes);
   std::string_view line;
   int64_t number = 0;
   while (walker.next(line)) {
-    ++number;
+    if ((++number & 0xffff) == 0) ref.release_before(line.data());
     for (std::size_t i = 0; i < line.size(); ++i) {
       const auto c = static_cast<unsigned char>(line[i]);
       if (c >= 0x20 || is_allowed_control(c)) continue;
@@ -40,6 +40,8 @@ std::optional<Problem> check_text(const Reference& ref) {
     }
   }
   if (number == 0) return Problem{ref.name, 0, 0, "empty reference: no line to draft from"};
+  ref.release_before(ref.bytes.data() + ref.bytes.size());
+  ref.released = 0;  // the draft reads it all again
   return std::nullopt;
 }
 
@@ -63,10 +65,20 @@ Reference::Reference(Reference&& other) noexcept
       bytes(other.bytes),
       mapping(other.mapping),
       mapping_size(other.mapping_size),
+      released(other.released),
       owned(std::move(other.owned)) {
   if (mapping == nullptr) bytes = owned;
   other.mapping = nullptr;
   other.bytes = {};
+}
+
+void Reference::release_before(const char* p) {
+  if (mapping == nullptr || p < bytes.data()) return;
+  static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const auto upto = static_cast<std::size_t>(p - bytes.data()) / page * page;
+  if (upto <= released) return;
+  ::madvise(static_cast<char*>(mapping) + released, upto - released, MADV_DONTNEED);
+  released = upto;
 }
 
 Reference::~Reference() {

@@ -28,8 +28,13 @@ struct Reference {
   Reference& operator=(Reference&&) = delete;
   ~Reference();
 
+  // Lets the system drop the mapped pages before `p`, which the draft reads no more, so that
+  // memory stays flat however long the reference is (they are read again if needed).
+  void release_before(const char* p);
+
   void* mapping = nullptr;  // the file mapped whole, or null when `owned` holds the bytes
   std::size_t mapping_size = 0;
+  std::size_t released = 0;  // bytes at the start of the mapping already released
   std::string owned;
 };
 
