@@ -52,6 +52,16 @@ std::optional<std::string> real_target(double value) {
   return shortest(value, true);
 }
 
+std::optional<std::string> rounded_real_target(double value, int digits) {
+  if (!std::isfinite(value)) return std::nullopt;
+  char buf[64];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
+  if (ec != std::errc()) return std::nullopt;
+  const auto rounded = read_back(tidy(std::string(buf, end), true));
+  if (!rounded) return std::nullopt;
+  return shortest(*rounded, true);
+}
+
 std::optional<std::string> tolerance_text(double value) {
   if (!std::isfinite(value) || !(value > 0)) return std::nullopt;
   // A tolerance needs no last bit: 15 digits drop the noise of REL x |value| (1.247e-5, not

@@ -17,6 +17,9 @@ std::string integer_target(double value);
 // ("2." for 2, "1.e20"); nullopt when no text reads back exactly.
 std::optional<std::string> real_target(double value);
 
+// A real-mode target for `value` rounded to `digits` significant digits.
+std::optional<std::string> rounded_real_target(double value, int digits);
+
 // A tolerance: the shortest text that reads back as `value`.
 std::optional<std::string> tolerance_text(double value);
 

@@ -34,6 +34,18 @@ std::optional<std::string> delimited(char command, std::string_view text) {
   return std::string(1, command) + d + std::string(text) + d;
 }
 
+// Between values that differ, the middle with as few digits as keep every value well within
+// the tolerance (within three quarters of it; the exact middle keeps them within a half).
+std::optional<std::string> middle_target(double middle, double lo, double hi, double tol) {
+  for (int digits = 1; digits <= 17; ++digits) {
+    const auto text = rounded_real_target(middle, digits);
+    if (!text) continue;
+    const double t = *read_back(*text);
+    if (std::fabs(lo - t) <= 0.75 * tol && std::fabs(hi - t) <= 0.75 * tol) return text;
+  }
+  return real_target(middle);
+}
+
 // A number field checked within the tolerance that lets every reference pass, or left out
 // when the references differ by more than that tolerance.
 FieldPlan plan_number(const Settings& s, std::span<const std::string_view> lines,
@@ -74,7 +86,7 @@ FieldPlan plan_number(const Settings& s, std::span<const std::string_view> lines
     return f;
   }
   const double target = lo + (hi - lo) / 2;
-  const auto target_text = real_target(target);
+  const auto target_text = lo == hi ? real_target(lo) : middle_target(target, lo, hi, tol);
   const auto tol_text = tolerance_text(tol);
   if (!target_text || !tol_text) return f;
   const double t = *read_back(*target_text);
@@ -177,6 +189,7 @@ bool label_found_on_line(std::span<const std::string_view> lines, std::string_vi
 struct LabelChoice {
   std::size_t first, last;
   bool to_number;
+  bool rewind = false;  // the label lies after the field: F finds the line, -1024 goes to column 1
 };
 
 std::vector<LabelChoice> label_choices(const std::vector<FieldPlan>& plans, const std::vector<LineTokens>& toks,
@@ -197,6 +210,23 @@ std::vector<LabelChoice> label_choices(const std::vector<FieldPlan>& plans, cons
     i = j;
   }
   if (has_prefix) choices.push_back({k, k, true});
+  return choices;
+}
+
+// Labels after token k, for a line whose first number has no words before it that lead
+// there (`1 tests completed and passed`): runs of words, nearest first, longest first.
+std::vector<LabelChoice> later_label_choices(const std::vector<FieldPlan>& plans, std::size_t k) {
+  std::vector<LabelChoice> choices;
+  for (std::size_t j = k + 1; j < plans.size();) {
+    if (plans[j].kind != FieldKind::kWord) {
+      ++j;
+      continue;
+    }
+    std::size_t e = j;
+    while (e + 1 < plans.size() && plans[e + 1].kind == FieldKind::kWord) ++e;
+    for (std::size_t last = e + 1; last > j; --last) choices.push_back({j, last - 1, false, true});
+    j = e + 1;
+  }
   return choices;
 }
 
@@ -317,6 +347,7 @@ void plan_row(Planner& p, std::span<const std::string_view> lines) {
     }
   }
   std::string position;
+  bool rewind = false;
   Positions pos(refs, 1);
   Positions starts;
   bool positioned = false;
@@ -330,6 +361,8 @@ void plan_row(Planner& p, std::span<const std::string_view> lines) {
       }
     } else {
       choices = label_choices(plans, toks, 0, first_check);
+      const auto later = later_label_choices(plans, first_check);
+      choices.insert(choices.end(), later.begin(), later.end());
     }
     for (const LabelChoice& c : choices) {
       const auto text = label_text(lines, toks, c.first, c.last, c.to_number, starts);
@@ -337,7 +370,12 @@ void plan_row(Planner& p, std::span<const std::string_view> lines) {
       if (auto command = delimited('F', *text)) {
         position = *command;
         for (std::size_t r = 0; r < refs; ++r) pos[r] = starts[r] + static_cast<int32_t>(text->size());
-        first_check = c.to_number ? c.last : c.last + 1;
+        if (c.rewind) {
+          pos.assign(refs, 1);
+        } else {
+          first_check = c.to_number ? c.last : c.last + 1;
+        }
+        rewind = c.rewind;
         positioned = true;
         break;
       }
@@ -363,6 +401,7 @@ void plan_row(Planner& p, std::span<const std::string_view> lines) {
   std::string notes;
   if (positioned) {
     commands.add(position);
+    if (rewind) commands.add("-" + std::to_string(kColumns));
     bool first = true;
     std::size_t last_check = 0;
     for (std::size_t k = first_check; k < n; ++k) {
