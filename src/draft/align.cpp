@@ -64,7 +64,51 @@ bool align_middle(const std::vector<uint64_t>& a, const std::vector<uint64_t>& b
   return false;
 }
 
+// A longest common subsequence of two short stretches by the classic table.
+void match_gap(const std::vector<uint64_t>& a, const std::vector<uint64_t>& b, int64_t a0, int64_t a1, int64_t b0,
+               int64_t b1, std::vector<int64_t>& match) {
+  const auto n = static_cast<std::size_t>(a1 - a0);
+  const auto m = static_cast<std::size_t>(b1 - b0);
+  std::vector<uint16_t> table((n + 1) * (m + 1), 0);
+  auto cell = [&](std::size_t i, std::size_t j) -> uint16_t& { return table[i * (m + 1) + j]; };
+  for (std::size_t i = n; i-- > 0;) {
+    for (std::size_t j = m; j-- > 0;) {
+      cell(i, j) = a[static_cast<std::size_t>(a0) + i] == b[static_cast<std::size_t>(b0) + j]
+                       ? static_cast<uint16_t>(cell(i + 1, j + 1) + 1)
+                       : std::max(cell(i + 1, j), cell(i, j + 1));
+    }
+  }
+  for (std::size_t i = 0, j = 0; i < n && j < m;) {
+    if (a[static_cast<std::size_t>(a0) + i] == b[static_cast<std::size_t>(b0) + j]) {
+      match[static_cast<std::size_t>(a0) + i] = b0 + static_cast<int64_t>(j);
+      ++i;
+      ++j;
+    } else if (cell(i + 1, j) >= cell(i, j + 1)) {
+      ++i;
+    } else {
+      ++j;
+    }
+  }
+}
+
 }  // namespace
+
+void refine(Alignment& alignment, const std::vector<uint64_t>& coarse_a, const std::vector<uint64_t>& coarse_b) {
+  std::vector<int64_t>& match = alignment.match;
+  const auto n = static_cast<int64_t>(match.size());
+  int64_t prev_a = -1, prev_b = -1;
+  for (int64_t i = 0; i <= n; ++i) {
+    if (i < n && match[static_cast<std::size_t>(i)] < 0) continue;
+    const int64_t next_b = i < n ? match[static_cast<std::size_t>(i)] : static_cast<int64_t>(coarse_b.size());
+    const int64_t gap_a = i - prev_a - 1;
+    const int64_t gap_b = next_b - prev_b - 1;
+    if (gap_a > 0 && gap_b > 0 && gap_a <= kMaxRefinedGap && gap_b <= kMaxRefinedGap) {
+      match_gap(coarse_a, coarse_b, prev_a + 1, i, prev_b + 1, next_b, match);
+    }
+    prev_a = i;
+    prev_b = next_b;
+  }
+}
 
 Alignment align(const std::vector<uint64_t>& a, const std::vector<uint64_t>& b) {
   Alignment result;

@@ -18,4 +18,12 @@ struct Alignment {
 
 Alignment align(const std::vector<uint64_t>& a, const std::vector<uint64_t>& b);
 
+// Unmatched stretches up to this many lines on each side are matched a second time by coarser
+// keys; longer ones stay unmatched.
+inline constexpr int64_t kMaxRefinedGap = 256;
+
+// Matches, between two matched lines, the unmatched lines whose coarse keys are equal (lines
+// whose words differ: a date, a host name), again as a longest common subsequence.
+void refine(Alignment& alignment, const std::vector<uint64_t>& coarse_a, const std::vector<uint64_t>& coarse_b);
+
 }  // namespace draft

@@ -31,19 +31,25 @@ void release_read_part(std::span<Reference> refs, const Planner& p) {
   }
 }
 
-std::vector<uint64_t> shapes(Reference& ref) {
-  std::vector<uint64_t> out;
+struct Shapes {
+  std::vector<uint64_t> exact, coarse;
+};
+
+Shapes shapes(Reference& ref) {
+  Shapes s;
+  std::vector<uint64_t>& out = s.exact;
   LineTokens toks;
   LineWalker walker(ref.bytes);
   std::string_view line;
   while (walker.next(line)) {
     tokenize(line, toks);
     out.push_back(shape_hash(line, toks));
+    s.coarse.push_back(coarse_hash(toks));
     if ((out.size() & 0xffff) == 0) ref.release_before(line.data());
   }
   ref.release_before(ref.bytes.data() + ref.bytes.size());
   ref.released = 0;  // the draft reads it all again
-  return out;
+  return s;
 }
 
 std::string format_amount(double v) {
@@ -100,16 +106,18 @@ DraftResult write_draft(std::span<Reference> refs, const Options& options, const
   std::vector<std::vector<int64_t>> matches;
   int64_t rows = 0;
   if (refs.size() > 1) {
-    const std::vector<uint64_t> base = shapes(refs[0]);
+    const Shapes base = shapes(refs[0]);
     for (std::size_t r = 1; r < refs.size(); ++r) {
-      Alignment a = align(base, shapes(refs[r]));
+      const Shapes other = shapes(refs[r]);
+      Alignment a = align(base.exact, other.exact);
+      refine(a, base.coarse, other.coarse);
       if (a.gave_up) {
         result.warnings.push_back(refs[r].name + ": differs from " + refs[0].name + " in more than " +
                                   std::to_string(kMaxEdits) + " lines in one stretch; that stretch is left out");
       }
       matches.push_back(std::move(a.match));
     }
-    for (std::size_t i = 0; i < base.size(); ++i) {
+    for (std::size_t i = 0; i < base.exact.size(); ++i) {
       bool all = true;
       for (const auto& m : matches) all = all && m[i] >= 0;
       rows += all ? 1 : 0;

@@ -112,4 +112,11 @@ uint64_t shape_hash(std::string_view line, const LineTokens& tokens) {
   return h;
 }
 
+uint64_t coarse_hash(const LineTokens& tokens) {
+  uint64_t h = kFnvBasis;
+  for (const Token& t : tokens.tokens) mix(h, t.number_start > 0 ? '#' : 'w');
+  mix(h, static_cast<char>(tokens.beyond & 0x7f));
+  return h;
+}
+
 }  // namespace draft

@@ -37,4 +37,7 @@ bool read_number_field(std::string_view field, double& value, bool& integer_form
 // one blank. Lines of the same shape differ only in numbers, digits within words and spacing.
 uint64_t shape_hash(std::string_view line, const LineTokens& tokens);
 
+// A hash of the line's coarse shape: how many tokens it has and which of them are numbers.
+uint64_t coarse_hash(const LineTokens& tokens);
+
 }  // namespace draft

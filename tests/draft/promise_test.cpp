@@ -180,6 +180,21 @@ TEST(DraftPromise, SeveralRunsLeaveOutWhatVariesAndCheckTheRest) {
   EXPECT_EQ(v.tests, 4);
 }
 
+TEST(DraftPromise, ALineWhoseWordsDifferIsMatchedAndOnlyItsConstantFieldsAreChecked) {
+  testsupport::TempDir dir;
+  const std::string a = "Bench\nRun on Mon Mar 6 host alpha: 12 threads\nDone 1.5\n";
+  const std::string b = "Bench\nRun on Tue Mar 7 host beta: 12 threads\nDone 1.5\n";
+  const Drafted d = draft_from(dir, {a, b}, recording());
+  SCOPED_TRACE(d.text);
+  EXPECT_EQ(d.result.tally.checks, 2);
+  EXPECT_EQ(d.result.tally.varying, 1);
+  // The host differs: the label is the word before it, and the cursor hops over it.
+  EXPECT_NE(d.text.find("\nF/host/ B W B < W >/12/0/\n"), std::string::npos);
+  for (const std::string* out : {&a, &b}) expect_round_trip(dir, *out, d);
+  const Verdict v = validate(dir, "Bench\nRun on Wed Mar 8 host gamma: 12 threads\nDone 1.5\n", d.text);
+  EXPECT_TRUE(v.passed) << v.report;
+}
+
 TEST(DraftPromise, AValueThatDiffersWithinTheToleranceIsCheckedAndLetsEveryRunPass) {
   testsupport::TempDir dir;
   const std::string a = " Energy = 1.00000000\n Count = 7\n";
