@@ -91,4 +91,21 @@ TEST(DraftCommandLine, OutputFileIsNeverReplacedWithoutForce) {
   EXPECT_EQ(files, 3);
 }
 
+TEST(DraftCommandLine, LinesAndSkipChooseTheLinesAndAReferenceMayComeFromStandardInput) {
+  testsupport::TempDir dir;
+  dir.write("run.out", "Time = 1.5\nSize = 7\nSize of cache = 64\n");
+  auto chosen = draft_run(dir, {"--lines", "^Size", "--skip", "cache", "run.out"});
+  EXPECT_EQ(chosen.status, 0);
+  EXPECT_EQ(chosen.out.find("Time"), std::string::npos) << chosen.out;
+  EXPECT_NE(chosen.out.find("F/Size =/ B < W >/7/0/"), std::string::npos) << chosen.out;
+  EXPECT_EQ(chosen.out.find(">/64/"), std::string::npos) << chosen.out;
+
+  testsupport::ChildSetup setup;
+  setup.args = {"-c", std::string("'") + KXVALID_DRAFT_BINARY + "' - < run.out"};
+  setup.cwd = dir.path.string();
+  auto piped = testsupport::run_child("/bin/bash", setup);
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_NE(piped.out.find("F/Size of cache =/ B < W >/64/0/"), std::string::npos) << piped.out;
+}
+
 }  // namespace

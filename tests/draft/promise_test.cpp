@@ -4,6 +4,7 @@
 // without label text, and new values in the fields left out, still pass).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -140,6 +141,78 @@ TEST(DraftPromise, AnInsertedLineWithoutLabelTextKeepsADraftPassing) {
       const Verdict v = validate(dir, changed, d.text);
       EXPECT_TRUE(v.passed && !v.any_fail_line && v.reached_x) << "inserted before " << line_start << "\n" << v.report;
       EXPECT_EQ(v.tests, d.result.tally.checks);
+    }
+  }
+}
+
+// Runs of one generated benchmark: the same lines, where some numbers are timings that every
+// run writes differently.
+struct Runs {
+  std::vector<std::vector<std::string>> lines;  // the pieces of each line; "@" marks a timing
+};
+
+Runs generate_runs(Generator& g, std::size_t count) {
+  Runs runs;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::vector<std::string> pieces;
+    const std::size_t tokens = 1 + g.pick(5);
+    for (std::size_t t = 0; t < tokens; ++t) {
+      if (t > 0) pieces.push_back(g.blanks());
+      pieces.push_back(g.chance(25) ? "@" : g.chance(50) ? g.number() : kWords[g.pick(kWords.size())]);
+    }
+    runs.lines.push_back(pieces);
+  }
+  return runs;
+}
+
+std::string write_run(const Runs& runs, Generator& g, double base, const std::vector<std::size_t>& insert_before = {}) {
+  std::string out;
+  for (std::size_t i = 0; i < runs.lines.size(); ++i) {
+    if (std::find(insert_before.begin(), insert_before.end(), i) != insert_before.end()) out += "## ~~ ##\n";
+    for (const std::string& piece : runs.lines[i]) {
+      if (piece != "@") {
+        out += piece;
+        continue;
+      }
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%.3f", base + static_cast<double>(g.pick(1000)) / 100);
+      out += buf;
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+TEST(DraftPromise, GeneratedRunsLeaveOutTheirTimingsAndANewRunPassesWithInsertedLines) {
+  testsupport::TempDir dir;
+  for (unsigned seed = 200; seed < 230; ++seed) {
+    Generator g(seed);
+    const Runs runs = generate_runs(g, 3 + g.pick(15));
+    const std::string a = write_run(runs, g, 1);
+    const std::string b = write_run(runs, g, 20);  // every timing differs from a's
+    const Drafted d = draft_from(dir, {a, b}, recording());
+    SCOPED_TRACE("seed " + std::to_string(seed) + "\n" + a + "---\n" + b + "---\n" + d.text);
+    ASSERT_EQ(d.result.status, draft::DraftStatus::kDone);
+    expect_round_trip(dir, a, d);
+    expect_round_trip(dir, b, d);
+
+    // The lines reached by a label, by their number in a.
+    std::vector<std::size_t> labelled;
+    for (const draft::CheckedField& f : d.result.checked) {
+      if (f.by_label) labelled.push_back(static_cast<std::size_t>(std::count(a.begin(), a.begin() + static_cast<long>(f.offset), '\n')));
+    }
+    const std::string c = write_run(runs, g, 50, labelled);
+    const Verdict v = validate(dir, c, d.text);
+    EXPECT_TRUE((v.passed || d.result.tally.checks == 0) && !v.any_fail_line && v.reached_x) << c << v.report;
+    if (d.result.tally.checks > 0) {
+      EXPECT_EQ(v.tests, d.result.tally.checks);
+    }
+
+    // Each checked number moved beyond its tolerance in a fails.
+    for (const draft::CheckedField& f : d.result.checked) {
+      std::string changed = a;
+      changed.replace(f.offset, f.length, moved_number(a.substr(f.offset, f.length), f));
+      EXPECT_TRUE(validate(dir, changed, d.text).failed) << a.substr(f.offset, f.length);
     }
   }
 }
