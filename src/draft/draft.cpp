@@ -58,9 +58,19 @@ std::string format_amount(double v) {
   return buf;
 }
 
+// A name on one line of the draft: control characters (a line feed would end a comment and
+// make the rest commands) become "?".
+std::string one_line(std::string_view name) {
+  std::string out(name);
+  for (char& c : out) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  }
+  return out;
+}
+
 std::string header(std::span<const Reference> refs, const Options& o) {
   std::string h = "! Instruction file for kxvalid, drafted by kxvalid-draft " KXVALID_VERSION " from";
-  for (const Reference& r : refs) h += " " + r.name;
+  for (const Reference& r : refs) h.append(" ").append(one_line(r.name));
   h += ".\n! Real numbers pass within max(" + format_amount(o.settings.abs) + ", " +
        format_amount(o.settings.rel) + " x |value|), integers exactly";
   h += refs.size() > 1 ? ";\n! fields that differ more between the references are left out (\"varies\").\n"
@@ -75,7 +85,8 @@ std::string footer(const Tally& t, const std::string& name) {
   f.append(std::to_string(t.lines)).append(t.lines == 1 ? " line" : " lines");
   if (t.counted > 0) f.append(", ").append(std::to_string(t.counted)).append(" of them reached by a line count");
   f.append(".\n");
-  std::string_view shown = std::string_view(name).substr(0, 32);
+  const std::string safe = one_line(std::string_view(name).substr(0, 32));
+  std::string_view shown = safe;
   char d = choose_delimiter(shown);
   if (d == 0) {
     shown = "benchmark";

@@ -66,7 +66,7 @@ struct Generator {
 
   std::string output(std::size_t lines) {
     std::string out;
-    for (std::size_t i = 0; i < lines; ++i) out += (chance(10) ? std::string() : line()) + "\n";
+    for (std::size_t i = 0; i < lines; ++i) out += (chance(10) ? std::string() : line()) + (chance(10) ? "\r\n" : "\n");
     return out;
   }
 };
