@@ -348,6 +348,7 @@ void plan_row(Planner& p, std::span<const std::string_view> lines) {
   }
   std::string position;
   bool rewind = false;
+  std::size_t label_first = n, label_last = n;  // label words that are not checked again
   Positions pos(refs, 1);
   Positions starts;
   bool positioned = false;
@@ -358,6 +359,17 @@ void plan_row(Planner& p, std::span<const std::string_view> lines) {
         bool check_after = false;
         for (std::size_t k = e + 1; k < n; ++k) check_after = check_after || checked(k);
         if (check_after) choices.push_back({0, e, false});
+      }
+      // Or the fewest words further on, which are then not checked: F finds the line by them
+      // and -1024 goes back to check the others.
+      std::size_t checks_in_line = 0;
+      for (std::size_t k = 0; k < n; ++k) checks_in_line += checked(k) ? 1u : 0u;
+      for (std::size_t length = 1; length <= 2; ++length) {
+        for (std::size_t j = 1; j + length <= n; ++j) {
+          bool words = true;
+          for (std::size_t k = j; k < j + length; ++k) words = words && plans[k].kind == FieldKind::kWord;
+          if (words && checks_in_line > length) choices.push_back({j, j + length - 1, false, true});
+        }
       }
     } else {
       choices = label_choices(plans, toks, 0, first_check);
@@ -372,6 +384,10 @@ void plan_row(Planner& p, std::span<const std::string_view> lines) {
         for (std::size_t r = 0; r < refs; ++r) pos[r] = starts[r] + static_cast<int32_t>(text->size());
         if (c.rewind) {
           pos.assign(refs, 1);
+          if (p.settings.words) {
+            label_first = c.first;
+            label_last = c.last;
+          }
         } else {
           first_check = c.to_number ? c.last : c.last + 1;
         }
@@ -405,7 +421,7 @@ void plan_row(Planner& p, std::span<const std::string_view> lines) {
     bool first = true;
     std::size_t last_check = 0;
     for (std::size_t k = first_check; k < n; ++k) {
-      if (!checked(k)) continue;
+      if (!checked(k) || (k >= label_first && k <= label_last)) continue;
       std::vector<std::string> group;
       Positions at = pos;
       if (!first && !p.settings.words) {
