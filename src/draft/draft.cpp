@@ -4,6 +4,7 @@
 #include <regex>
 
 #include "draft/align.h"
+#include "draft/commands.h"
 #include "draft/tokens.h"
 
 namespace draft {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace draft {
@@ -32,5 +34,13 @@ int32_t after_hash(std::string_view line, int32_t pos);
 // The column at which F, searching the visible line from `pos`, finds `text` (which ends in a
 // character that is no blank); 0 when the line holds it nowhere from `pos` on.
 int32_t find_from(std::string_view line, int32_t pos, std::string_view text);
+
+// The moves (B, W and #, one letter each) that walk the cursor from `pos` to column `target`
+// of the token that begins at `token_start`: B over blanks, W over the tokens before it, # to
+// the number within it; nullopt when they cannot stop there.
+std::optional<std::string> hops_to(std::string_view line, int32_t pos, int32_t token_start, int32_t target);
+
+// The cursor after the moves `hops` from `pos`.
+int32_t apply_hops(std::string_view line, int32_t pos, std::string_view hops);
 
 }  // namespace draft

@@ -17,10 +17,6 @@ namespace draft {
 inline constexpr std::size_t kMaxLabel = 64;
 // A word longer than this is not checked with =: its command would not fit an instruction line.
 inline constexpr std::size_t kMaxWord = 1000;
-// Command lines of the draft are wrapped before this column, between fields.
-inline constexpr std::size_t kWrapColumn = 100;
-// No command line is longer than this: the validator reads 1024 columns of an instruction line.
-inline constexpr std::size_t kMaxInstructionLine = 1000;
 
 struct Settings {
   double rel = 1e-6;   // tolerance relative to the reference value
@@ -74,8 +70,5 @@ void pass_line(Planner& p, std::size_t ref, std::string_view line);
 // One line of every reference, matched with each other: its checks are appended to the draft,
 // or, when none can be made, each line is passed.
 void plan_row(Planner& p, std::span<const std::string_view> lines);
-
-// A delimiter for a text argument: a character that the text does not hold; 0 when none is left.
-char choose_delimiter(std::string_view text);
 
 }  // namespace draft
