@@ -5,6 +5,7 @@
 
 #include "draft_helpers.h"
 #include "support/temp_dir.h"
+#include "validate.h"
 
 namespace drafttest {
 namespace {
@@ -48,6 +49,30 @@ TEST(DraftLayout, EachLineIsReachedByItsLabelAndEachNumberByBlankHops) {
   for (const auto& c : cases) {
     const Drafted d = draft_from(dir, {std::string(c.line) + "\n"});
     EXPECT_EQ(d.result.tally.checks == 0 ? "" : commands_of(d.text), c.commands) << c.line << "\n" << d.text;
+  }
+}
+
+TEST(DraftLayout, TolerancesFollowRelAndAbsAndAreNeverZeroInRealMode) {
+  const struct {
+    double rel, abs;
+    const char* line;
+    const char* commands;
+  } cases[] = {
+      {1e-3, 0.5, "v = 12.5", "F/v =/ B < W >/12.5/0.5/"},
+      {1e-3, 1e-12, "v = -2.0E+03", "F/v =/ B < W >/-2000./2/"},
+      {0, 0, "v = 0.0", "F/v =/ B < W >/0./5e-324/"},
+      {0, 0, "v = 1.5", "F/v =/ B < W >/1.5/5e-324/"},
+      {0.5, 0.5, "n = 12", "F/n =/ B < W >/12/0/"},
+  };
+  testsupport::TempDir dir;
+  for (const auto& c : cases) {
+    draft::Options o;
+    o.settings.rel = c.rel;
+    o.settings.abs = c.abs;
+    const std::string out = std::string(c.line) + "\n";
+    const Drafted d = draft_from(dir, {out}, o);
+    EXPECT_EQ(commands_of(d.text), c.commands) << c.line;
+    EXPECT_TRUE(validate(dir, out, d.text).passed) << d.text;
   }
 }
 
