@@ -101,15 +101,22 @@ FieldPlan plan_field(const Settings& s, std::span<const std::string_view> lines,
     if (t.number_start == 0) numbers = false;
     if (t.number_start != 0) words = false;
     if (token_text(lines[r], t, t.start) != token_text(lines[0], t0, t0.start)) same_text = false;
-    if (t.number_start - t.start != t0.number_start - t0.start ||
-        visible(lines[r]).substr(static_cast<std::size_t>(t.start - 1), static_cast<std::size_t>(t.number_start - t.start)) !=
-            visible(lines[0]).substr(static_cast<std::size_t>(t0.start - 1),
-                                     static_cast<std::size_t>(t0.number_start - t0.start))) {
+    if (t.number_start != 0 && t0.number_start != 0 &&
+        token_text(lines[r], t, t.start).substr(0, static_cast<std::size_t>(t.number_start - t.start)) !=
+            token_text(lines[0], t0, t0.start).substr(0, static_cast<std::size_t>(t0.number_start - t0.start))) {
       same_prefix = false;
     }
   }
   if (numbers && same_prefix) return plan_number(s, lines, toks, k);
   FieldPlan f;
+  if (words && !same_text) {
+    // A word that differs: shown, first as the first reference has it.
+    f.low = token_text(lines[0], t0, t0.start);
+    for (std::size_t r = 1; r < lines.size() && f.high.empty(); ++r) {
+      const std::string_view other = token_text(lines[r], toks[r].tokens[k], toks[r].tokens[k].start);
+      if (other != f.low) f.high = other;
+    }
+  }
   if (words && same_text) {
     const std::string_view text = token_text(lines[0], t0, t0.start);
     if (text.size() <= kMaxWord) {

@@ -21,7 +21,7 @@ struct FieldPlan {
   bool integer = false;     // a number checked in integer mode
   double tolerance = 0.0;   // of a real check, as the validator reads it
   std::string check;        // the check command, for kNumber and kWord
-  std::string low, high;    // the range seen, for kVaries
+  std::string low, high;    // the range seen, for kVaries; two values of a word that differs
 };
 
 // The plan of token k, the same token of every reference's line.

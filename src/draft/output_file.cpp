@@ -22,7 +22,10 @@ std::string open_output(OutputFile& out, const std::string& path, bool force) {
     out.temporary.clear();
     return std::string("cannot create: ") + std::strerror(errno);
   }
-  ::fchmod(out.fd, 0666 & ~[] { const mode_t m = ::umask(0); ::umask(m); return m; }());
+  // mkstemp makes the file private; the draft gets the permissions of any new file.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(out.fd, 0666 & ~mask);
   return {};
 }
 

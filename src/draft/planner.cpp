@@ -26,6 +26,19 @@ void pass_row(Planner& p, std::span<const std::string_view> lines) {
 
 std::string field_name(std::size_t k) { return "field " + std::to_string(k + 1); }
 
+// Comments on the fields left out because the references differ in them.
+void note_left_out(Planner& p, const std::vector<FieldPlan>& plans) {
+  for (std::size_t k = 0; k < plans.size(); ++k) {
+    const FieldPlan& f = plans[k];
+    if (f.kind == FieldKind::kVaries) {
+      p.draft += "!   varies: " + f.low + " .. " + f.high + " (" + field_name(k) + ")\n";
+      ++p.tally.varying;
+    } else if (f.kind == FieldKind::kDiffers && !f.high.empty()) {
+      p.draft += "!   differs: " + f.low + ", " + f.high + " (" + field_name(k) + ")\n";
+    }
+  }
+}
+
 }  // namespace
 
 void pass_line(Planner& p, std::size_t ref, std::string_view line) { p.refs[ref].passed.push_back(line); }
@@ -196,21 +209,13 @@ void plan_row(Planner& p, std::span<const std::string_view> lines) {
     if (any_varies) {
       quote(p.draft, lines[0]);
       p.draft += "!   left out, nothing on it to check\n";
-      for (std::size_t k = 0; k < n; ++k) {
-        if (plans[k].kind != FieldKind::kVaries) continue;
-        p.draft += "!   varies: " + plans[k].low + " .. " + plans[k].high + " (" + field_name(k) + ")\n";
-        ++p.tally.varying;
-      }
+      note_left_out(p, plans);
     }
     return pass_row(p, lines);
   }
 
   quote(p.draft, lines[0]);
-  for (std::size_t k = 0; k < n; ++k) {
-    if (plans[k].kind != FieldKind::kVaries) continue;
-    p.draft += "!   varies: " + plans[k].low + " .. " + plans[k].high + " (" + field_name(k) + ")\n";
-    ++p.tally.varying;
-  }
+  note_left_out(p, plans);
   if (beyond > 0) {
     p.draft += "!   beyond column 1024, not checked: " + std::to_string(beyond) + (beyond == 1 ? " field\n" : " fields\n");
     p.tally.beyond += beyond;

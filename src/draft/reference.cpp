@@ -96,10 +96,11 @@ std::optional<Problem> load_reference(const std::string& path, Reference& ref) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return Problem{path, 0, 0, std::string("cannot open: ") + std::strerror(errno)};
   struct stat st {};
+  const bool known = ::fstat(fd, &st) == 0;
   std::optional<Problem> problem;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (known && S_ISDIR(st.st_mode)) {
     problem = Problem{path, 0, 0, "cannot read: Is a directory"};
-  } else if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+  } else if (known && S_ISREG(st.st_mode) && st.st_size > 0) {
     ref.mapping_size = static_cast<std::size_t>(st.st_size);
     void* p = ::mmap(nullptr, ref.mapping_size, PROT_READ, MAP_PRIVATE, fd, 0);
     if (p == MAP_FAILED) {

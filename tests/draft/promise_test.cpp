@@ -263,6 +263,7 @@ TEST(DraftPromise, ALineWhoseWordsDifferIsMatchedAndOnlyItsConstantFieldsAreChec
   EXPECT_EQ(d.result.tally.varying, 1);
   // The host differs: the label is the word before it, and the cursor hops over it.
   EXPECT_NE(d.text.find("\nF/host/ B W B < W >/12/0/\n"), std::string::npos);
+  EXPECT_NE(d.text.find("!   differs: alpha:, beta: (field 7)\n"), std::string::npos);
   for (const std::string* out : {&a, &b}) expect_round_trip(dir, *out, d);
   const Verdict v = validate(dir, "Bench\nRun on Wed Mar 8 host gamma: 12 threads\nDone 1.5\n", d.text);
   EXPECT_TRUE(v.passed) << v.report;
