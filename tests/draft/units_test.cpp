@@ -10,6 +10,8 @@
 
 #include "draft/align.h"
 #include "draft/number_text.h"
+#include "draft/options.h"
+#include "draft/reference.h"
 #include "draft/tokens.h"
 
 namespace draft {
@@ -163,6 +165,63 @@ TEST(DraftAlign, GivesUpOnAStretchOfTooManyDifferencesAndKeepsTheCommonEnds) {
   EXPECT_EQ(al.match[0], 0);
   EXPECT_EQ(al.match[a.size() - 1], static_cast<int64_t>(b.size() - 1));
   EXPECT_EQ(al.match[a.size() / 2], -1);
+}
+
+}  // namespace
+}  // namespace draft
+
+namespace draft {
+namespace {
+
+TEST(DraftReference, LinesAreWalkedAsTheValidatorReadsThem) {
+  const struct {
+    std::string text;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a\nb\n", {"a", "b"}},
+      {"a\r\nb", {"a", "b"}},        // CR LF; a last line without its line feed
+      {"a\r\r\n\n", {"a\r", ""}},    // one carriage return is dropped; an empty line
+      {"a\n\x1a\nb\n", {"a"}},       // a line of control-Z ends the text
+      {"a\x1a\nb\n", {"a\x1a", "b"}},
+      {"", {}},
+  };
+  for (const auto& c : cases) {
+    LineWalker walker(c.text);
+    std::vector<std::string> got;
+    std::string_view line;
+    while (walker.next(line)) got.emplace_back(line);
+    EXPECT_EQ(got, c.lines) << c.text;
+  }
+}
+
+TEST(DraftOptions, LongOptionsTheirValuesAndTheNameFromTheFile) {
+  const std::vector<std::string_view> args = {"--rel=1e-3", "--abs", "0", "--words", "-o", "x.ins", "--lines",
+                                              "a", "--lines=b", "--skip", "c", "--", "--odd.out", "r.out"};
+  const ParsedOptions p = parse_options(args);
+  ASSERT_EQ(p.error, "");
+  EXPECT_EQ(p.options.settings.rel, 1e-3);
+  EXPECT_EQ(p.options.settings.abs, 0.0);
+  EXPECT_TRUE(p.options.settings.words);
+  EXPECT_EQ(p.options.output, "x.ins");
+  EXPECT_EQ(p.options.lines, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(p.options.skip, std::vector<std::string>{"c"});
+  EXPECT_EQ(p.options.references, (std::vector<std::string>{"--odd.out", "r.out"}));
+
+  const struct {
+    std::vector<std::string_view> args;
+    const char* error;
+  } bad[] = {
+      {{"--abs=-1", "r"}, "option --abs: not a number of 0 or more: '-1'"},
+      {{"--rel", "nan", "r"}, "option --rel: not a number of 0 or more: 'nan'"},
+      {{"r", "--name"}, "option --name needs a value"},
+      {{"--words=yes", "r"}, "option --words takes no value"},
+      {{"-x", "r"}, "unknown option -x"},
+  };
+  for (const auto& b : bad) EXPECT_EQ(parse_options(b.args).error, b.error);
+
+  EXPECT_EQ(name_from_path("runs/lu.S.out"), "lu.S");
+  EXPECT_EQ(name_from_path(".hidden"), ".hidden");
+  EXPECT_EQ(name_from_path("plain"), "plain");
 }
 
 }  // namespace
