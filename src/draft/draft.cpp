@@ -24,13 +24,6 @@ struct LineChoice {
   bool all() const { return lines.empty() && skip.empty(); }
 };
 
-// Releases what the planner no longer looks at: the lines before the last checked one.
-void release_read_part(std::span<Reference> refs, const Planner& p) {
-  for (std::size_t r = 0; r < refs.size(); ++r) {
-    const RefCursor& c = p.refs[r];
-    if (c.has_line) refs[r].release_before(c.line.data());
-  }
-}
 
 struct Shapes {
   std::vector<uint64_t> exact, coarse;
@@ -46,10 +39,9 @@ Shapes shapes(Reference& ref) {
     tokenize(line, toks);
     out.push_back(shape_hash(line, toks));
     s.coarse.push_back(coarse_hash(toks));
-    if ((out.size() & 0xffff) == 0) ref.release_before(line.data());
+    if (static_cast<int64_t>(out.size()) % kReleaseEvery == 0) ref.release_before(line.data());
   }
   ref.release_before(ref.bytes.data() + ref.bytes.size());
-  ref.released = 0;  // the draft reads it all again
   return s;
 }
 
@@ -142,6 +134,7 @@ DraftResult write_draft(std::span<Reference> refs, const Options& options, const
 
   Planner p(options.settings, refs.size());
   p.base = refs[0].bytes.data();
+  for (std::size_t r = 0; r < refs.size(); ++r) p.refs[r].source = &refs[r];
   bool written = true;
   auto flush = [&](bool always) {
     if (written && (always || p.draft.size() >= kPieceSize)) {
@@ -178,7 +171,10 @@ DraftResult write_draft(std::span<Reference> refs, const Options& options, const
     } else {
       for (std::size_t r = 0; r < refs.size(); ++r) pass_line(p, r, row[r]);
     }
-    if (p.draft.size() >= kPieceSize) release_read_part(refs, p);
+    if (i % kReleaseEvery == kReleaseEvery - 1) {
+      // Pages before the current lines; a label tried later reads those it needs again.
+      for (std::size_t r = 0; r < refs.size(); ++r) refs[r].release_before(row[r].data());
+    }
     flush(false);
   }
   p.draft += footer(p.tally, options.name.empty() ? name_from_path(refs[0].name) : options.name);

@@ -1,6 +1,7 @@
 #include "draft/labels.h"
 
 #include "draft/line_view.h"
+#include "draft/reference.h"
 
 namespace draft {
 
@@ -32,8 +33,17 @@ bool label_leads_here(std::span<const RefCursor> cursors, std::span<const std::s
   for (std::size_t r = 0; r < lines.size(); ++r) {
     const RefCursor& c = cursors[r];
     if (c.has_line && find_from(c.line, c.pos, text) != 0) return false;
-    for (std::string_view passed : c.passed) {
-      if (find_from(passed, 1, text) != 0) return false;
+    if (c.passed_count > 0) {
+      LineWalker walker(std::string_view(c.passed_begin, static_cast<std::size_t>(c.passed_end - c.passed_begin)));
+      std::string_view passed;
+      const char* walked_from = c.passed_begin;
+      for (int64_t n = 1; walker.next(passed); ++n) {
+        if (find_from(passed, 1, text) != 0) return false;
+        if (c.source != nullptr && n % kReleaseEvery == 0) {
+          c.source->release(walked_from, passed.data());
+          walked_from = passed.data();
+        }
+      }
     }
     if (find_from(lines[r], 1, text) != starts[r]) return false;
   }

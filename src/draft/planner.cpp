@@ -41,7 +41,11 @@ void note_left_out(Planner& p, const std::vector<FieldPlan>& plans) {
 
 }  // namespace
 
-void pass_line(Planner& p, std::size_t ref, std::string_view line) { p.refs[ref].passed.push_back(line); }
+void pass_line(Planner& p, std::size_t ref, std::string_view line) {
+  RefCursor& c = p.refs[ref];
+  if (c.passed_count++ == 0) c.passed_begin = line.data();
+  c.passed_end = line.data() + line.size();
+}
 
 void plan_row(Planner& p, std::span<const std::string_view> lines) {
   const std::size_t refs = lines.size();
@@ -125,9 +129,9 @@ void plan_row(Planner& p, std::span<const std::string_view> lines) {
     }
     if (!positioned) {
       // No label: count the lines, the same number in every reference.
-      const std::size_t count = p.refs[0].passed.size() + 1;
-      bool same = count <= static_cast<std::size_t>(std::numeric_limits<int32_t>::max());
-      for (std::size_t r = 1; r < refs; ++r) same = same && p.refs[r].passed.size() + 1 == count;
+      const int64_t count = p.refs[0].passed_count + 1;
+      bool same = count <= std::numeric_limits<int32_t>::max();
+      for (std::size_t r = 1; r < refs; ++r) same = same && p.refs[r].passed_count + 1 == count;
       if (same) {
         position = "N" + std::to_string(count);
         pos.assign(refs, 1);
@@ -232,7 +236,7 @@ void plan_row(Planner& p, std::span<const std::string_view> lines) {
     c.has_line = true;
     c.line = lines[r];
     c.pos = pos[r];
-    c.passed.clear();
+    c.passed_count = 0;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "draft/reference.h"
 #include "draft/tokens.h"
 
 namespace draft {
@@ -49,7 +50,12 @@ struct RefCursor {
   bool has_line = false;
   std::string_view line;                  // the last line with checks
   int32_t pos = 0;                        // the cursor on it
-  std::vector<std::string_view> passed;   // lines after it, before the next line with checks
+  // The lines after it, before the next line with checks: one stretch of the reference's
+  // bytes, walked again when a label is tried, so that it costs no memory however long.
+  const char* passed_begin = nullptr;
+  const char* passed_end = nullptr;
+  int64_t passed_count = 0;
+  const Reference* source = nullptr;      // whose pages a long walk lets go again
 };
 
 struct Planner {

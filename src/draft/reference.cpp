@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -30,7 +31,7 @@ std::optional<Problem> check_text(Reference& ref) {
   std::string_view line;
   int64_t number = 0;
   while (walker.next(line)) {
-    if ((++number & 0xffff) == 0) ref.release_before(line.data());
+    if (++number % kReleaseEvery == 0) ref.release_before(line.data());
     for (std::size_t i = 0; i < line.size(); ++i) {
       const auto c = static_cast<unsigned char>(line[i]);
       if (c >= 0x20 || is_allowed_control(c)) continue;
@@ -41,7 +42,6 @@ std::optional<Problem> check_text(Reference& ref) {
   }
   if (number == 0) return Problem{ref.name, 0, 0, "empty reference: no line to draft from"};
   ref.release_before(ref.bytes.data() + ref.bytes.size());
-  ref.released = 0;  // the draft reads it all again
   return std::nullopt;
 }
 
@@ -65,20 +65,22 @@ Reference::Reference(Reference&& other) noexcept
       bytes(other.bytes),
       mapping(other.mapping),
       mapping_size(other.mapping_size),
-      released(other.released),
       owned(std::move(other.owned)) {
   if (mapping == nullptr) bytes = owned;
   other.mapping = nullptr;
   other.bytes = {};
 }
 
-void Reference::release_before(const char* p) {
-  if (mapping == nullptr || p < bytes.data()) return;
+void Reference::release(const char* from, const char* to) const {
+  if (mapping == nullptr) return;
   static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-  const auto upto = static_cast<std::size_t>(p - bytes.data()) / page * page;
-  if (upto <= released) return;
-  ::madvise(static_cast<char*>(mapping) + released, upto - released, MADV_DONTNEED);
-  released = upto;
+  const char* base = static_cast<const char*>(mapping);
+  from = std::max(from, base);
+  to = std::min(to, base + mapping_size);
+  if (to <= from) return;
+  const std::size_t first = (static_cast<std::size_t>(from - base) + page - 1) / page * page;
+  const std::size_t last = static_cast<std::size_t>(to - base) / page * page;
+  if (last > first) ::madvise(static_cast<char*>(mapping) + first, last - first, MADV_DONTNEED);
 }
 
 Reference::~Reference() {

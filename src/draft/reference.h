@@ -9,6 +9,9 @@
 
 namespace draft {
 
+// How often, in lines, a walk over a reference lets go of the pages it has read.
+inline constexpr int64_t kReleaseEvery = 1 << 16;
+
 // Where a reference cannot be used, and why: `line` and `column` are 0 when no place applies.
 struct Problem {
   std::string file;
@@ -28,13 +31,15 @@ struct Reference {
   Reference& operator=(Reference&&) = delete;
   ~Reference();
 
-  // Lets the system drop the mapped pages before `p`, which the draft reads no more, so that
-  // memory stays flat however long the reference is (they are read again if needed).
-  void release_before(const char* p);
+  // Lets the system drop the mapped pages within [from, to), so that memory stays flat however
+  // long the reference is; they are read from the file again when needed. Nothing happens to
+  // bytes that are not mapped.
+  void release(const char* from, const char* to) const;
+  // The same for everything before `p`.
+  void release_before(const char* p) const { release(bytes.data(), p); }
 
   void* mapping = nullptr;  // the file mapped whole, or null when `owned` holds the bytes
   std::size_t mapping_size = 0;
-  std::size_t released = 0;  // bytes at the start of the mapping already released
   std::string owned;
 };
 
