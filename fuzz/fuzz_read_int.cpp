@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   int32_t a = kOldA;
   int32_t b = kOldB;
-  const int32_t status = textio::read_int(text, a);
+  const textio::NumStatus status = textio::read_int(text, a);
   require(textio::read_int(text, b) == status, "the status does not depend on the target");
 
   const bool kept = a == kOldA && b == kOldB;

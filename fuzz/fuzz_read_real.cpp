@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   double a = kOldA;
   double b = kOldB;
-  const int32_t status = textio::read_real(text, a);
+  const textio::NumStatus status = textio::read_real(text, a);
   require(textio::read_real(text, b) == status, "the status does not depend on the target");
 
   const bool kept = same(a, kOldA) && same(b, kOldB);
