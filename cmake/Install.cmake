@@ -1,6 +1,8 @@
 # Install rules, the CMake package for consumers, and the Debian package.
 #   bin/kxvalid                          the validator
-#   share/man/man1/kxvalid.1             its manual page, carrying the project version
+#   bin/kxvalid-draft                    drafts instruction files from known-good outputs
+#   share/man/man1/kxvalid.1             the manual pages, carrying the project version
+#   share/man/man1/kxvalid-draft.1
 #   <libdir>/cmake/KXValid/              find_package(KXValid): the imported target
 #                                        KXValid::kxvalid and the function kxvalid_add_test
 include(GNUInstallDirs)
@@ -11,10 +13,16 @@ set(KXVALID_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/KXValid
 
 # The manual page names the version it documents.
 configure_file(${PROJECT_SOURCE_DIR}/man/kxvalid.1 ${PROJECT_BINARY_DIR}/man/kxvalid.1 @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/man/kxvalid-draft.1 ${PROJECT_BINARY_DIR}/man/kxvalid-draft.1 @ONLY)
 
 install(TARGETS kxvalid EXPORT KXValidTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_BINARY_DIR}/man/kxvalid.1
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The companion program is not part of the exported CMake package: it is run by hand.
+install(TARGETS kxvalid-draft
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_BINARY_DIR}/man/kxvalid-draft.1
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 install(EXPORT KXValidTargets

@@ -4,12 +4,13 @@
 #   OUT-DIR/numbers       number texts (read_int, read_real)
 #   OUT-DIR/instructions  instruction files (reader)
 #   OUT-DIR/pairs         test file, the separator "\n~~~~\n", instruction file (run)
+#   OUT-DIR/references    outputs to draft from, one or two split by "\n~~~~\n" (draft)
 # Usage: make_seeds.sh OUT-DIR
 set -euo pipefail
 out=$1
 src=$(cd "$(dirname "$0")/.." && pwd)
 rm -rf "$out"
-mkdir -p "$out/numbers" "$out/instructions" "$out/pairs"
+mkdir -p "$out/numbers" "$out/instructions" "$out/pairs" "$out/references"
 
 # A pair from a test file (possibly absent) and an instruction file.
 add_pair() {  # name test-file instruction-file
@@ -24,6 +25,13 @@ for dir in "$src"/tests/cases/*/; do
   test="$dir/test.txt"
   [ -f "$test" ] || test="$dir/stdin"
   add_pair "case-$name" "$test" "$instr"
+done
+for dir in "$src"/tests/cases/*/; do
+  if [ -f "$dir/test.txt" ]; then cp "$dir/test.txt" "$out/references/case-$(basename "$dir")"; fi
+done
+for output in "$src"/examples/*/*.out; do
+  cp "$output" "$out/references/example-$(basename "$output" .out)"
+  { cat "$output"; printf '\n~~~~\n'; sed 's/[0-9]\.[0-9]/&7/' "$output"; } > "$out/references/pair-$(basename "$output" .out)"
 done
 for ins in "$src"/examples/*/*.ins; do
   add_pair "example-$(basename "$ins" .ins)" "${ins%.ins}.out" "$ins"

@@ -19,6 +19,7 @@ for target in "$@"; do
     read_int | read_real) seed=numbers dict=numbers.dict max_len=1100 ;;
     reader) seed=instructions dict=instructions.dict max_len=8192 ;;
     run) seed=pairs dict=instructions.dict max_len=8192 ;;
+    draft) seed=references dict=numbers.dict max_len=8192 ;;
     *) echo "unknown fuzz target: $target"; exit 2 ;;
   esac
   corpus="$build/fuzz-corpus/$target"

@@ -22,6 +22,8 @@ diff "$work/installed.txt" "$work/packaged.txt" > "$work/diff.txt" \
 grep -qx './usr/bin/kxvalid' "$work/packaged.txt" || fail "no ./usr/bin/kxvalid in the package"
 grep -qx './usr/bin/kxvalid-explain' "$work/packaged.txt" || fail "no ./usr/bin/kxvalid-explain in the package"
 grep -qx './usr/share/man/man1/kxvalid-explain.1' "$work/packaged.txt" || fail "no kxvalid-explain(1) in the package"
+grep -qx './usr/bin/kxvalid-draft' "$work/packaged.txt" || fail "no ./usr/bin/kxvalid-draft in the package"
+grep -qx './usr/share/man/man1/kxvalid-draft.1' "$work/packaged.txt" || fail "no kxvalid-draft.1 in the package"
 
 [ "$(dpkg-deb -f "$deb" Package)" = kxvalid ] || fail "package name is not kxvalid"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version is not $version"

@@ -1,0 +1,97 @@
+// A draft from arbitrary text, and its round trip through the validator.
+//
+// The input is one reference, or two split at the first "\n~~~~\n". A reference that is not
+// text is refused; otherwise the draft is written and run by the validator over each
+// reference: the run must end with status 0 at X, print no FAIL line, and report PASSED with
+// as many tests as the draft holds checks (or no tests when it holds none).
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "draft/draft.h"
+#include "engine/engine.h"
+#include "inputfile.h"
+#include "require.h"
+
+namespace {
+
+using fuzzing::require;
+
+constexpr std::string_view kSeparator = "\n~~~~\n";
+
+const fuzzing::InputFile& reference_file(std::size_t i) {
+  static const fuzzing::InputFile first("reference1");
+  static const fuzzing::InputFile second("reference2");
+  return i == 0 ? first : second;
+}
+
+const fuzzing::InputFile& draft_file() {
+  static const fuzzing::InputFile file("draft");
+  return file;
+}
+
+const fuzzing::InputFile& report_file() {
+  static const fuzzing::InputFile file("report");
+  return file;
+}
+
+std::string read_report() {
+  const int fd = report_file().fd;
+  std::string text;
+  char block[4096];
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(fd, block, sizeof block, at);
+    if (n <= 0) return text;
+    text.append(block, static_cast<std::size_t>(n));
+    at += n;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const std::size_t split = input.find(kSeparator);
+  std::vector<std::string_view> texts = {input.substr(0, split)};
+  if (split != std::string_view::npos) texts.push_back(input.substr(split + kSeparator.size()));
+
+  std::vector<draft::Reference> refs;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    reference_file(i).set(texts[i]);
+    if (draft::load_reference(reference_file(i).name, refs.emplace_back())) return 0;
+  }
+  draft::Options options;
+  options.settings.words = size % 2 == 1;
+  std::string text;
+  const draft::DraftResult result = draft::write_draft(refs, options, [&](std::string_view piece) {
+    text += piece;
+    return true;
+  });
+  if (result.status == draft::DraftStatus::kNoSharedLine) return 0;
+  require(result.status == draft::DraftStatus::kDone, "a draft is written");
+  draft_file().set(text);
+
+  const std::string expected = result.tally.checks > 0
+                                   ? " PASSED " : " ????? - no tests";
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    report_file().set("");
+    require(::lseek(report_file().fd, 0, SEEK_SET) == 0, "the report file rewinds");
+    const std::string_view args[] = {reference_file(i).name, draft_file().name};
+    const int status = engine::run(args, textio::Out{report_file().fd, report_file().fd, false});
+    const std::string report = read_report();
+    require(status == 0, "the validator ends the draft with status 0");
+    require(report.find("Finished Testing") != std::string::npos, "the run reaches X");
+    require(report.find("\nFAIL <") == std::string::npos, "no check fails on a reference");
+    require(report.find(expected) != std::string::npos, "the benchmark is reported PASSED");
+    if (result.tally.checks > 0 && result.tally.checks < 10000) {
+      const std::size_t at = report.find(" PASSED ");
+      require(std::stoll(report.substr(at + 8)) == result.tally.checks, "every check is counted");
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,47 @@
+#include "draft/commands.h"
+
+namespace draft {
+
+char choose_delimiter(std::string_view text) {
+  static constexpr std::string_view kPreferred = "/|:@%^&~;\"'_,.{}[]<>#$?*+-=()`";
+  for (char d : kPreferred) {
+    if (text.find(d) == std::string_view::npos) return d;
+  }
+  for (int c = 0x21; c < 0x7f; ++c) {
+    if (c != '!' && text.find(static_cast<char>(c)) == std::string_view::npos) return static_cast<char>(c);
+  }
+  return 0;
+}
+
+std::optional<std::string> delimited(char command, std::string_view text) {
+  const char d = choose_delimiter(text);
+  if (d == 0) return std::nullopt;
+  std::string out(1, command);
+  out.append(1, d).append(text).append(1, d);
+  return out;
+}
+
+void CommandLines::add(std::string_view command) {
+  if (width > 0 && width + 1 + command.size() > kMaxInstructionLine) {
+    text += '\n';
+    width = 0;
+  }
+  if (width > 0) {
+    text += ' ';
+    ++width;
+  }
+  text += command;
+  width += command.size();
+}
+
+void CommandLines::add_group(const std::vector<std::string>& group) {
+  std::size_t size = 0;
+  for (const std::string& c : group) size += c.size() + 1;
+  if (width > 0 && width + size > kWrapColumn) {
+    text += '\n';
+    width = 0;
+  }
+  for (const std::string& c : group) add(c);
+}
+
+}  // namespace draft

@@ -1,0 +1,36 @@
+// The commands of the draft: delimiters that the text does not hold, and command lines
+// wrapped between the groups that reach and check one field.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace draft {
+
+// Command lines of the draft are wrapped before this column, between fields.
+inline constexpr std::size_t kWrapColumn = 100;
+// No command line is longer than this: the validator reads 1024 columns of an instruction line.
+inline constexpr std::size_t kMaxInstructionLine = 1000;
+
+// A delimiter for a text argument: a character that the text does not hold; 0 when none is left.
+char choose_delimiter(std::string_view text);
+
+// The command letter with its text between delimiters (F/Time =/); nullopt when no delimiter
+// is left.
+std::optional<std::string> delimited(char command, std::string_view text);
+
+// The commands of one line of the reference, as lines of the draft.
+struct CommandLines {
+  std::string text;
+  std::size_t width = 0;
+
+  // One command, on a new line when the current one would grow too long for the validator.
+  void add(std::string_view command);
+  // The commands of one field, on a new line when the current one would pass kWrapColumn.
+  void add_group(const std::vector<std::string>& group);
+};
+
+}  // namespace draft

@@ -1,0 +1,40 @@
+#include "draft/diagnostics.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace draft {
+namespace {
+
+bool use_colour() {
+  const char* no_colour = std::getenv("NO_COLOR");
+  return ::isatty(2) == 1 && (no_colour == nullptr || *no_colour == '\0');
+}
+
+}  // namespace
+
+void report(const Place& where, Severity severity, std::string_view message) {
+  std::string text(where.file.empty() ? std::string_view("kxvalid-draft") : where.file);
+  if (where.line > 0) text.append(":").append(std::to_string(where.line));
+  if (where.line > 0 && where.column > 0) text.append(":").append(std::to_string(where.column));
+  text.append(": ");
+  const bool colour = use_colour();
+  const char* kind = severity == Severity::kError ? "error:" : severity == Severity::kWarning ? "warning:" : "note:";
+  const char* tint = severity == Severity::kError ? "\033[1;31m" : severity == Severity::kWarning ? "\033[1;35m" : "\033[1;36m";
+  if (colour) text += tint;
+  text += kind;
+  if (colour) text += "\033[0m";
+  text += " ";
+  text += message;
+  text += '\n';
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(2, text.data() + done, text.size() - done);
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+}  // namespace draft

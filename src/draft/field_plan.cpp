@@ -1,0 +1,132 @@
+// Field plans: numbers compared across the references, words kept or left out.
+#include "draft/field_plan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "draft/commands.h"
+#include "draft/line_view.h"
+#include "draft/number_text.h"
+
+namespace draft {
+
+std::string_view token_text(std::string_view line, const Token& t, int32_t from) {
+  return visible(line).substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(t.end - from));
+}
+
+namespace {
+
+// Between values that differ, the middle with as few digits as keep every value well within
+// the tolerance (within three quarters of it; the exact middle keeps them within a half).
+std::optional<std::string> middle_target(double middle, double lo, double hi, double tol) {
+  for (int digits = 1; digits <= 17; ++digits) {
+    const auto text = rounded_real_target(middle, digits);
+    if (!text) continue;
+    const double t = *read_back(*text);
+    if (std::fabs(lo - t) <= 0.75 * tol && std::fabs(hi - t) <= 0.75 * tol) return text;
+  }
+  return real_target(middle);
+}
+
+// A number field checked within the tolerance that lets every reference pass, or left out
+// when the references differ by more than that tolerance.
+FieldPlan plan_number(const Settings& s, std::span<const std::string_view> lines,
+                      const std::vector<LineTokens>& toks, std::size_t k) {
+  FieldPlan f;
+  double lo = std::numeric_limits<double>::infinity();
+  double hi = -lo;
+  bool integers = true;
+  bool wide_integers = false;
+  for (std::size_t r = 0; r < lines.size(); ++r) {
+    const Token& t = toks[r].tokens[k];
+    if (!t.integer_form) integers = false;
+    if (std::fabs(t.value) > kLargestIntegerTarget) wide_integers = true;
+    if (t.value < lo) {
+      lo = t.value;
+      f.low = token_text(lines[r], t, t.number_start);
+    }
+    if (t.value > hi) {
+      hi = t.value;
+      f.high = token_text(lines[r], t, t.number_start);
+    }
+  }
+  if (integers && !wide_integers) {
+    if (lo != hi) {
+      f.kind = FieldKind::kVaries;
+    } else {
+      f.kind = FieldKind::kNumber;
+      f.integer = true;
+      f.check = ">/" + integer_target(lo) + "/0/";
+    }
+    return f;
+  }
+  // A whole number too wide for an integer check is compared exactly in real mode.
+  double tol = integers ? 0.5 : std::max(s.abs, s.rel * std::max(std::fabs(lo), std::fabs(hi)));
+  if (!(tol > 0)) tol = std::numeric_limits<double>::denorm_min();
+  if (!std::isfinite(tol) || !(hi - lo <= (integers ? 0.0 : tol))) {
+    f.kind = FieldKind::kVaries;
+    return f;
+  }
+  const double target = lo + (hi - lo) / 2;
+  const auto target_text = lo == hi ? real_target(lo) : middle_target(target, lo, hi, tol);
+  const auto tol_text = tolerance_text(tol);
+  if (!target_text || !tol_text) return f;
+  const double t = *read_back(*target_text);
+  const double tl = *read_back(*tol_text);
+  for (std::size_t r = 0; r < lines.size(); ++r) {
+    if (!(std::fabs(toks[r].tokens[k].value - t) < tl)) return f;  // as the validator compares
+  }
+  f.kind = FieldKind::kNumber;
+  f.tolerance = tl;
+  f.check = ">/" + *target_text + "/" + *tol_text + "/";
+  return f;
+}
+
+
+}  // namespace
+
+FieldPlan plan_field(const Settings& s, std::span<const std::string_view> lines,
+                     const std::vector<LineTokens>& toks, std::size_t k) {
+  bool numbers = true, words = true, same_text = true, same_prefix = true;
+  const Token& t0 = toks[0].tokens[k];
+  for (std::size_t r = 0; r < lines.size(); ++r) {
+    const Token& t = toks[r].tokens[k];
+    if (t.cut) {
+      FieldPlan cut;
+      cut.kind = FieldKind::kCut;
+      return cut;
+    }
+    if (t.number_start == 0) numbers = false;
+    if (t.number_start != 0) words = false;
+    if (token_text(lines[r], t, t.start) != token_text(lines[0], t0, t0.start)) same_text = false;
+    if (t.number_start != 0 && t0.number_start != 0 &&
+        token_text(lines[r], t, t.start).substr(0, static_cast<std::size_t>(t.number_start - t.start)) !=
+            token_text(lines[0], t0, t0.start).substr(0, static_cast<std::size_t>(t0.number_start - t0.start))) {
+      same_prefix = false;
+    }
+  }
+  if (numbers && same_prefix) return plan_number(s, lines, toks, k);
+  FieldPlan f;
+  if (words && !same_text) {
+    // A word that differs: shown, first as the first reference has it.
+    f.low = token_text(lines[0], t0, t0.start);
+    for (std::size_t r = 1; r < lines.size() && f.high.empty(); ++r) {
+      const std::string_view other = token_text(lines[r], toks[r].tokens[k], toks[r].tokens[k].start);
+      if (other != f.low) f.high = other;
+    }
+  }
+  if (words && same_text) {
+    const std::string_view text = token_text(lines[0], t0, t0.start);
+    if (text.size() <= kMaxWord) {
+      if (auto check = delimited('=', text)) {
+        f.kind = FieldKind::kWord;
+        f.check = *check;
+      }
+    }
+  }
+  return f;
+}
+
+}  // namespace draft

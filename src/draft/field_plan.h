@@ -1,0 +1,34 @@
+// What to do with one field of a matched line, from its value in every reference: check it
+// as a number (with the target and tolerance that let every reference pass), leave it out as
+// varying, check it as a word, or leave it out.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "draft/planner.h"
+#include "draft/tokens.h"
+
+namespace draft {
+
+enum class FieldKind { kNumber, kVaries, kWord, kDiffers, kCut };
+
+struct FieldPlan {
+  FieldKind kind = FieldKind::kDiffers;
+  bool integer = false;     // a number checked in integer mode
+  double tolerance = 0.0;   // of a real check, as the validator reads it
+  std::string check;        // the check command, for kNumber and kWord
+  std::string low, high;    // the range seen, for kVaries; two values of a word that differs
+};
+
+// The plan of token k, the same token of every reference's line.
+FieldPlan plan_field(const Settings& s, std::span<const std::string_view> lines,
+                     const std::vector<LineTokens>& toks, std::size_t k);
+
+// The visible text of token t from column `from` on.
+std::string_view token_text(std::string_view line, const Token& t, int32_t from);
+
+}  // namespace draft

@@ -1,0 +1,97 @@
+#include "draft/labels.h"
+
+#include "draft/line_view.h"
+#include "draft/reference.h"
+
+namespace draft {
+
+std::optional<std::string_view> label_text(std::span<const std::string_view> lines,
+                                           const std::vector<LineTokens>& toks, const LabelChoice& c,
+                                           Positions& starts) {
+  const std::size_t j = c.first;
+  const std::size_t e = c.last;
+  const bool to_number = c.to_number;
+  std::optional<std::string_view> text;
+  starts.assign(lines.size(), 0);
+  for (std::size_t r = 0; r < lines.size(); ++r) {
+    const Token& first = toks[r].tokens[j];
+    const Token& last = toks[r].tokens[e];
+    const int32_t end = to_number ? last.number_start : last.end;
+    if (end <= first.start) return std::nullopt;
+    const std::string_view t = visible(lines[r]).substr(static_cast<std::size_t>(first.start - 1),
+                                                        static_cast<std::size_t>(end - first.start));
+    if (text && t != *text) return std::nullopt;
+    text = t;
+    starts[r] = first.start;
+  }
+  if (!text || text->size() > kMaxLabel || is_blank(text->back())) return std::nullopt;
+  return text;
+}
+
+bool label_leads_here(std::span<const RefCursor> cursors, std::span<const std::string_view> lines,
+                      std::string_view text, const Positions& starts) {
+  for (std::size_t r = 0; r < lines.size(); ++r) {
+    const RefCursor& c = cursors[r];
+    if (c.has_line && find_from(c.line, c.pos, text) != 0) return false;
+    if (c.passed_count > 0) {
+      LineWalker walker(std::string_view(c.passed_begin, static_cast<std::size_t>(c.passed_end - c.passed_begin)));
+      std::string_view passed;
+      const char* walked_from = c.passed_begin;
+      for (int64_t n = 1; walker.next(passed); ++n) {
+        if (find_from(passed, 1, text) != 0) return false;
+        if (c.source != nullptr && n % kReleaseEvery == 0) {
+          c.source->release(walked_from, passed.data());
+          walked_from = passed.data();
+        }
+      }
+    }
+    if (find_from(lines[r], 1, text) != starts[r]) return false;
+  }
+  return true;
+}
+
+bool label_found_on_line(std::span<const std::string_view> lines, std::string_view text, const Positions& pos,
+                         const Positions& starts) {
+  for (std::size_t r = 0; r < lines.size(); ++r) {
+    if (find_from(lines[r], pos[r], text) != starts[r]) return false;
+  }
+  return true;
+}
+
+std::vector<LabelChoice> label_choices(const std::vector<FieldPlan>& plans, const std::vector<LineTokens>& toks,
+                                       std::size_t from, std::size_t k) {
+  std::vector<LabelChoice> choices;
+  const Token& t = toks[0].tokens[k];
+  const bool has_prefix = t.number_start > t.start;
+  std::size_t i = k;
+  for (;;) {
+    while (i > from && plans[i - 1].kind != FieldKind::kWord) --i;
+    if (i == from) break;
+    std::size_t j = i - 1;
+    while (j > from && plans[j - 1].kind == FieldKind::kWord) --j;
+    for (std::size_t first = j; first < i; ++first) {
+      if (i == k && has_prefix) choices.push_back({first, k, true});
+      choices.push_back({first, i - 1, false});
+    }
+    i = j;
+  }
+  if (has_prefix) choices.push_back({k, k, true});
+  return choices;
+}
+
+std::vector<LabelChoice> later_label_choices(const std::vector<FieldPlan>& plans, std::size_t k) {
+  std::vector<LabelChoice> choices;
+  for (std::size_t j = k + 1; j < plans.size();) {
+    if (plans[j].kind != FieldKind::kWord) {
+      ++j;
+      continue;
+    }
+    std::size_t e = j;
+    while (e + 1 < plans.size() && plans[e + 1].kind == FieldKind::kWord) ++e;
+    for (std::size_t last = e + 1; last > j; --last) choices.push_back({j, last - 1, false, true});
+    j = e + 1;
+  }
+  return choices;
+}
+
+}  // namespace draft

@@ -1,0 +1,105 @@
+// kxvalid-draft: writes an instruction file for kxvalid from known-good outputs of a benchmark.
+// Options, diagnostics and the exit status; the drafting itself is in draft.cpp.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "draft/diagnostics.h"
+#include "draft/draft.h"
+#include "draft/options.h"
+#include "draft/output_file.h"
+#include "draft/reference.h"
+
+namespace {
+
+constexpr int kOk = 0;
+constexpr int kTrouble = 2;
+
+constexpr std::string_view kUsage =
+    "Usage: kxvalid-draft [OPTION]... REFERENCE...\n"
+    "Write an instruction file for kxvalid that checks the numbers of a benchmark's output,\n"
+    "drafted from one or more known-good outputs (REFERENCE; - reads standard input).\n"
+    "\n"
+    "  -o, --output FILE  write the draft to FILE instead of standard output\n"
+    "      --force        let -o replace an existing FILE\n"
+    "      --rel REL      tolerance relative to the reference value (default 1e-06)\n"
+    "      --abs ABS      least tolerance of a real check (default 1e-12)\n"
+    "      --words        also check the words of the chosen lines, numbers or not\n"
+    "      --lines REGEX  draft only lines that match REGEX (repeatable)\n"
+    "      --skip REGEX   never draft lines that match REGEX (repeatable)\n"
+    "      --name NAME    the benchmark's name for R (default: the first reference's\n"
+    "                     file name without its extension)\n"
+    "      --help         show this help and exit\n"
+    "      --version      show the version and exit\n"
+    "\n"
+    "With several references, numbers that differ between them by more than the tolerance\n"
+    "are left out as measurements, and only lines found in every reference are checked.\n"
+    "Exit status: 0 when the draft was written, 2 on trouble.\n"
+    "See kxvalid-draft(1).\n";
+
+void write_stdout(std::string_view text) {
+  draft::OutputFile out;
+  draft::write_all(out, text);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const draft::ParsedOptions parsed = draft::parse_options(args);
+  const draft::Options& options = parsed.options;
+  if (!parsed.error.empty()) {
+    draft::report({}, draft::Severity::kError, parsed.error);
+    draft::report({}, draft::Severity::kNote, "kxvalid-draft --help shows the usage");
+    return kTrouble;
+  }
+  if (options.help) {
+    write_stdout(kUsage);
+    return kOk;
+  }
+  if (options.version) {
+    write_stdout("kxvalid-draft (KXValid) " KXVALID_VERSION "\n");
+    return kOk;
+  }
+
+  std::vector<draft::Reference> refs;
+  refs.reserve(options.references.size());
+  for (const std::string& path : options.references) {
+    draft::Reference& ref = refs.emplace_back();
+    if (auto problem = draft::load_reference(path, ref)) {
+      draft::report({problem->file, problem->line, problem->column}, draft::Severity::kError, problem->message);
+      return kTrouble;
+    }
+  }
+
+  draft::OutputFile out;
+  if (std::string problem = draft::open_output(out, options.output, options.force); !problem.empty()) {
+    draft::report({options.output}, draft::Severity::kError, problem);
+    return kTrouble;
+  }
+  const draft::DraftResult result =
+      draft::write_draft(refs, options, [&](std::string_view piece) { return draft::write_all(out, piece); });
+  switch (result.status) {
+    case draft::DraftStatus::kNoSharedLine:
+      draft::discard_output(out);
+      draft::report({}, draft::Severity::kError, "the references share no line: they are not runs of one benchmark");
+      return kTrouble;
+    case draft::DraftStatus::kBadPattern:
+      draft::discard_output(out);
+      draft::report({}, draft::Severity::kError, "not a regular expression: '" + result.detail + "'");
+      return kTrouble;
+    case draft::DraftStatus::kWriteFailed:
+      draft::discard_output(out);
+      draft::report({options.output.empty() ? "standard output" : options.output}, draft::Severity::kError,
+                    "cannot write the draft");
+      return kTrouble;
+    case draft::DraftStatus::kDone:
+      break;
+  }
+  if (std::string problem = draft::finish_output(out); !problem.empty()) {
+    draft::report({options.output}, draft::Severity::kError, problem);
+    return kTrouble;
+  }
+  for (const std::string& w : result.warnings) draft::report({}, draft::Severity::kWarning, w);
+  return kOk;
+}

@@ -1,0 +1,80 @@
+// The heart of the draft: for each matched line of the references, which fields to check, how
+// the cursor gets there (a label for F taken from the line, or a count for N), and the
+// commands, quoted and commented, appended to the draft text.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "draft/reference.h"
+#include "draft/tokens.h"
+
+namespace draft {
+
+// A label for F is at most this long; longer runs of words lose their first words.
+inline constexpr std::size_t kMaxLabel = 64;
+// A word longer than this is not checked with =: its command would not fit an instruction line.
+inline constexpr std::size_t kMaxWord = 1000;
+
+struct Settings {
+  double rel = 1e-6;   // tolerance relative to the reference value
+  double abs = 1e-12;  // the least tolerance of a real check
+  bool words = false;  // also check the words of the chosen lines with =
+  bool record = false; // keep a CheckedField for each check (for tests and tools)
+};
+
+// Where a check looks in the first reference: byte offset and length of the field's value
+// (the number without its prefix and what follows it, or the word).
+struct CheckedField {
+  std::size_t offset = 0;
+  std::size_t length = 0;
+  bool number = false;
+  bool integer = false;      // checked in integer mode
+  double tolerance = 0.0;    // the tolerance of a real check
+  bool by_label = false;     // its line is reached by F (not by N)
+};
+
+struct Tally {
+  int64_t checks = 0;    // > and = commands
+  int64_t lines = 0;     // lines with checks
+  int64_t counted = 0;   // of them, lines reached by N for want of a label
+  int64_t varying = 0;   // fields left out because they differ between the references
+  int64_t beyond = 0;    // fields left out because they lie beyond the last column
+};
+
+// Where the validator stands in one reference after the last line with checks.
+struct RefCursor {
+  bool has_line = false;
+  std::string_view line;                  // the last line with checks
+  int32_t pos = 0;                        // the cursor on it
+  // The lines after it, before the next line with checks: one stretch of the reference's
+  // bytes, walked again when a label is tried, so that it costs no memory however long.
+  const char* passed_begin = nullptr;
+  const char* passed_end = nullptr;
+  int64_t passed_count = 0;
+  const Reference* source = nullptr;      // whose pages a long walk lets go again
+};
+
+struct Planner {
+  Settings settings;
+  std::vector<RefCursor> refs;
+  Tally tally;
+  std::string draft;                   // text of the draft not yet written out
+  std::vector<LineTokens> scratch;     // tokens of the current row, one per reference
+  const char* base = nullptr;          // the first reference's bytes, for CheckedField
+  std::vector<CheckedField> checked;   // with settings.record
+
+  Planner(const Settings& s, std::size_t references) : settings(s), refs(references), scratch(references) {}
+};
+
+// A line of reference `ref` that no check uses (unmatched, not chosen, or nothing to check).
+void pass_line(Planner& p, std::size_t ref, std::string_view line);
+
+// One line of every reference, matched with each other: its checks are appended to the draft,
+// or, when none can be made, each line is passed.
+void plan_row(Planner& p, std::span<const std::string_view> lines);
+
+}  // namespace draft

@@ -1,0 +1,122 @@
+// Tokens of a line and the numbers the validator reads in them.
+#include "draft/tokens.h"
+
+#include <cmath>
+#include <limits>
+
+#include "draft/line_view.h"
+#include "textio/numread.h"
+
+namespace draft {
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_exponent_letter(char c) { return c == 'e' || c == 'E' || c == 'd' || c == 'D' || c == 'q' || c == 'Q'; }
+// The characters that end a number field (a blank ends the token itself).
+bool ends_number(char c) { return c == '\t' || c == ',' || c == '/' || c == ')'; }
+
+constexpr uint64_t kFnvBasis = 1469598103934665603ULL;
+constexpr uint64_t kFnvPrime = 1099511628211ULL;
+
+void mix(uint64_t& h, char c) {
+  h ^= static_cast<unsigned char>(c);
+  h *= kFnvPrime;
+}
+
+}  // namespace
+
+bool read_number_field(std::string_view field, double& value, bool& integer_form) {
+  std::size_t end = 0;
+  bool digit = false;
+  integer_form = true;
+  for (; end < field.size() && !ends_number(field[end]); ++end) {
+    const char c = field[end];
+    if (is_digit(c)) {
+      digit = true;
+    } else if (c == '.' || is_exponent_letter(c) || ((c == '+' || c == '-') && end > 0)) {
+      integer_form = false;
+    } else if (c != '+' && c != '-') {
+      return false;  // a letter, "*", "%": a word
+    }
+  }
+  if (!digit) return false;
+  for (std::size_t i = end; i < field.size(); ++i) {
+    if (is_digit(field[i])) return false;  // 1,234 or 3/4: more than one number
+  }
+  // NaN is never read: still NaN after a good status means the field gave no value.
+  double read = std::numeric_limits<double>::quiet_NaN();
+  if (textio::read_real(field, read) != textio::NumStatus::kOk || std::isnan(read)) return false;
+  value = read;
+  return true;
+}
+
+void tokenize(std::string_view line, LineTokens& out) {
+  out.tokens.clear();
+  out.beyond = 0;
+  const std::string_view shown = visible(line);
+  const auto size = static_cast<int32_t>(line.size());
+  int32_t col = 1;
+  while (col <= size) {
+    if (is_blank(column_char(line, col))) {
+      ++col;
+      continue;
+    }
+    const int32_t start = col;
+    while (col <= size && !is_blank(line[static_cast<std::size_t>(col - 1)])) ++col;
+    if (start > kColumns) {
+      ++out.beyond;
+      continue;
+    }
+    Token t;
+    t.start = start;
+    t.cut = col > kPastEnd;
+    t.end = std::min(col, kPastEnd);
+    const std::string_view text = shown.substr(static_cast<std::size_t>(start - 1),
+                                               static_cast<std::size_t>(t.end - start));
+    std::size_t offset = 0;
+    while (offset < text.size() && !is_number_char(text[offset])) ++offset;
+    const bool prefix_ends_in_punctuation =
+        offset == 0 || (!is_letter(text[offset - 1]) && !is_digit(text[offset - 1]) && text[offset - 1] != '_');
+    if (offset < text.size() && prefix_ends_in_punctuation &&
+        read_number_field(text.substr(offset), t.value, t.integer_form)) {
+      t.number_start = start + static_cast<int32_t>(offset);
+    }
+    out.tokens.push_back(t);
+  }
+}
+
+uint64_t shape_hash(std::string_view line, const LineTokens& tokens) {
+  uint64_t h = kFnvBasis;
+  const std::string_view shown = visible(line);
+  for (const Token& t : tokens.tokens) {
+    const auto text = shown.substr(static_cast<std::size_t>(t.start - 1), static_cast<std::size_t>(t.end - t.start));
+    if (t.number_start > 0) {
+      for (char c : text.substr(0, static_cast<std::size_t>(t.number_start - t.start))) mix(h, c);
+      mix(h, '#');
+    } else {
+      bool in_digits = false;
+      for (char c : text) {
+        if (is_digit(c)) {
+          if (!in_digits) mix(h, '0');
+          in_digits = true;
+        } else {
+          mix(h, c);
+          in_digits = false;
+        }
+      }
+    }
+    mix(h, ' ');
+  }
+  mix(h, static_cast<char>(tokens.beyond & 0x7f));
+  return h;
+}
+
+uint64_t coarse_hash(const LineTokens& tokens) {
+  uint64_t h = kFnvBasis;
+  for (const Token& t : tokens.tokens) mix(h, t.number_start > 0 ? '#' : 'w');
+  mix(h, static_cast<char>(tokens.beyond & 0x7f));
+  return h;
+}
+
+}  // namespace draft

@@ -1,0 +1,43 @@
+// The fields of a line: its tokens (runs of characters between blanks, as W and B see them),
+// which of them hold a number that the validator reads exactly, and the line's shape, by which
+// lines of several references are matched.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace draft {
+
+struct Token {
+  int32_t start = 0;         // first column
+  int32_t end = 0;           // the column after it: a blank's, or kPastEnd
+  int32_t number_start = 0;  // column where its number begins; 0 for a word
+  bool cut = false;          // the token runs on past the last column
+  bool integer_form = false; // the number is written without period and exponent
+  double value = 0.0;        // the number, as the validator reads the field from number_start
+};
+
+struct LineTokens {
+  std::vector<Token> tokens;  // within the visible columns
+  int32_t beyond = 0;         // tokens that begin after the last column
+};
+
+// Splits a line (the whole of it) into tokens. A token holds a number when the field from its
+// first character, or from its first number character after a prefix that ends in punctuation
+// (`time=1.85`), reads as a number with nothing but punctuation after the number itself
+// (`1.5,` but not `1,234` or `3/4`): `12x`, `Time`, `3*2.5`, `2004-05-12` are words.
+void tokenize(std::string_view line, LineTokens& out);
+
+// The number at the start of `field` if the validator reads the whole field as exactly that
+// number (see tokenize); false for a word.
+bool read_number_field(std::string_view field, double& value, bool& integer_form);
+
+// A hash of the line's shape: its tokens with their numbers and digits masked, blank runs as
+// one blank. Lines of the same shape differ only in numbers, digits within words and spacing.
+uint64_t shape_hash(std::string_view line, const LineTokens& tokens);
+
+// A hash of the line's coarse shape: how many tokens it has and which of them are numbers.
+uint64_t coarse_hash(const LineTokens& tokens);
+
+}  // namespace draft

@@ -1,0 +1,92 @@
+// What the draft of a one-line reference holds: the label, the cursor moves and the check.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "draft_helpers.h"
+#include "support/temp_dir.h"
+#include "validate.h"
+
+namespace drafttest {
+namespace {
+
+std::string commands_of(const std::string& draft) {
+  // The line after the quote of the one checked line.
+  const auto quote = draft.find("\n\n! ");
+  if (quote == std::string::npos) return "";
+  const auto start = draft.find('\n', quote + 3) + 1;
+  std::string out;
+  for (auto at = start; at < draft.size() && draft[at] != '\n';) {
+    const auto end = draft.find('\n', at);
+    const std::string line = draft.substr(at, end - at);
+    if (line.rfind("!", 0) != 0) out += (out.empty() ? "" : "|") + line;
+    at = end + 1;
+    if (at < draft.size() && draft[at] == '\n') break;
+  }
+  return out;
+}
+
+TEST(DraftLayout, EachLineIsReachedByItsLabelAndEachNumberByBlankHops) {
+  const struct {
+    const char* line;
+    const char* commands;
+  } cases[] = {
+      {"Time = 12.47 s", "F/Time =/ B < W >/12.47/1.247e-5/"},
+      {"  time=1.85", "F/time=/ < W >/1.85/1.85e-6/"},
+      {"run (2.5) ok", "F/run (/ < W >/2.5/2.5e-6/"},
+      {"    1 tests completed", "F/tests completed/ -1024 B < W >/1/0/"},
+      {"  1  2.0", "N1 B < W >/1/0/ B < W >/2./2e-6/"},
+      {"a/b 7", "F|a/b| B < W >/7/0/"},
+      {"x 5 y 6", "F/x/ B < W >/5/0/ F/y/ B < W >/6/0/"},
+      {"x 5 6", "F/x/ B < W >/5/0/ B < W >/6/0/"},
+      {"v = 0.0", "F/v =/ B < W >/0./1e-12/"},
+      {"n = 3000000000", "F/n =/ B < W >/3.e9/0.5/"},
+      {"p = 1.5D+03,", "F/p =/ B < W >/1500./0.0015/"},
+      {"Size:   12x  12x  12", "F/Size:   12x  12x/ B < W >/12/0/"},
+      {"date 2004-05-12 host node7", ""},
+  };
+  testsupport::TempDir dir;
+  for (const auto& c : cases) {
+    const Drafted d = draft_from(dir, {std::string(c.line) + "\n"});
+    EXPECT_EQ(d.result.tally.checks == 0 ? "" : commands_of(d.text), c.commands) << c.line << "\n" << d.text;
+  }
+}
+
+TEST(DraftLayout, TolerancesFollowRelAndAbsAndAreNeverZeroInRealMode) {
+  const struct {
+    double rel, abs;
+    const char* line;
+    const char* commands;
+  } cases[] = {
+      {1e-3, 0.5, "v = 12.5", "F/v =/ B < W >/12.5/0.5/"},
+      {1e-3, 1e-12, "v = -2.0E+03", "F/v =/ B < W >/-2000./2/"},
+      {0, 0, "v = 0.0", "F/v =/ B < W >/0./5e-324/"},
+      {0, 0, "v = 1.5", "F/v =/ B < W >/1.5/5e-324/"},
+      {0.5, 0.5, "n = 12", "F/n =/ B < W >/12/0/"},
+  };
+  testsupport::TempDir dir;
+  for (const auto& c : cases) {
+    draft::Options o;
+    o.settings.rel = c.rel;
+    o.settings.abs = c.abs;
+    const std::string out = std::string(c.line) + "\n";
+    const Drafted d = draft_from(dir, {out}, o);
+    EXPECT_EQ(commands_of(d.text), c.commands) << c.line;
+    EXPECT_TRUE(validate(dir, out, d.text).passed) << d.text;
+  }
+}
+
+TEST(DraftLayout, ALabelIsNotOneThatAnEarlierLineHolds) {
+  testsupport::TempDir dir;
+  // "Time" stands on the first line too: the label of the second line must reach past it.
+  const Drafted d = draft_from(dir, {"Time = 1.5\nwall Time = 2.5\nTime = 3.5\n"});
+  EXPECT_NE(d.text.find("F/Time =/ B < W >/1.5/"), std::string::npos) << d.text;
+  EXPECT_NE(d.text.find("F/wall Time =/ B < W >/2.5/"), std::string::npos) << d.text;
+  EXPECT_NE(d.text.find("F/Time =/ B < W >/3.5/"), std::string::npos) << d.text;
+  // A label that the lines between would hold: the count of lines instead.
+  const Drafted n = draft_from(dir, {"step 1.5\nstep x\nstep 2.5\n"});
+  EXPECT_NE(n.text.find("N2 W B < W >/2.5/"), std::string::npos) << n.text;
+}
+
+}  // namespace
+}  // namespace drafttest

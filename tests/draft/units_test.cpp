@@ -1,0 +1,228 @@
+// The pieces of a draft: which tokens are numbers, target and tolerance texts, the alignment.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "draft/align.h"
+#include "draft/number_text.h"
+#include "draft/options.h"
+#include "draft/reference.h"
+#include "draft/tokens.h"
+
+namespace draft {
+namespace {
+
+TEST(DraftTokens, ANumberIsWhatTheValidatorReadsAsExactlyThatNumber) {
+  const struct {
+    const char* token;
+    bool number;
+    double value;
+    bool integer;
+    int offset;  // where the number starts in the token
+  } cases[] = {
+      {"42", true, 42, true, 0},           {"-7", true, -7, true, 0},
+      {"+5", true, 5, true, 0},            {"007", true, 7, true, 0},
+      {"12.47", true, 12.47, false, 0},    {".5", true, 0.5, false, 0},
+      {"5.", true, 5, false, 0},           {"1.5E3", true, 1500, false, 0},
+      {"2.5D+01", true, 25, false, 0},     {"1.0Q2", true, 100, false, 0},
+      {"1.0+5", true, 1e5, false, 0},      {"6140517.", true, 6140517, false, 0},
+      {"1.5,", true, 1.5, false, 0},       {"3)", true, 3, true, 0},
+      {"time=1.85", true, 1.85, false, 5}, {"(2.5)", true, 2.5, false, 1},
+      {"x=-3", true, -3, true, 2},         {"12x", false, 0, false, 0},
+      {"12.5%", false, 0, false, 0},       {"1,234.5", false, 0, false, 0},
+      {"3/4", false, 0, false, 0},         {"3*2.5", false, 0, false, 0},
+      {"2004-05-12", false, 0, false, 0},  {"Time", false, 0, false, 0},
+      {".true.", false, 0, false, 0},      {"node017", false, 0, false, 0},
+      {"x86_64", false, 0, false, 0},      {"-", false, 0, false, 0},
+      {"...", false, 0, false, 0},         {"1e400", false, 0, false, 0},
+      {"1.2.3", false, 0, false, 0},       {"N/A", false, 0, false, 0},
+  };
+  for (const auto& c : cases) {
+    LineTokens toks;
+    tokenize(std::string("  ") + c.token + " end", toks);
+    ASSERT_EQ(toks.tokens.size(), 2u) << c.token;
+    const Token& t = toks.tokens[0];
+    EXPECT_EQ(t.number_start > 0, c.number) << c.token;
+    if (!c.number || t.number_start == 0) continue;
+    EXPECT_EQ(t.value, c.value) << c.token;
+    EXPECT_EQ(t.integer_form, c.integer) << c.token;
+    EXPECT_EQ(t.number_start, 3 + c.offset) << c.token;
+  }
+}
+
+TEST(DraftTokens, TokensEndAtBlanksAndBackspacesAndThoseBeyondTheLastColumnAreCounted) {
+  LineTokens toks;
+  std::string line = "a\tb  c\bd";
+  line += std::string(1012, ' ') + "12345 6";  // 12345 runs from column 1021 past 1024
+  tokenize(line, toks);
+  ASSERT_EQ(toks.tokens.size(), 4u);
+  EXPECT_EQ(toks.tokens[0].start, 1);
+  EXPECT_EQ(toks.tokens[0].end, 4);
+  EXPECT_EQ(toks.tokens[1].start, 6);
+  EXPECT_EQ(toks.tokens[2].end, 9);
+  EXPECT_TRUE(toks.tokens[3].cut);
+  EXPECT_EQ(toks.tokens[3].end, 1025);
+  EXPECT_EQ(toks.beyond, 1);
+}
+
+TEST(DraftTokens, ShapesIgnoreNumbersDigitsInWordsAndBlankRuns) {
+  auto shape = [](const std::string& line) {
+    LineTokens toks;
+    tokenize(line, toks);
+    return shape_hash(line, toks);
+  };
+  EXPECT_EQ(shape(" Time =  1.85 s on node1"), shape(" Time = -12.3E+01 s   on node27"));
+  EXPECT_NE(shape(" Time = 1.85 s"), shape(" Time = 1.85 ms"));
+  EXPECT_NE(shape(" Time = 1.85"), shape(" Time = 1.85 1"));
+}
+
+TEST(DraftNumberText, TargetsAreShortestTextsThatReadBackAndKeepTheirMode) {
+  const struct {
+    double value;
+    const char* real;
+  } cases[] = {
+      {2, "2."},          {1e20, "1.e20"},       {12.47, "12.47"},  {-0.25, "-0.25"},
+      {1.5e-7, "1.5e-7"}, {0, "0."},             {-1234.567890123, "-1234.567890123"},
+      {5e-324, "5.e-324"}, {1.7976931348623157e308, "1.7976931348623157e308"},
+  };
+  for (const auto& c : cases) {
+    const auto text = real_target(c.value);
+    ASSERT_TRUE(text.has_value()) << c.value;
+    EXPECT_EQ(*text, c.real);
+    EXPECT_EQ(*read_back(*text), c.value);
+  }
+  EXPECT_EQ(integer_target(-2147483647.0), "-2147483647");
+  EXPECT_FALSE(real_target(INFINITY).has_value());
+}
+
+TEST(DraftNumberText, EveryDoubleReadsBackExactlyFromItsTarget) {
+  std::mt19937_64 rng(7);
+  for (int i = 0; i < 20000; ++i) {
+    double v;
+    const uint64_t bits = rng();
+    std::memcpy(&v, &bits, sizeof v);
+    if (!std::isfinite(v)) continue;
+    const auto text = real_target(v);
+    ASSERT_TRUE(text.has_value()) << v;
+    EXPECT_NE(text->find('.'), std::string::npos);
+    EXPECT_EQ(*read_back(*text), v) << *text;
+  }
+}
+
+TEST(DraftNumberText, TolerancesDropTheNoiseOfTheProductButNeverReachZero) {
+  EXPECT_EQ(*tolerance_text(1e-6 * 12.47), "1.247e-5");
+  EXPECT_EQ(*tolerance_text(0.5), "0.5");
+  EXPECT_EQ(*tolerance_text(5e-324), "5e-324");
+  EXPECT_GT(*read_back(*tolerance_text(5e-324)), 0.0);
+  EXPECT_FALSE(tolerance_text(0).has_value());
+}
+
+// The longest common subsequence by dynamic programming, for comparison.
+std::size_t lcs_length(const std::vector<uint64_t>& a, const std::vector<uint64_t>& b) {
+  std::vector<std::vector<std::size_t>> t(a.size() + 1, std::vector<std::size_t>(b.size() + 1, 0));
+  for (std::size_t i = 1; i <= a.size(); ++i)
+    for (std::size_t j = 1; j <= b.size(); ++j)
+      t[i][j] = a[i - 1] == b[j - 1] ? t[i - 1][j - 1] + 1 : std::max(t[i - 1][j], t[i][j - 1]);
+  return t[a.size()][b.size()];
+}
+
+TEST(DraftAlign, MatchesALongestCommonSubsequenceInOrder) {
+  std::mt19937 rng(3);
+  for (int round = 0; round < 300; ++round) {
+    std::vector<uint64_t> a(rng() % 30), b(rng() % 30);
+    const uint64_t alphabet = 1 + rng() % 4;
+    for (auto& x : a) x = rng() % alphabet;
+    for (auto& x : b) x = rng() % alphabet;
+    const Alignment al = align(a, b);
+    ASSERT_FALSE(al.gave_up);
+    std::size_t matched = 0;
+    int64_t last = -1;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      const int64_t j = al.match[i];
+      if (j < 0) continue;
+      ASSERT_GT(j, last);
+      ASSERT_EQ(a[i], b[static_cast<std::size_t>(j)]);
+      last = j;
+      ++matched;
+    }
+    EXPECT_EQ(matched, lcs_length(a, b));
+  }
+}
+
+TEST(DraftAlign, GivesUpOnAStretchOfTooManyDifferencesAndKeepsTheCommonEnds) {
+  std::vector<uint64_t> a(10 + 3 * kMaxEdits, 1), b(10 + 3 * kMaxEdits, 1);
+  for (std::size_t i = 5; i + 5 < a.size(); ++i) {
+    a[i] = 2 * i;
+    b[i] = 2 * i + 1;
+  }
+  const Alignment al = align(a, b);
+  EXPECT_TRUE(al.gave_up);
+  EXPECT_EQ(al.match[0], 0);
+  EXPECT_EQ(al.match[a.size() - 1], static_cast<int64_t>(b.size() - 1));
+  EXPECT_EQ(al.match[a.size() / 2], -1);
+}
+
+}  // namespace
+}  // namespace draft
+
+namespace draft {
+namespace {
+
+TEST(DraftReference, LinesAreWalkedAsTheValidatorReadsThem) {
+  const struct {
+    std::string text;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a\nb\n", {"a", "b"}},
+      {"a\r\nb", {"a", "b"}},        // CR LF; a last line without its line feed
+      {"a\r\r\n\n", {"a\r", ""}},    // one carriage return is dropped; an empty line
+      {"a\n\x1a\nb\n", {"a"}},       // a line of control-Z ends the text
+      {"a\x1a\nb\n", {"a\x1a", "b"}},
+      {"", {}},
+  };
+  for (const auto& c : cases) {
+    LineWalker walker(c.text);
+    std::vector<std::string> got;
+    std::string_view line;
+    while (walker.next(line)) got.emplace_back(line);
+    EXPECT_EQ(got, c.lines) << c.text;
+  }
+}
+
+TEST(DraftOptions, LongOptionsTheirValuesAndTheNameFromTheFile) {
+  const std::vector<std::string_view> args = {"--rel=1e-3", "--abs", "0", "--words", "-o", "x.ins", "--lines",
+                                              "a", "--lines=b", "--skip", "c", "--", "--odd.out", "r.out"};
+  const ParsedOptions p = parse_options(args);
+  ASSERT_EQ(p.error, "");
+  EXPECT_EQ(p.options.settings.rel, 1e-3);
+  EXPECT_EQ(p.options.settings.abs, 0.0);
+  EXPECT_TRUE(p.options.settings.words);
+  EXPECT_EQ(p.options.output, "x.ins");
+  EXPECT_EQ(p.options.lines, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(p.options.skip, std::vector<std::string>{"c"});
+  EXPECT_EQ(p.options.references, (std::vector<std::string>{"--odd.out", "r.out"}));
+
+  const struct {
+    std::vector<std::string_view> args;
+    const char* error;
+  } bad[] = {
+      {{"--abs=-1", "r"}, "option --abs: not a number of 0 or more: '-1'"},
+      {{"--rel", "nan", "r"}, "option --rel: not a number of 0 or more: 'nan'"},
+      {{"r", "--name"}, "option --name needs a value"},
+      {{"--words=yes", "r"}, "option --words takes no value"},
+      {{"-x", "r"}, "unknown option -x"},
+  };
+  for (const auto& b : bad) EXPECT_EQ(parse_options(b.args).error, b.error);
+
+  EXPECT_EQ(name_from_path("runs/lu.S.out"), "lu.S");
+  EXPECT_EQ(name_from_path(".hidden"), ".hidden");
+  EXPECT_EQ(name_from_path("plain"), "plain");
+}
+
+}  // namespace
+}  // namespace draft
