@@ -24,7 +24,7 @@ const char* after_last_line_feed(const char* from, const char* to) {
 // The whole lines at the read position that end before `limit` and hold no byte 26: the end of
 // the last of them, or the read position itself when there is none.
 const char* whole_plain_lines_end(const LineFile& f, const char* limit) {
-  const char* from = f.buffer + f.begin;
+  const char* from = f.buffer.get() + f.begin;
   if (limit == from) return from;
   const void* z = std::memchr(from, kControlZ, static_cast<std::size_t>(limit - from));
   if (z != nullptr) limit = static_cast<const char*>(z);
@@ -33,8 +33,8 @@ const char* whole_plain_lines_end(const LineFile& f, const char* limit) {
 
 // Consumes the `lines` whole lines from the read position to `to`.
 void pass_lines(LineFile& f, const char* to, int64_t lines) {
-  f.begin = static_cast<std::size_t>(to - f.buffer);
-  f.next_line += static_cast<int32_t>(lines);
+  f.begin = static_cast<std::size_t>(to - f.buffer.get());
+  f.next_line += lines;
 }
 
 }  // namespace
@@ -43,15 +43,15 @@ LineStatus skip_lines(LineFile& f, int64_t count, int64_t& passed) {
   passed = 0;
   LineField scratch;
   while (passed < count) {
-    const char* to = whole_plain_lines_end(f, f.buffer + f.end);
-    const char* from = f.buffer + f.begin;
+    const char* to = whole_plain_lines_end(f, f.buffer.get() + f.end);
+    const char* from = f.buffer.get() + f.begin;
     if (to != from) {
       int64_t lines = count_line_feeds(from, to);
       const int64_t want = count - passed;
       if (lines > want) {  // stop after the line feed of the last line wanted
         to = from;
         for (lines = 0; lines < want; ++lines) {
-          to = static_cast<const char*>(std::memchr(to, kLineFeed, static_cast<std::size_t>(f.buffer + f.end - to))) + 1;
+          to = static_cast<const char*>(std::memchr(to, kLineFeed, static_cast<std::size_t>(f.buffer.get() + f.end - to))) + 1;
         }
       }
       pass_lines(f, to, lines);
@@ -72,7 +72,7 @@ LineStatus read_until_found(LineFile& f, TextView text, LineField& into, int64_t
   const std::string_view head = trim(text);
   for (;;) {
     if (!head.empty()) {
-      const char* from = f.buffer + f.begin;
+      const char* from = f.buffer.get() + f.begin;
       const std::size_t size = f.end - f.begin;
       const char* hit = find_bytes(from, from + size, head);
       const char* to = whole_plain_lines_end(f, hit != nullptr ? hit : from + size);

@@ -82,7 +82,7 @@ struct Outcome {
   LineStatus status = LineStatus::kOk;
   int64_t passed = 0;
   std::string field;
-  int32_t next_line = 0;
+  int64_t next_line = 0;
   bool operator==(const Outcome&) const = default;
 };
 
@@ -152,7 +152,7 @@ struct Pair {
   LineFile plain;
   LineFile fast;
   Pair(const std::string& path, std::size_t buffer, int64_t lines_first) {
-    plain.first_capacity = fast.first_capacity = buffer;
+    plain.buffer_size = fast.buffer_size = buffer;
     EXPECT_EQ(open_error(plain, path), "");
     EXPECT_EQ(open_error(fast, path), "");
     LineField field;
@@ -163,7 +163,7 @@ struct Pair {
   }
 };
 
-const std::vector<std::size_t> kBufferSizes = {1, 3, 16, 61, 200, 4096, kInitialBufferSize};
+const std::vector<std::size_t> kBufferSizes = {kMinReadBufferSize, 4, 16, 61, 200, 1025, 4096, kReadBufferSize};
 
 // A file of lines built from pieces that make the rules of a line count: carriage returns
 // inside and at the end, byte 26 alone and among other bytes, blanks at the end, lines longer
@@ -260,7 +260,7 @@ TEST(ReadUntilFound, ThroughManyRefillsKeepsTheBufferSmall) {
   EXPECT_EQ(passed, 200001);
   EXPECT_EQ(field.bytes, "Total time = 123.45 s");
   EXPECT_EQ(f.next_line, 200002);
-  EXPECT_EQ(f.capacity, kInitialBufferSize);
+  EXPECT_EQ(f.capacity, kReadBufferSize);
   // Back over the line found and the one before it, which the fast path never stored.
   ASSERT_EQ(step_back(f), LineStatus::kOk);
   ASSERT_EQ(step_back(f), LineStatus::kOk);
@@ -286,7 +286,7 @@ TEST(SkipLines, ThroughManyRefillsKeepsTheBufferSmall) {
   EXPECT_EQ(skip_lines(f, 5, passed), LineStatus::kEndOfFile);
   EXPECT_EQ(passed, 1) << "the last line without a line feed is a line";
   EXPECT_EQ(f.next_line, 300002);
-  EXPECT_EQ(f.capacity, kInitialBufferSize);
+  EXPECT_EQ(f.capacity, kReadBufferSize);
 }
 
 TEST(SkipLines, StopsAtALineOfByte26AndStepsBackOverIt) {
@@ -306,16 +306,24 @@ TEST(SkipLines, StopsAtALineOfByte26AndStepsBackOverIt) {
   EXPECT_EQ(field.bytes, "b");
 }
 
-TEST(SkipLines, LineTooLongForTheBufferIsStatus22) {
+TEST(SkipLines, PassesLinesLongerThanTheBuffer) {
   TempDir dir;
   const std::string path = dir / "big.txt";
-  write_file(path, "short\n" + std::string(5000, 'x') + "\nafter\n");
+  write_file(path, "short\n" + std::string(5000, 'x') + "\nafter\n" + std::string(9000, 'y') + "\nlast\n");
   LineFile f;
-  f.buffer_limit = 4096;
+  f.buffer_size = 4096;
   ASSERT_EQ(open_error(f, path), "");
   int64_t passed = 0;
-  EXPECT_EQ(skip_lines(f, 3, passed), LineStatus::kLineTooLong);
-  EXPECT_EQ(passed, 1);
+  EXPECT_EQ(skip_lines(f, 4, passed), LineStatus::kOk);
+  EXPECT_EQ(passed, 4);
+  LineField field;
+  ASSERT_EQ(read_line(f, field), LineStatus::kOk);
+  EXPECT_EQ(field.bytes, "last");
+  ASSERT_EQ(step_back(f), LineStatus::kOk);
+  ASSERT_EQ(step_back(f), LineStatus::kOk);
+  ASSERT_EQ(read_line(f, field), LineStatus::kOk);
+  EXPECT_EQ(field.bytes, std::string(1024, 'y'));
+  EXPECT_EQ(f.capacity, 4096u);
 }
 
 }  // namespace
