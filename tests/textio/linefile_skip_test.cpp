@@ -29,7 +29,7 @@ TEST(FindBytes, FindsTheFirstOccurrenceLikeAPlainSearch) {
   std::mt19937 rng(7);
   for (int round = 0; round < 300; ++round) {
     // A small alphabet makes partial matches and end-byte pairs common.
-    std::string hay(rng() % 400, ' ');
+    std::string hay(rng() % (round % 3 == 0 ? 5000 : 400), ' ');
     for (char& c : hay) c = "ab\n "[rng() % 4];
     std::string needle(1 + rng() % 6, ' ');
     for (char& c : needle) c = "ab\n "[rng() % 4];
@@ -42,9 +42,9 @@ TEST(FindBytes, FindsTheFirstOccurrenceLikeAPlainSearch) {
   }
 }
 
-TEST(FindBytes, MatchesAtEveryPlaceOfABlockAndAtTheVeryEnd) {
+TEST(FindBytes, MatchesAtEveryPlaceOfAStretchAndAtTheVeryEnd) {
   const std::string needle = "Total time =";
-  for (std::size_t at = 0; at < 200; ++at) {
+  for (std::size_t at = 0; at < 2200; ++at) {
     std::string hay(at, 'T');
     hay += needle;
     hay += std::string(at % 3, '=');
@@ -72,6 +72,24 @@ TEST(CountBytes, CountsEveryOccurrence) {
   }
   const std::string all(1000, '\n');  // more than a byte-sized tally can hold in one block
   EXPECT_EQ(count_bytes(all.data(), all.data() + all.size(), '\n'), 1000);
+}
+
+TEST(CountBytesBefore, CountsUpToTheFirstStopByte) {
+  std::mt19937 rng(9);
+  for (int round = 0; round < 200; ++round) {
+    // Long runs of line feeds overflow byte-sized tallies; a stop byte at any place, or none.
+    std::string s(rng() % 40000, 'x');
+    for (char& c : s) c = rng() % (round % 2 ? 2 : 50) == 0 ? 'x' : '\n';
+    const std::size_t stop_at = rng() % (s.size() + 2);
+    if (stop_at < s.size()) s[stop_at] = '\x1a';
+    for (std::size_t start : {std::size_t{0}, s.size() / 3}) {
+      const std::size_t end = std::min(s.find('\x1a', start), s.size());
+      const CountedSpan got = count_bytes_before(s.data() + start, s.data() + s.size(), '\n', '\x1a');
+      ASSERT_EQ(got.end, s.data() + end) << "round " << round;
+      ASSERT_EQ(got.count, std::count(s.begin() + static_cast<std::ptrdiff_t>(start), s.begin() + static_cast<std::ptrdiff_t>(end), '\n'))
+          << "round " << round;
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
