@@ -4,15 +4,14 @@
 #include <cstddef>
 #include <cstring>
 
-// The loops below are written so that the compiler turns them into wide compares. On x86-64 each
-// is built for the widest vectors of the processor as well, chosen when the program starts.
-#if defined(__x86_64__) && defined(__has_attribute)
-#if __has_attribute(target_clones)
-#define KXVALID_WIDE_VECTORS __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
-#endif
-#endif
-#ifndef KXVALID_WIDE_VECTORS
-#define KXVALID_WIDE_VECTORS
+// The loops below are written so that the compiler turns them into wide compares. On x86-64 they
+// are built for the widest vectors of the processor as well, picked at the first call from what
+// the C library found out at start-up (asking the processor again costs a short run its time).
+#if defined(__x86_64__) && defined(__GNUC__) && __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>
+#define KXVALID_VECTOR_CHOICE 1
+#else
+#define KXVALID_VECTOR_CHOICE 0
 #endif
 
 namespace textio {
@@ -20,15 +19,12 @@ namespace {
 
 constexpr std::ptrdiff_t kBlock = 64;     // bytes compared side by side
 constexpr std::ptrdiff_t kStretch = 1024;  // bytes searched before a look at the marks
-constexpr int kTallyRounds = 255;      // blocks a byte-sized tally can count
-
-}  // namespace
+constexpr int kTallyRounds = 255;         // blocks a byte-sized tally can count
 
 // Candidates are the places where both the first and the last byte of the needle match. They are
 // marked over a stretch of blocks at a time in a loop without branches; a needle's two end bytes
 // together are rare in text, so few stretches need a closer look, block by block.
-KXVALID_WIDE_VECTORS
-const char* find_bytes(const char* from, const char* to, std::string_view needle) {
+[[gnu::always_inline]] inline const char* find_bytes_loop(const char* from, const char* to, std::string_view needle) {
   const std::size_t size = needle.size();
   const auto last = static_cast<std::ptrdiff_t>(size - 1);
   const char* p = from;
@@ -69,8 +65,7 @@ const char* find_bytes(const char* from, const char* to, std::string_view needle
 }
 
 // A byte-sized tally per block of 255 bytes.
-KXVALID_WIDE_VECTORS
-int64_t count_bytes(const char* from, const char* to, char byte) {
+[[gnu::always_inline]] inline int64_t count_bytes_loop(const char* from, const char* to, char byte) {
   int64_t count = 0;
   while (to - from >= kTallyRounds) {
     unsigned char block = 0;
@@ -84,8 +79,7 @@ int64_t count_bytes(const char* from, const char* to, char byte) {
 
 // A byte-sized tally per column of a block, over up to 255 blocks at a time, with a mark of the
 // columns that met the stop byte; a stretch where the stop byte stands is counted again up to it.
-KXVALID_WIDE_VECTORS
-CountedSpan count_bytes_before(const char* from, const char* to, char byte, char stop) {
+[[gnu::always_inline]] inline CountedSpan count_bytes_before_loop(const char* from, const char* to, char byte, char stop) {
   CountedSpan span;
   const char* p = from;
   while (to - p >= kBlock) {
@@ -111,8 +105,69 @@ CountedSpan count_bytes_before(const char* from, const char* to, char byte, char
   }
   const void* at = std::memchr(p, stop, static_cast<std::size_t>(to - p));
   span.end = at != nullptr ? static_cast<const char*>(at) : to;
-  span.count += count_bytes(p, span.end, byte);
+  span.count += count_bytes_loop(p, span.end, byte);
   return span;
+}
+
+// Each loop built for one width of vectors.
+#define KXVALID_LOOPS(suffix)                                                                  \
+  const char* find_bytes_##suffix(const char* from, const char* to, std::string_view needle) { \
+    return find_bytes_loop(from, to, needle);                                                  \
+  }                                                                                            \
+  int64_t count_bytes_##suffix(const char* from, const char* to, char byte) {                  \
+    return count_bytes_loop(from, to, byte);                                                   \
+  }                                                                                            \
+  CountedSpan count_bytes_before_##suffix(const char* from, const char* to, char byte, char stop) { \
+    return count_bytes_before_loop(from, to, byte, stop);                                      \
+  }
+
+KXVALID_LOOPS(plain)
+#if KXVALID_VECTOR_CHOICE
+#pragma GCC push_options
+#pragma GCC target("avx2")
+KXVALID_LOOPS(avx2)
+#pragma GCC pop_options
+#pragma GCC push_options
+#pragma GCC target("avx2,avx512f,avx512bw,avx512vl")
+KXVALID_LOOPS(avx512)
+#pragma GCC pop_options
+#endif
+
+enum class Width { kPlain, kAvx2, kAvx512 };
+
+Width vector_width() {
+#if KXVALID_VECTOR_CHOICE
+  static const Width width = CPU_FEATURE_ACTIVE(AVX512BW) && CPU_FEATURE_ACTIVE(AVX512VL) ? Width::kAvx512
+                             : CPU_FEATURE_ACTIVE(AVX2)                                    ? Width::kAvx2
+                                                                                           : Width::kPlain;
+  return width;
+#else
+  return Width::kPlain;
+#endif
+}
+
+}  // namespace
+
+#if KXVALID_VECTOR_CHOICE
+#define KXVALID_PICK(name, ...)                                         \
+  switch (vector_width()) {                                             \
+    case Width::kAvx512: return name##_avx512(__VA_ARGS__);             \
+    case Width::kAvx2: return name##_avx2(__VA_ARGS__);                 \
+    case Width::kPlain: break;                                          \
+  }                                                                     \
+  return name##_plain(__VA_ARGS__)
+#else
+#define KXVALID_PICK(name, ...) return name##_plain(__VA_ARGS__)
+#endif
+
+const char* find_bytes(const char* from, const char* to, std::string_view needle) {
+  KXVALID_PICK(find_bytes, from, to, needle);
+}
+
+int64_t count_bytes(const char* from, const char* to, char byte) { KXVALID_PICK(count_bytes, from, to, byte); }
+
+CountedSpan count_bytes_before(const char* from, const char* to, char byte, char stop) {
+  KXVALID_PICK(count_bytes_before, from, to, byte, stop);
 }
 
 }  // namespace textio

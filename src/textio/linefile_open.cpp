@@ -7,10 +7,9 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "textio/linefile.h"
@@ -47,11 +46,12 @@ std::string passwd_home(const std::string& user) {
   }
 }
 
-// The current directory's path; empty when the system cannot tell it.
+// The current directory's path; empty when the system cannot tell it. The C library sizes the
+// buffer (std::filesystem would do as well, but brings a large part of the C++ runtime into the
+// program, and its start-up time with it).
 std::string current_directory() {
-  std::error_code ec;
-  std::string cwd = std::filesystem::current_path(ec).string();
-  return ec ? std::string() : cwd;
+  const std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
+  return cwd != nullptr ? std::string(cwd.get()) : std::string();
 }
 
 // "~/rest" and "~user/rest": the home directory (without its trailing slashes) followed by
