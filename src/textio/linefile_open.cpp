@@ -192,8 +192,8 @@ std::optional<OpenFailure> open_line_file(LineFile& file, int unit, TextView nam
     return OpenFailure{kCondOpenFailed, e, file.path};
   }
   file.fd = fd;
-  file.repositionable =
-      !S_ISFIFO(st.st_mode) && !S_ISSOCK(st.st_mode) && st.st_nlink != 0 && ::isatty(fd) == 0;
+  const bool terminal = S_ISCHR(st.st_mode) && ::isatty(fd) != 0;  // only devices can be terminals
+  file.repositionable = !S_ISFIFO(st.st_mode) && !S_ISSOCK(st.st_mode) && st.st_nlink != 0 && !terminal;
   return std::nullopt;
 }
 
