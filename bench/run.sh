@@ -17,8 +17,8 @@
 #   BENCH_KEEP=1                 keep the data afterwards
 #
 # A row is one call of `row`; a program that builds on the validator adds its workloads the same
-# way: a row with the role "program" first (its time is the reference of the rows after it, its
-# memory is held under 8 MiB), then its floors and comparisons.
+# way: a row with the role "program" first (the rows after it are compared with it, its memory
+# is held under 8 MiB), then its floors and comparisons.
 set -euo pipefail
 
 kxvalid=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -47,32 +47,34 @@ stdout_file="$data/stdout.txt"
 rows=()
 skipped=()
 row_format='| %-9s | %-26s | %10s | %12s | %8s | %-20s |'
-reference=""  # the time of the last "program" row
+program=()  # the command of the last "program" row
 # row WORKLOAD NAME ROLE RUNS WORDS...: times the command given as words and keeps its row.
 # ROLE is "program" (the program measured), a number (a floor: the program may take at most that
-# many times its time), or "-" (a tool shown beside it, no target).
+# many times its time), or "-" (a tool shown beside it, no target). A floor or a tool runs in
+# turn with the program, and the ratio is the median of the ratios of each pair of runs.
 row() {
   local workload=$1 name=$2 role=$3 n=$4; shift 4
   if ! have "$1"; then
     skipped+=("$workload: $name skipped, '$1' is not installed")
     return
   fi
-  local timing seconds mib ratio verdict
-  timing=$("$programs/kxvalid_bench_time_runs" "$n" "$stdout_file" "$@")
-  seconds=${timing% *}
-  mib=$(awk -v k="${timing#* }" 'BEGIN { printf "%.1f", k / 1024 }')
+  local timing seconds kib ratio verdict
   if [ "$role" = program ]; then
-    reference=$seconds
-    verdict=$(awk -v m="$mib" -v l="$memory_limit_mib" 'BEGIN { print (m < l ? "under " l " MiB: met" : l " MiB or more: MISSED") }')
-  elif [ "$role" = - ]; then
-    verdict="-"
+    program=("$@")
+    read -r seconds kib <<< "$("$programs/kxvalid_bench_time_runs" "$n" "$stdout_file" "$@")"
+    ratio=1.000
+    verdict=$(awk -v k="$kib" -v l="$memory_limit_mib" 'BEGIN { print (k < l * 1024 ? "under " l " MiB: met" : l " MiB or more: MISSED") }')
   else
-    verdict=$(awk -v v="$reference" -v t="$seconds" -v limit="$role" \
-      'BEGIN { printf "at most %s: %s", limit, (t > 0 && v / t <= limit ? "met" : "MISSED") }')
+    read -r _ _ seconds kib ratio <<< "$("$programs/kxvalid_bench_time_runs" "$n" "$stdout_file" "${program[@]}" --vs "$@")"
+    verdict=-
+    if [ "$role" != - ]; then
+      verdict=$(awk -v r="$ratio" -v limit="$role" 'BEGIN { printf "at most %s: %s", limit, (r <= limit ? "met" : "MISSED") }')
+    fi
   fi
-  ratio=$(awk -v v="$reference" -v t="$seconds" 'BEGIN { if (t > 0) printf "%.3f", v / t; else print "-" }')
+  local mib
+  mib=$(awk -v k="$kib" 'BEGIN { printf "%.1f", k / 1024 }')
   rows+=("$(printf "$row_format" "$workload" "$name" "$seconds" "$ratio" "$mib" "$verdict")")
-  echo "  $workload: $name ${seconds}s, ${mib} MiB" >&2
+  echo "  $workload: $name ${seconds}s, ${mib} MiB, ratio $ratio" >&2
 }
 
 # The validator must end its run as expected, or its times mean nothing.
@@ -121,9 +123,10 @@ echo
 echo "Workloads: scan and skip read a file of $size_mib MiB and $lines lines; checks makes $check_lines"
 echo "numeric checks, one per instruction line; start-up runs the alpha example; long-line reads a"
 echo "line of $long_bytes bytes twice and steps back over it once. Median of $runs runs ($startup_runs"
-echo "for start-up) after a warm-up run; standard output goes to a file. The ratio is the validator's"
-echo "time divided by the command's; a floor's target is the highest ratio allowed. Memory: the"
-echo "largest peak resident set of the runs."
+echo "for start-up) after a warm-up run; standard output goes to a file. Each command runs in turn"
+echo "with the validator; the ratio is the median over those pairs of runs of the validator's time"
+echo "divided by the command's; a floor's target is the highest ratio allowed. Memory: the largest"
+echo "peak resident set of the runs."
 echo
 printf "$row_format\n" workload command "median (s)" "kxvalid / it" "peak MiB" "target"
 echo "|-----------|----------------------------|-----------:|-------------:|---------:|----------------------|"

@@ -344,5 +344,23 @@ TEST(SkipLines, PassesLinesLongerThanTheBuffer) {
   EXPECT_EQ(f.capacity, 4096u);
 }
 
+TEST(SkipLines, LineNumbersGoOnPast2To31) {
+  // A file of more than 2^31 lines is too large for a test: the count starts just below it.
+  TempDir dir;
+  const std::string path = dir / "n.txt";
+  write_file(path, std::string(20, '\n'));
+  LineFile f;
+  ASSERT_EQ(open_error(f, path), "");
+  constexpr int64_t kStart = INT32_MAX - 5;
+  f.next_line = kStart;
+  int64_t passed = 0;
+  ASSERT_EQ(skip_lines(f, 10, passed), LineStatus::kOk);
+  LineField field;
+  ASSERT_EQ(read_line(f, field), LineStatus::kOk);
+  EXPECT_EQ(f.next_line, kStart + 11);
+  ASSERT_EQ(step_back(f), LineStatus::kOk);
+  EXPECT_EQ(f.next_line, kStart + 10);
+}
+
 }  // namespace
 }  // namespace textio
