@@ -25,7 +25,10 @@ int main(int argc, char** argv) {
   std::memset(line, ' ', sizeof line);
   line[sizeof line - 1] = '\n';
   for (ssize_t n; (n = ::read(fd, block.data(), block.size())) > 0;) {
-    for (const char* p = block.data(); (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(block.data() + n - p)))) != nullptr; ++p) {
+    const char* const end = block.data() + n;
+    for (const char* p = block.data(); p < end; ++p) {
+      p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+      if (p == nullptr) break;
       if (::write(1, line, sizeof line) != static_cast<ssize_t>(sizeof line)) return 1;
     }
   }

@@ -4,10 +4,11 @@
 #include <cstddef>
 #include <cstring>
 
-// The loops below are written so that the compiler turns them into wide compares. On x86-64 they
-// are built for the widest vectors of the processor as well, picked at the first call from what
-// the C library found out at start-up (asking the processor again costs a short run its time).
-#if defined(__x86_64__) && defined(__GNUC__) && __has_include(<sys/platform/x86.h>)
+// The loops below are written so that the compiler turns them into wide compares. On x86-64 with
+// GCC they are built for the widest vectors of the processor as well, picked at the first call
+// from what the C library found out at start-up (asking the processor again costs a short run its
+// time). Other compilers build the plain loops only.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && __has_include(<sys/platform/x86.h>)
 #include <sys/platform/x86.h>
 #define KXVALID_VECTOR_CHOICE 1
 #else
@@ -79,7 +80,8 @@ constexpr int kTallyRounds = 255;         // blocks a byte-sized tally can count
 
 // A byte-sized tally per column of a block, over up to 255 blocks at a time, with a mark of the
 // columns that met the stop byte; a stretch where the stop byte stands is counted again up to it.
-[[gnu::always_inline]] inline CountedSpan count_bytes_before_loop(const char* from, const char* to, char byte, char stop) {
+[[gnu::always_inline]] inline CountedSpan count_bytes_before_loop(const char* from, const char* to, char byte,
+                                                                  char stop) {
   CountedSpan span;
   const char* p = from;
   while (to - p >= kBlock) {
@@ -117,11 +119,12 @@ constexpr int kTallyRounds = 255;         // blocks a byte-sized tally can count
   int64_t count_bytes_##suffix(const char* from, const char* to, char byte) {                  \
     return count_bytes_loop(from, to, byte);                                                   \
   }                                                                                            \
-  CountedSpan count_bytes_before_##suffix(const char* from, const char* to, char byte, char stop) { \
-    return count_bytes_before_loop(from, to, byte, stop);                                      \
+  CountedSpan count_bytes_before_##suffix(const char* from, const char* to, char b, char stop) { \
+    return count_bytes_before_loop(from, to, b, stop);                                         \
   }
 
 KXVALID_LOOPS(plain)
+
 #if KXVALID_VECTOR_CHOICE
 #pragma GCC push_options
 #pragma GCC target("avx2")
@@ -131,34 +134,31 @@ KXVALID_LOOPS(avx2)
 #pragma GCC target("avx2,avx512f,avx512bw,avx512vl")
 KXVALID_LOOPS(avx512)
 #pragma GCC pop_options
-#endif
 
 enum class Width { kPlain, kAvx2, kAvx512 };
 
 Width vector_width() {
-#if KXVALID_VECTOR_CHOICE
   static const Width width = CPU_FEATURE_ACTIVE(AVX512BW) && CPU_FEATURE_ACTIVE(AVX512VL) ? Width::kAvx512
                              : CPU_FEATURE_ACTIVE(AVX2)                                    ? Width::kAvx2
                                                                                            : Width::kPlain;
   return width;
-#else
-  return Width::kPlain;
-#endif
 }
 
-}  // namespace
-
-#if KXVALID_VECTOR_CHOICE
-#define KXVALID_PICK(name, ...)                                         \
-  switch (vector_width()) {                                             \
-    case Width::kAvx512: return name##_avx512(__VA_ARGS__);             \
-    case Width::kAvx2: return name##_avx2(__VA_ARGS__);                 \
-    case Width::kPlain: break;                                          \
-  }                                                                     \
+#define KXVALID_PICK(name, ...)                             \
+  switch (vector_width()) {                                 \
+    case Width::kAvx512:                                    \
+      return name##_avx512(__VA_ARGS__);                    \
+    case Width::kAvx2:                                      \
+      return name##_avx2(__VA_ARGS__);                      \
+    case Width::kPlain:                                     \
+      break;                                                \
+  }                                                         \
   return name##_plain(__VA_ARGS__)
 #else
 #define KXVALID_PICK(name, ...) return name##_plain(__VA_ARGS__)
 #endif
+
+}  // namespace
 
 const char* find_bytes(const char* from, const char* to, std::string_view needle) {
   KXVALID_PICK(find_bytes, from, to, needle);

@@ -125,7 +125,8 @@ int open_found(int where, const std::string& path) {
   const bool plain = S_ISREG(st.st_mode) || S_ISDIR(st.st_mode);
   const std::string self = "/proc/self/fd/" + std::to_string(where);
   for (const std::string* name : {&self, &path}) {
-    const int fd = plain ? open_read_write_or_read(name->c_str(), 0) : open_retrying(name->c_str(), O_RDONLY | kOpenFlags);
+    const int fd = plain ? open_read_write_or_read(name->c_str(), 0)
+                         : open_retrying(name->c_str(), O_RDONLY | kOpenFlags);
     if (fd >= 0 || errno != ENOENT || name == &path) return fd;
   }
   return -1;
