@@ -11,29 +11,36 @@ FUZZ_TARGETS ?= read_int read_real reader run draft
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_init_order=1:check_initialization_order=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all build test demo bench package clean sanitize fuzz-build fuzz
+.PHONY: all build program test demo bench package clean sanitize fuzz-build fuzz
 
 all: build
 
+# Everything: the program, the test programs (GoogleTest needed) and the man page.
 build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) > /dev/null
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DKXVALID_TESTS=ON $(CMAKE_FLAGS) > /dev/null
 	cmake --build $(BUILD) -j $(JOBS)
+
+# The program alone, without the test programs. A build folder made here knows no tests until
+# `make build` or `make test` adds them.
+program:
+	test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DKXVALID_TESTS=OFF $(CMAKE_FLAGS) > /dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target kxvalid
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-demo: build
+demo: program
 	cd examples/suite && ../../$(BUILD)/kxvalid suite.out suite.ins
 
 # Debian package of the installed files, written into the build folder.
 package: build
 	cd $(BUILD) && cpack -G DEB
 
-# Times the validator beside standard tools on generated data (minutes, about 1.1 GB under the
-# build folder, deleted afterwards). Not part of test.
-bench: build
-	cmake --build $(BUILD) --target kxvalid_bench_data
-	bash bench/run.sh $(BUILD)/kxvalid $(BUILD)/bench/kxvalid_bench_data $(BUILD)/bench-data
+# Times the validator beside the floors of its workloads on generated data (minutes, about 1.2 GB
+# under the build folder, deleted afterwards). Not part of test.
+bench: program
+	cmake --build $(BUILD) --target kxvalid_bench_programs
+	bash bench/run.sh $(BUILD)/kxvalid $(BUILD)/bench $(BUILD)/bench-data
 
 # Every test under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize:

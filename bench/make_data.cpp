@@ -5,6 +5,9 @@
 //   make_data checks DIR LINES   DIR/checks.out with lines 'value <number>', DIR/checks.ref with
 //                                each number moved by less than 0.001, and DIR/checks.ins with one
 //                                numeric check per line against the moved number.
+//   make_data long FILE BYTES    a line of log text, then one line of BYTES bytes, then
+//                                'Total time = 123.45 s'.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -102,12 +105,32 @@ int make_checks(const std::string& dir, long long count) {
   return closed ? 0 : 1;
 }
 
+int make_long(const char* path, long long bytes) {
+  std::FILE* out = std::fopen(path, "wb");
+  if (out == nullptr) return 1;
+  Random r;
+  std::string first = log_line(r, 1);
+  std::fwrite(first.data(), 1, first.size(), out);
+  // The long line: log lines without their line feeds, end to end.
+  long long written = 0;
+  while (written < bytes) {
+    std::string piece = log_line(r, 2);
+    piece.pop_back();
+    const auto n = static_cast<std::size_t>(std::min<long long>(static_cast<long long>(piece.size()), bytes - written));
+    std::fwrite(piece.data(), 1, n, out);
+    written += static_cast<long long>(n);
+  }
+  std::fputs("\nTotal time = 123.45 s\n", out);
+  return std::fclose(out) == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string mode = argc == 4 ? argv[1] : "";
   if (mode == "scan") return make_scan(argv[2], std::atoll(argv[3]));
   if (mode == "checks") return make_checks(argv[2], std::atoll(argv[3]));
-  std::fprintf(stderr, "usage: make_data scan FILE BYTES | checks DIR LINES\n");
+  if (mode == "long") return make_long(argv[2], std::atoll(argv[3]));
+  std::fprintf(stderr, "usage: make_data scan FILE BYTES | checks DIR LINES | long FILE BYTES\n");
   return 2;
 }

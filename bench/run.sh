@@ -1,103 +1,80 @@
 #!/usr/bin/env bash
-# Times the validator beside standard tools on the same generated data and prints, for each
-# workload, the median wall time of every command, its ratio to the validator's, and the peak
-# resident memory. Run by `make bench`; it installs nothing and skips a comparison whose tool is
-# missing.
+# Times the validator on generated data beside the floors that bound each workload (and a few
+# standard tools), and prints one table: the median wall time of every command, the validator's
+# time divided by it, the peak resident memory, and the target each row is held to. Run by
+# `make bench`; it installs nothing and skips a comparison whose tool is missing.
 #
-# Usage: bench/run.sh KXVALID MAKE-DATA DATA-DIR
-#   KXVALID    the validator to time
-#   MAKE-DATA  the data generator built from bench/make_data.cpp
-#   DATA-DIR   where the data is written (about 1.1 GB); the large files are deleted at the end
+# Usage: bench/run.sh KXVALID BENCH-PROGRAMS DATA-DIR
+#   KXVALID         the validator to time
+#   BENCH-PROGRAMS  the folder of the benchmark's own programs (bench/*.cpp, built by make bench)
+#   DATA-DIR        where the data is written (about 1.2 GB); the large files are deleted at the end
 # Settings (environment):
-#   BENCH_RUNS=5           timed runs of each command after one warm-up run
-#   BENCH_STARTUP_RUNS=300 timed runs for the start-up workload
+#   BENCH_RUNS=5                 timed runs of each command after one warm-up run
+#   BENCH_STARTUP_RUNS=300       timed runs for the start-up workload
 #   BENCH_SCAN_BYTES=1073741824  size of the scanned file
 #   BENCH_CHECK_LINES=1000000    lines of the checks workload
-#   BENCH_KEEP=1           keep the data afterwards
+#   BENCH_LONG_BYTES=100000000   length of the long line
+#   BENCH_KEEP=1                 keep the data afterwards
+#
+# A row is one call of `row`; a program that builds on the validator adds its workloads the same
+# way: a row with the role "program" first (the rows after it are compared with it, its memory
+# is held under 8 MiB), then its floors and comparisons.
 set -euo pipefail
 
 kxvalid=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-make_data=$2
+programs=$(cd "$2" && pwd)
 data=$3
 here=$(cd "$(dirname "$0")/.." && pwd)
 runs=${BENCH_RUNS:-5}
 startup_runs=${BENCH_STARTUP_RUNS:-300}
 scan_bytes=${BENCH_SCAN_BYTES:-1073741824}
 check_lines=${BENCH_CHECK_LINES:-1000000}
+long_bytes=${BENCH_LONG_BYTES:-100000000}
+memory_limit_mib=8
 
 mkdir -p "$data"
+data=$(cd "$data" && pwd)
 cleanup() {
-  if [ -z "${BENCH_KEEP:-}" ]; then rm -f "$data"/scan.txt "$data"/checks.* "$data"/*.ins "$data"/*.csv; fi
+  if [ -z "${BENCH_KEEP:-}" ]; then rm -f "$data"/scan.txt "$data"/long.txt "$data"/checks.* "$data"/*.ins "$data"/stdout.txt; fi
 }
 trap cleanup EXIT
 
 have() { command -v "$1" > /dev/null 2>&1; }
-if have hyperfine; then timer="hyperfine"; else timer="the shell (hyperfine is not installed)"; fi
-have_time=0
-[ -x /usr/bin/time ] && have_time=1
 
-# One command given as words, quoted for hyperfine's own splitting.
-quote_words() {
-  local out="" word
-  for word in "$@"; do out+="'${word//\'/\'\\\'\'}' "; done
-  printf '%s' "${out% }"
-}
-
-# median_seconds RUNS WORDS...: the median wall time in seconds, output discarded.
-median_seconds() {
-  local n=$1; shift
-  if have hyperfine; then
-    local csv="$data/timing.csv"
-    hyperfine -N --style none --warmup 1 --runs "$n" --export-csv "$csv" "$(quote_words "$@")" > /dev/null
-    awk -F, 'NR == 2 { printf "%.4f", $4 }' "$csv"
-  else
-    "$@" > /dev/null
-    local i start end
-    for ((i = 0; i < n; i++)); do
-      start=$EPOCHREALTIME
-      "$@" > /dev/null
-      end=$EPOCHREALTIME
-      echo "$start $end"
-    done | awk '{ print $2 - $1 }' | sort -g |
-      awk '{ t[NR] = $1 } END { m = NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2; printf "%.4f", m }'
-  fi
-}
-
-# Peak resident memory in MiB of one run, or "-" without /usr/bin/time.
-peak_mib() {
-  if [ $have_time = 0 ]; then printf -- '-'; return; fi
-  /usr/bin/time -v "$@" 2>&1 > /dev/null | awk -F: '/Maximum resident set size/ { printf "%.1f", $2 / 1024 }'
-}
+# What every command writes on its standard output goes to a file, as a harness keeps a report.
+stdout_file="$data/stdout.txt"
 
 rows=()
-row_format='| %-8s | %-30s | %10s | %12s | %8s | %-17s |'
-validator_time=""
-# row WORKLOAD NAME TARGET RUNS WORDS...: times one command and keeps its row of the table. The
-# validator's own row comes first in a workload and is held to the memory limit; a tool's row to
-# TARGET, the highest ratio allowed.
-row() {
-  local workload=$1 name=$2 target=$3 n=$4; shift 4
-  local seconds mib ratio verdict
-  seconds=$(median_seconds "$n" "$@")
-  mib=$(peak_mib "$@")
-  if [ "$name" = kxvalid ]; then
-    validator_time=$seconds
-    verdict=$(awk -v m="$mib" 'BEGIN { print (m == "-" ? "memory not known" : m < 8 ? "under 8 MiB: met" : "8 MiB or more: MISSED") }')
-  else
-    verdict=$(awk -v v="$validator_time" -v t="$seconds" -v limit="$target" \
-      'BEGIN { printf "at most %s: %s", limit, (t > 0 && v / t <= limit ? "met" : "MISSED") }')
-  fi
-  ratio=$(awk -v v="$validator_time" -v t="$seconds" 'BEGIN { if (t > 0) printf "%.3f", v / t; else print "-" }')
-  rows+=("$(printf "$row_format" "$workload" "$name" "$seconds" "$ratio" "$mib" "$verdict")")
-  echo "  $workload: $name ${seconds}s, ${mib} MiB" >&2
-}
-
 skipped=()
-# compare WORKLOAD NAME TOOL TARGET RUNS WORDS...: a row for a standard tool, or a note that it is
-# missing.
-compare() {
-  local workload=$1 name=$2 tool=$3; shift 3
-  if have "$tool"; then row "$workload" "$name" "$@"; else skipped+=("$workload: $name skipped, '$tool' is not installed"); fi
+row_format='| %-9s | %-26s | %10s | %12s | %8s | %-20s |'
+program=()  # the command of the last "program" row
+# row WORKLOAD NAME ROLE RUNS WORDS...: times the command given as words and keeps its row.
+# ROLE is "program" (the program measured), a number (a floor: the program may take at most that
+# many times its time), or "-" (a tool shown beside it, no target). A floor or a tool runs in
+# turn with the program, and the ratio is the median of the ratios of each pair of runs.
+row() {
+  local workload=$1 name=$2 role=$3 n=$4; shift 4
+  if ! have "$1"; then
+    skipped+=("$workload: $name skipped, '$1' is not installed")
+    return
+  fi
+  local timing seconds kib ratio verdict
+  if [ "$role" = program ]; then
+    program=("$@")
+    read -r seconds kib <<< "$("$programs/kxvalid_bench_time_runs" "$n" "$stdout_file" "$@")"
+    ratio=1.000
+    verdict=$(awk -v k="$kib" -v l="$memory_limit_mib" 'BEGIN { print (k < l * 1024 ? "under " l " MiB: met" : l " MiB or more: MISSED") }')
+  else
+    read -r _ _ seconds kib ratio <<< "$("$programs/kxvalid_bench_time_runs" "$n" "$stdout_file" "${program[@]}" --vs "$@")"
+    verdict=-
+    if [ "$role" != - ]; then
+      verdict=$(awk -v r="$ratio" -v limit="$role" 'BEGIN { printf "at most %s: %s", limit, (r <= limit ? "met" : "MISSED") }')
+    fi
+  fi
+  local mib
+  mib=$(awk -v k="$kib" 'BEGIN { printf "%.1f", k / 1024 }')
+  rows+=("$(printf "$row_format" "$workload" "$name" "$seconds" "$ratio" "$mib" "$verdict")")
+  echo "  $workload: $name ${seconds}s, ${mib} MiB, ratio $ratio" >&2
 }
 
 # The validator must end its run as expected, or its times mean nothing.
@@ -111,39 +88,48 @@ expect_tally() {
 }
 
 echo "Generating data in $data ..." >&2
-lines=$("$make_data" scan "$data/scan.txt" "$scan_bytes")
-"$make_data" checks "$data" "$check_lines"
+lines=$("$programs/kxvalid_bench_make_data" scan "$data/scan.txt" "$scan_bytes")
+"$programs/kxvalid_bench_make_data" checks "$data" "$check_lines"
+"$programs/kxvalid_bench_make_data" long "$data/long.txt" "$long_bytes"
 printf 'F/Total time =/ B < W >/123.45/0.01/ R/scan/ X\n' > "$data/scan.ins"
 printf 'N%d # < W >/123.45/0.01/ R/skip/ X\n' "$lines" > "$data/skip.ins"
+# Reads the long line, steps back over it and reads it again, then finds the line after it.
+printf 'N2 P0 F/Total time =/ B < W >/123.45/0.01/ R/long/ X\n' > "$data/long.ins"
 for w in scan skip; do expect_tally "$data/scan.txt" "$data/$w.ins"; done
 expect_tally "$data/checks.out" "$data/checks.ins"
+expect_tally "$data/long.txt" "$data/long.ins"
 alpha="$here/examples/alpha"
 expect_tally "$alpha/alpha.out" "$alpha/alpha.ins"
 # The new data goes to disk now, not in the background while the commands are timed.
 if have sync; then sync; fi
 
-echo "Timing with $timer ..." >&2
-validator_time=""
-row scan kxvalid - "$runs" "$kxvalid" "$data/scan.txt" "$data/scan.ins"
-compare scan "grep -F -c 'Total time ='" grep 1 "$runs" grep -F -c 'Total time =' "$data/scan.txt"
-compare scan "wc -l" wc 2.5 "$runs" wc -l "$data/scan.txt"
-row skip kxvalid - "$runs" "$kxvalid" "$data/scan.txt" "$data/skip.ins"
-compare skip "wc -l" wc 1.5 "$runs" wc -l "$data/scan.txt"
-row checks kxvalid - "$runs" "$kxvalid" "$data/checks.out" "$data/checks.ins"
-compare checks "numdiff -a 0.001" numdiff 0.125 "$runs" numdiff -a 0.001 "$data/checks.out" "$data/checks.ref"
-row start-up kxvalid - "$startup_runs" "$kxvalid" "$alpha/alpha.out" "$alpha/alpha.ins"
-compare start-up "cat" cat 1.5 "$startup_runs" cat "$alpha/alpha.out" "$alpha/alpha.ins"
+echo "Timing ..." >&2
+row scan kxvalid program "$runs" "$kxvalid" "$data/scan.txt" "$data/scan.ins"
+row scan "dd bs=1M (floor)" 1.5 "$runs" dd if="$data/scan.txt" of=/dev/null bs=1M status=none
+row scan "grep -F -c 'Total time ='" - "$runs" grep -F -c 'Total time =' "$data/scan.txt"
+row scan "wc -l" - "$runs" wc -l "$data/scan.txt"
+row skip kxvalid program "$runs" "$kxvalid" "$data/scan.txt" "$data/skip.ins"
+row skip "dd bs=1M (floor)" 1.5 "$runs" dd if="$data/scan.txt" of=/dev/null bs=1M status=none
+row checks kxvalid program "$runs" "$kxvalid" "$data/checks.out" "$data/checks.ins"
+row checks "line writes (floor)" 1.25 "$runs" "$programs/kxvalid_bench_line_writes" "$data/checks.out"
+row checks "numdiff -a 0.001" - "$runs" numdiff -a 0.001 "$data/checks.out" "$data/checks.ref"
+row start-up kxvalid program "$startup_runs" "$kxvalid" "$alpha/alpha.out" "$alpha/alpha.ins"
+row start-up "cat (floor)" 1.0 "$startup_runs" cat "$alpha/alpha.out" "$alpha/alpha.ins"
+row long-line kxvalid program "$runs" "$kxvalid" "$data/long.txt" "$data/long.ins"
+row long-line "dd bs=1M" - "$runs" dd if="$data/long.txt" of=/dev/null bs=1M status=none
 
 size_mib=$(awk -v b="$(wc -c < "$data/scan.txt")" 'BEGIN { printf "%.0f", b / 1048576 }')
 echo
 echo "Workloads: scan and skip read a file of $size_mib MiB and $lines lines; checks makes $check_lines"
-echo "numeric checks; start-up runs the alpha example. Median of $runs runs ($startup_runs for start-up)"
-echo "after a warm-up run, timed with $timer. The ratio is the validator's time divided by the"
-echo "command's (below 1: the validator is faster); the target is the highest ratio allowed."
-echo "Memory: peak resident set of one run."
+echo "numeric checks, one per instruction line; start-up runs the alpha example; long-line reads a"
+echo "line of $long_bytes bytes twice and steps back over it once. Median of $runs runs ($startup_runs"
+echo "for start-up) after a warm-up run; standard output goes to a file. Each command runs in turn"
+echo "with the validator; the ratio is the median over those pairs of runs of the validator's time"
+echo "divided by the command's; a floor's target is the highest ratio allowed. Memory: the largest"
+echo "peak resident set of the runs."
 echo
 printf "$row_format\n" workload command "median (s)" "kxvalid / it" "peak MiB" "target"
-echo "|----------|--------------------------------|-----------:|-------------:|---------:|-------------------|"
+echo "|-----------|----------------------------|-----------:|-------------:|---------:|----------------------|"
 printf '%s\n' "${rows[@]}"
 for note in "${skipped[@]+"${skipped[@]}"}"; do echo "$note"; done
 [ -n "${BENCH_KEEP:-}" ] && echo "Data kept in $data"

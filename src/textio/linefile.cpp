@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -16,21 +15,33 @@ namespace {
 constexpr char kLineFeed = '\n';
 constexpr char kCarriageReturn = '\r';
 constexpr char kControlZ = '\x1a';
+constexpr auto kColumns = static_cast<std::size_t>(LineField::kColumns);
+// Bytes kept of a line longer than the buffer: one more than a field holds, so that a carriage
+// return dropped before its line feed is known to lie beyond the field unless the line is whole.
+constexpr std::size_t kHeadBytes = kColumns + 1;
 
-// Doubles the buffer (the first growth gives the initial size) without throwing.
-// False when it cannot grow: memory is exhausted or the limit is reached.
-bool grow(LineFile& f) {
-  std::size_t want = f.capacity == 0 ? f.first_capacity : f.capacity * 2;
-  if (f.capacity > SIZE_MAX / 2) return false;
-  if (want > f.buffer_limit) {
-    if (f.capacity >= f.buffer_limit) return false;
-    want = f.buffer_limit;
+// Allocates the read buffer and the head of a long line once, at the size asked for. False when
+// memory is exhausted.
+bool allocate_buffer(LineFile& f) {
+  try {
+    f.long_line_head.reserve(kHeadBytes);
+  } catch (const std::bad_alloc&) {
+    return false;
   }
-  char* grown = static_cast<char*>(std::realloc(f.buffer, want));
-  if (grown == nullptr) return false;
-  f.buffer = grown;
-  f.capacity = want;
+  const std::size_t size = std::max(f.buffer_size, kMinReadBufferSize);
+  f.buffer.reset(new (std::nothrow) char[size]);
+  if (f.buffer == nullptr) return false;
+  f.capacity = size;
   return true;
+}
+
+// Reads what the file gives into [to, to + len), retrying after a signal: the byte count, 0 at
+// the end of the data, -1 when the system refuses.
+ssize_t read_some(int fd, char* to, std::size_t len) {
+  ssize_t n;
+  do n = ::read(fd, to, len);
+  while (n < 0 && errno == EINTR);
+  return n;
 }
 
 // Reads exactly len bytes at offset; false on failure or when the file holds fewer.
@@ -44,6 +55,34 @@ bool pread_full(int fd, char* to, std::size_t len, int64_t offset) {
     offset += n;
   }
   return true;
+}
+
+// The buffer is full and holds no line feed: the line at the read position is longer than the
+// buffer. Keeps its first kHeadBytes bytes in long_line_head and reads on, block by block,
+// dropping the rest of the line, to its line feed or the end of the data. The buffer then holds
+// the last block read, the read position just after the line. Status 0, or 39 when a read fails
+// (the field is not touched: nothing is stored).
+LineStatus pass_long_line(LineFile& f) {
+  std::string& head = f.long_line_head;
+  head.assign(f.buffer.get(), std::min(f.end, kHeadBytes));
+  for (;;) {
+    f.file_offset += static_cast<int64_t>(f.end);
+    f.begin = f.end = 0;
+    const ssize_t n = read_some(f.fd, f.buffer.get(), f.capacity);
+    if (n < 0) return LineStatus::kReadFailed;
+    if (n == 0) {
+      f.data_ended = true;
+      return LineStatus::kOk;
+    }
+    f.end = static_cast<std::size_t>(n);
+    const char* lf = static_cast<const char*>(std::memchr(f.buffer.get(), kLineFeed, f.end));
+    const std::size_t line_bytes = lf != nullptr ? static_cast<std::size_t>(lf - f.buffer.get()) : f.end;
+    if (head.size() < kHeadBytes) head.append(f.buffer.get(), std::min(line_bytes, kHeadBytes - head.size()));
+    if (lf != nullptr) {
+      f.begin = line_bytes + 1;
+      return LineStatus::kOk;
+    }
+  }
 }
 
 // Moves the read position to the start of the file: the buffer is emptied (when it begins
@@ -67,10 +106,11 @@ bool back_to_line_start(LineFile& f) {
   const int64_t pos = f.file_offset + static_cast<int64_t>(f.begin);
   if (pos < 1) return false;
   const int64_t limit = pos - 1;  // the line feed searched for lies before this offset
+  char* const buffer = f.buffer.get();
   if (f.begin >= 2) {
-    const void* lf = ::memrchr(f.buffer, kLineFeed, f.begin - 1);
+    const void* lf = ::memrchr(buffer, kLineFeed, f.begin - 1);
     if (lf != nullptr) {
-      f.begin = static_cast<std::size_t>(static_cast<const char*>(lf) - f.buffer) + 1;
+      f.begin = static_cast<std::size_t>(static_cast<const char*>(lf) - buffer) + 1;
       return true;
     }
   }
@@ -79,21 +119,22 @@ bool back_to_line_start(LineFile& f) {
   const std::size_t block_size = std::min(kRereadBlockSize, f.capacity);
   if (block_size == 0) return false;
   if (f.block == nullptr) {
-    f.block = static_cast<char*>(std::malloc(kRereadBlockSize));
+    f.block.reset(new (std::nothrow) char[kRereadBlockSize]);
     if (f.block == nullptr) return false;
   }
+  char* const block = f.block.get();
   int64_t hi = std::min(limit, f.file_offset);
   while (hi > 0) {
     const int64_t lo = std::max<int64_t>(0, hi - static_cast<int64_t>(block_size));
     const auto len = static_cast<std::size_t>(hi - lo);
-    if (!pread_full(f.fd, f.block, len, lo)) return false;
-    const void* lf = ::memrchr(f.block, kLineFeed, len);
+    if (!pread_full(f.fd, block, len, lo)) return false;
+    const void* lf = ::memrchr(block, kLineFeed, len);
     if (lf != nullptr) {
       if (::lseek(f.fd, static_cast<off_t>(hi), SEEK_SET) < 0) return false;
-      std::memcpy(f.buffer, f.block, len);
+      std::memcpy(buffer, block, len);
       f.file_offset = lo;
       f.end = len;
-      f.begin = static_cast<std::size_t>(static_cast<const char*>(lf) - f.block) + 1;
+      f.begin = static_cast<std::size_t>(static_cast<const char*>(lf) - block) + 1;
       f.data_ended = false;
       return true;
     }
@@ -105,28 +146,32 @@ bool back_to_line_start(LineFile& f) {
 }  // namespace
 
 LineStatus read_line(LineFile& f, LineField& into) {
+  if (f.buffer == nullptr && !allocate_buffer(f)) return LineStatus::kOutOfMemory;
+  char* const buffer = f.buffer.get();
   // Find the line feed that ends the next line, reading more of the file while it is missing.
   // Only a read that yields no bytes ends the data; a short read (a pipe, a terminal) does not.
   std::size_t scan = f.begin;
   const char* lf = nullptr;
+  bool long_line = false;
   for (;;) {
     if (scan < f.end) {
-      lf = static_cast<const char*>(std::memchr(f.buffer + scan, kLineFeed, f.end - scan));
+      lf = static_cast<const char*>(std::memchr(buffer + scan, kLineFeed, f.end - scan));
       if (lf != nullptr) break;
       scan = f.end;
     }
     if (f.data_ended) break;
     if (f.begin > 0) {  // move the pending bytes to the start of the buffer
       const std::size_t pending = f.end - f.begin;
-      if (pending > 0) std::memmove(f.buffer, f.buffer + f.begin, pending);
+      if (pending > 0) std::memmove(buffer, buffer + f.begin, pending);
       f.file_offset += static_cast<int64_t>(f.begin);
       f.begin = 0;
       f.end = scan = pending;
     }
-    if (f.end == f.capacity && !grow(f)) return LineStatus::kLineTooLong;
-    ssize_t n;
-    do n = ::read(f.fd, f.buffer + f.end, f.capacity - f.end);
-    while (n < 0 && errno == EINTR);
+    if (f.end == f.capacity) {
+      long_line = true;
+      break;
+    }
+    const ssize_t n = read_some(f.fd, buffer + f.end, f.capacity - f.end);
     if (n < 0) return LineStatus::kReadFailed;
     if (n == 0) {
       f.data_ended = true;
@@ -135,30 +180,34 @@ LineStatus read_line(LineFile& f, LineField& into) {
     }
   }
 
-  std::size_t len;
-  std::size_t next;
-  if (lf != nullptr) {
-    len = static_cast<std::size_t>(lf - (f.buffer + f.begin));
-    next = static_cast<std::size_t>(lf - f.buffer) + 1;
+  std::string_view line;
+  std::size_t next = 0;
+  if (long_line) {
+    // At least kMinReadBufferSize bytes long: never a line of byte 26.
+    if (const LineStatus status = pass_long_line(f); status != LineStatus::kOk) return status;
+    line = f.long_line_head;
+    next = f.begin;
+  } else if (lf != nullptr) {
+    line = std::string_view(buffer + f.begin, static_cast<std::size_t>(lf - (buffer + f.begin)));
+    next = static_cast<std::size_t>(lf - buffer) + 1;
   } else if (f.begin < f.end) {  // the bytes after the last line feed form the last line
-    len = f.end - f.begin;
+    line = std::string_view(buffer + f.begin, f.end - f.begin);
     next = f.end;
   } else {
     f.at_eof = true;
     return LineStatus::kEndOfFile;
   }
-  const char* line = f.buffer + f.begin;
-  if (len > 0 && line[len - 1] == kCarriageReturn) --len;
-  if (len == 1 && line[0] == kControlZ) {
+  if (!line.empty() && line.back() == kCarriageReturn) line.remove_suffix(1);
+  if (line.size() == 1 && line[0] == kControlZ) {
     // Counts as the end of the file. The line is not consumed: like the end of the file, it
     // stays ahead of the read position, and a step back goes back over the line before it.
     f.at_eof = true;
     return LineStatus::kEndOfFile;
   }
   try {
-    into.bytes.assign(line, std::min<std::size_t>(len, LineField::kColumns));
+    into.bytes.assign(line.substr(0, kColumns));
   } catch (const std::bad_alloc&) {
-    return LineStatus::kLineTooLong;
+    return LineStatus::kOutOfMemory;
   }
   f.begin = next;
   ++f.next_line;

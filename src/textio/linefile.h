@@ -1,10 +1,15 @@
 // Line files: the test file and the instruction file, opened once, read forward one line at a
 // time into a 1024-column field, and stepped back by whole lines. Neither file is ever changed:
 // it may be opened for reading and writing, but no byte is ever written and it is never truncated.
+//
+// The file is read in large blocks into a buffer of fixed size. A line longer than the buffer
+// keeps its first 1024 columns, all that a field holds; the rest of it is passed over without
+// being stored, so memory stays the same whatever the lines.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -18,7 +23,7 @@ namespace textio {
 enum class LineStatus : int32_t {
   kOk = 0,
   kEndOfFile = -1,           // no line left (or a line holding only byte 26)
-  kLineTooLong = 22,         // the line does not fit in memory
+  kOutOfMemory = 22,         // the read buffer or the field cannot be allocated
   kStepBackFailed = 23,
   kReadFailed = 39,          // the system refused the read
   kNotRepositionable = 264,  // a pipe, socket or terminal cannot step back
@@ -26,8 +31,14 @@ enum class LineStatus : int32_t {
 
 using LineField = Field<kLineColumns>;
 
-// Size of the read buffer after the open, and of each block reread backward by a step back.
-inline constexpr std::size_t kInitialBufferSize = std::size_t{64} << 10;
+// Size of the read buffer: each read asks the system for up to this many bytes, and a line that
+// does not fit is passed over beyond its first columns. Larger blocks cost more in cache misses
+// than they save in system calls (see docs/performance.md).
+inline constexpr std::size_t kReadBufferSize = std::size_t{256} << 10;
+// The smallest read buffer a test may ask for: a line of byte 26 (with its carriage return and
+// line feed) always fits, so a line that does not fit is never one.
+inline constexpr std::size_t kMinReadBufferSize = 3;
+// Size of each block reread backward by a step back that leaves the buffer.
 inline constexpr std::size_t kRereadBlockSize = std::size_t{64} << 10;
 // Resolved names longer than this fail the open with condition 43.
 inline constexpr std::size_t kMaxPathLength = 4096;
@@ -45,24 +56,23 @@ struct OpenFailure {
 // own position is file_offset + end. The line read last is the bytes before the read position
 // back to the line feed before them, so a step back finds it without further bookkeeping.
 struct LineFile {
-  int unit = 0;                  // 11 for the test file, 12 for the instruction file
-  std::string path;              // the name as resolved by the open
+  int unit = 0;                     // 11 for the test file, 12 for the instruction file
+  std::string path;                 // the name as resolved by the open
   int fd = -1;
-  char* buffer = nullptr;        // malloc'd read buffer; holds at least the current line
-  std::size_t capacity = 0;      // its size in bytes
-  std::size_t begin = 0;         // first byte not yet consumed
-  std::size_t end = 0;           // one past the last byte read
-  int64_t file_offset = 0;       // offset in the file of buffer[0]
-  int64_t next_line = 1;         // number of the line the next read returns
-  bool at_eof = false;           // a read reported the end of the file
-  bool data_ended = false;       // a read of the file yielded no bytes at file_offset + end
+  std::unique_ptr<char[]> buffer;   // the read buffer, allocated by the first read
+  std::size_t capacity = 0;         // its size in bytes (0 before the first read)
+  std::size_t begin = 0;            // first byte not yet consumed
+  std::size_t end = 0;              // one past the last byte read
+  int64_t file_offset = 0;          // offset in the file of buffer[0]
+  int64_t next_line = 1;            // number of the line the next read returns
+  bool at_eof = false;              // a read reported the end of the file
+  bool data_ended = false;          // a read of the file yielded no bytes at file_offset + end
   bool repositionable = true;
-  // The buffer never grows beyond this many bytes; a line that needs more gets status 22, as
-  // when memory runs out. No limit but memory by default; tests lower it.
-  std::size_t buffer_limit = SIZE_MAX;
-  // Size of the buffer at its first growth. Tests lower it so that lines straddle refills.
-  std::size_t first_capacity = kInitialBufferSize;
-  char* block = nullptr;         // malloc'd scratch block for rereading backward (step back)
+  // Size of the buffer the first read allocates (at least kMinReadBufferSize). Tests lower it so
+  // that lines straddle refills and are longer than the buffer.
+  std::size_t buffer_size = kReadBufferSize;
+  std::string long_line_head;       // the first columns of a line longer than the buffer
+  std::unique_ptr<char[]> block;    // scratch block for rereading backward (step back)
 
   LineFile() = default;
   LineFile(const LineFile&) = delete;

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,14 +46,12 @@ std::string passwd_home(const std::string& user) {
   }
 }
 
-// The current directory's path; empty when the system cannot tell it.
+// The current directory's path; empty when the system cannot tell it. The C library sizes the
+// buffer (std::filesystem would do as well, but brings a large part of the C++ runtime into the
+// program, and its start-up time with it).
 std::string current_directory() {
-  std::vector<char> buf(4096);
-  for (;;) {
-    if (getcwd(buf.data(), buf.size()) != nullptr) return buf.data();
-    if (errno != ERANGE || buf.size() >= (std::size_t{1} << 20)) return {};
-    buf.resize(buf.size() * 2);
-  }
+  const std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
+  return cwd != nullptr ? std::string(cwd.get()) : std::string();
 }
 
 // "~/rest" and "~user/rest": the home directory (without its trailing slashes) followed by
@@ -96,6 +95,8 @@ Condition open_condition(int e) {
   }
 }
 
+constexpr int kOpenFlags = O_LARGEFILE | O_CLOEXEC | O_NOCTTY;  // a terminal never becomes ours
+
 int open_retrying(const char* path, int flags) {
   int fd;
   do fd = ::open(path, flags, 0666);
@@ -103,32 +104,61 @@ int open_retrying(const char* path, int flags) {
   return fd;
 }
 
-// Opens the path: read-write and created when missing, read-only after a refusal for access or
-// a read-only file system. An existing file that is neither a regular file nor a directory
-// (FIFO, socket, device, /dev/fd/N) is opened read-only at once: holding the write end of a
-// FIFO would keep its end of data from ever coming. Never truncates. Read-only: for reading
-// only, never created.
-int open_path(const std::string& path, bool read_only) {
-  constexpr int kCommon = O_LARGEFILE | O_CLOEXEC;
-  if (read_only) return open_retrying(path.c_str(), O_RDONLY | O_NOCTTY | kCommon);
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-    // O_NOCTTY: a terminal named as a file must not become the controlling terminal.
-    return open_retrying(path.c_str(), O_RDONLY | O_NOCTTY | kCommon);
-  }
-  int fd = open_retrying(path.c_str(), O_RDWR | O_CREAT | kCommon);
+// Opens a name for reading and writing, or for reading only after a refusal for access or a
+// read-only file system.
+int open_read_write_or_read(const char* name, int more_flags) {
+  int fd = open_retrying(name, O_RDWR | more_flags | kOpenFlags);
   if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-    fd = open_retrying(path.c_str(), O_RDONLY | O_CREAT | kCommon);
+    fd = open_retrying(name, O_RDONLY | more_flags | kOpenFlags);
   }
   return fd;
+}
+
+// Opens the file that `where` (an O_PATH descriptor) stands for, by its entry in the process's
+// own descriptor table, so that a name replaced meanwhile is never what gets opened: a regular
+// file (or a directory, which refuses) read-write as any file, anything else (FIFO, device,
+// terminal, /dev/fd/N) read-only, since holding the write end of a FIFO would keep its end of data
+// from ever coming. Where that table is not mounted, the path is opened again.
+int open_found(int where, const std::string& path) {
+  struct stat st {};
+  if (::fstat(where, &st) != 0) return -1;
+  const bool plain = S_ISREG(st.st_mode) || S_ISDIR(st.st_mode);
+  const std::string self = "/proc/self/fd/" + std::to_string(where);
+  for (const std::string* name : {&self, &path}) {
+    const int fd = plain ? open_read_write_or_read(name->c_str(), 0)
+                         : open_retrying(name->c_str(), O_RDONLY | kOpenFlags);
+    if (fd >= 0 || errno != ENOENT || name == &path) return fd;
+  }
+  return -1;
+}
+
+// Opens the path as above, or creates it, read-write, when it does not exist. Never truncates.
+// Read-only: whatever the path names is opened for reading only, and nothing is created. Sets
+// errno on failure.
+int open_path(const std::string& path, bool read_only) {
+  if (read_only) return open_retrying(path.c_str(), O_RDONLY | kOpenFlags);
+  for (const bool exclusive : {true, false}) {
+    const int where = open_retrying(path.c_str(), O_PATH | O_CLOEXEC);
+    if (where >= 0) {
+      const int fd = open_found(where, path);
+      const int e = errno;
+      ::close(where);
+      errno = e;
+      return fd;
+    }
+    if (errno != ENOENT) return -1;
+    // Missing. Created exclusively, so that nothing put in place meanwhile is opened read-write;
+    // when something was (or the name is a symbolic link to a missing file), looked at once more.
+    const int fd = open_read_write_or_read(path.c_str(), O_CREAT | (exclusive ? O_EXCL : 0));
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
 }
 
 }  // namespace
 
 LineFile::~LineFile() {
   if (fd >= 0) ::close(fd);
-  std::free(buffer);
-  std::free(block);
 }
 
 std::string resolve_line_file_name(TextView name) {
@@ -165,8 +195,8 @@ std::optional<OpenFailure> open_line_file(LineFile& file, int unit, TextView nam
     return OpenFailure{Condition::kOpenFailed, e, file.path};
   }
   file.fd = fd;
-  file.repositionable =
-      !S_ISFIFO(st.st_mode) && !S_ISSOCK(st.st_mode) && st.st_nlink != 0 && ::isatty(fd) == 0;
+  const bool terminal = S_ISCHR(st.st_mode) && ::isatty(fd) != 0;  // only devices can be terminals
+  file.repositionable = !S_ISFIFO(st.st_mode) && !S_ISSOCK(st.st_mode) && st.st_nlink != 0 && !terminal;
   return std::nullopt;
 }
 

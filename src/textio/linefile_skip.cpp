@@ -13,27 +13,24 @@ namespace {
 constexpr char kLineFeed = '\n';
 constexpr char kControlZ = '\x1a';
 
-int64_t count_line_feeds(const char* from, const char* to) { return count_bytes(from, to, kLineFeed); }
-
-// Just after the last line feed in [from, to); `from` when there is none.
-const char* after_last_line_feed(const char* from, const char* to) {
-  const void* lf = ::memrchr(from, kLineFeed, static_cast<std::size_t>(to - from));
-  return lf == nullptr ? from : static_cast<const char*>(lf) + 1;
-}
-
-// The whole lines at the read position that end before `limit` and hold no byte 26: the end of
-// the last of them, or the read position itself when there is none.
-const char* whole_plain_lines_end(const LineFile& f, const char* limit) {
-  const char* from = f.buffer + f.begin;
-  if (limit == from) return from;
-  const void* z = std::memchr(from, kControlZ, static_cast<std::size_t>(limit - from));
-  if (z != nullptr) limit = static_cast<const char*>(z);
-  return after_last_line_feed(from, limit);
+// The whole lines at the read position that end before `limit` and hold no byte 26: where the
+// last of them ends (the read position itself when there is none) and how many they are. One
+// pass counts the line feeds and looks for byte 26 at once.
+struct WholeLines {
+  const char* end;
+  int64_t count;
+};
+WholeLines whole_plain_lines(const LineFile& f, const char* limit) {
+  const char* from = f.buffer.get() + f.begin;
+  if (limit == from) return {from, 0};
+  const CountedSpan span = count_bytes_before(from, limit, kLineFeed, kControlZ);
+  const void* lf = ::memrchr(from, kLineFeed, static_cast<std::size_t>(span.end - from));
+  return {lf == nullptr ? from : static_cast<const char*>(lf) + 1, span.count};
 }
 
 // Consumes the `lines` whole lines from the read position to `to`.
 void pass_lines(LineFile& f, const char* to, int64_t lines) {
-  f.begin = static_cast<std::size_t>(to - f.buffer);
+  f.begin = static_cast<std::size_t>(to - f.buffer.get());
   f.next_line += lines;
 }
 
@@ -43,15 +40,16 @@ LineStatus skip_lines(LineFile& f, int64_t count, int64_t& passed) {
   passed = 0;
   LineField scratch;
   while (passed < count) {
-    const char* to = whole_plain_lines_end(f, f.buffer + f.end);
-    const char* from = f.buffer + f.begin;
-    if (to != from) {
-      int64_t lines = count_line_feeds(from, to);
+    const char* from = f.buffer.get() + f.begin;
+    const auto [to_end, whole] = whole_plain_lines(f, f.buffer.get() + f.end);
+    const char* to = to_end;
+    if (whole > 0) {
+      int64_t lines = whole;
       const int64_t want = count - passed;
       if (lines > want) {  // stop after the line feed of the last line wanted
         to = from;
         for (lines = 0; lines < want; ++lines) {
-          to = static_cast<const char*>(std::memchr(to, kLineFeed, static_cast<std::size_t>(f.buffer + f.end - to))) + 1;
+          to = static_cast<const char*>(std::memchr(to, kLineFeed, static_cast<std::size_t>(f.buffer.get() + f.end - to))) + 1;
         }
       }
       pass_lines(f, to, lines);
@@ -72,12 +70,11 @@ LineStatus read_until_found(LineFile& f, TextView text, LineField& into, int64_t
   const std::string_view head = trim(text);
   for (;;) {
     if (!head.empty()) {
-      const char* from = f.buffer + f.begin;
+      const char* from = f.buffer.get() + f.begin;
       const std::size_t size = f.end - f.begin;
       const char* hit = find_bytes(from, from + size, head);
-      const char* to = whole_plain_lines_end(f, hit != nullptr ? hit : from + size);
-      if (to != from) {
-        const int64_t lines = count_line_feeds(from, to);
+      const auto [to, lines] = whole_plain_lines(f, hit != nullptr ? hit : from + size);
+      if (lines > 0) {
         pass_lines(f, to, lines);
         passed += lines;
         continue;

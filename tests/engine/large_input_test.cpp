@@ -1,7 +1,7 @@
 // Inputs far beyond what a benchmark writes: a line of 100 MB, files of a million lines, a
 // million commands on one instruction line. Each is made at test time, run through the program
-// itself, and must end as specified with bounded memory (a line is held once, files are read as
-// a stream), leaving both files as they were.
+// itself, and must end as specified with bounded memory (a line is held only as far as
+// its first 1024 columns, files are read as a stream), leaving both files as they were.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -92,7 +92,7 @@ ChildEnd run_bounded(const testsupport::TempDir& dir, long allowance_kb) {
 
 const std::string kBanner = testsupport::banner("test.txt", "instr.txt");
 
-TEST(LargeInput, LineOf100MegabytesIsHeldOnceAndSteppedBackOver) {
+TEST(LargeInput, LineOf100MegabytesIsPassedOverAndSteppedBackOver) {
   constexpr long kLineBytes = 100L << 20;
   testsupport::TempDir dir;
   long written = 0;
@@ -107,8 +107,8 @@ TEST(LargeInput, LineOf100MegabytesIsHeldOnceAndSteppedBackOver) {
   });
   dir.write("instr.txt", "N1 < W =/ab/ N1 < W >/2.5/0.1/ P1 +3 < W >/12.5/0.1/ R/big/ X\n");
 
-  // The line is held whole, once: up to twice its size while its buffer grows.
-  const ChildEnd end = run_bounded(dir, 2 * (kLineBytes / 1024));
+  // Only the line's first columns are held: the read buffer does not grow.
+  const ChildEnd end = run_bounded(dir, 4 * kMiB);
   EXPECT_EQ(end.status, 0);
   EXPECT_EQ(end.out, kBanner +
                          "= Value=ab Target=ab\n"

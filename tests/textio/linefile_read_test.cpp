@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
@@ -43,6 +44,11 @@ struct ReadCase {
 // A case is named by its label, so that test names carry no raw bytes.
 void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.label; }
 
+// Read buffers that put line ends, carriage returns and lines of byte 26 across refills, make
+// lines longer than the buffer both shorter and longer than a field, and the normal size.
+const std::vector<std::size_t> kReadBufferSizes = {kMinReadBufferSize, 4, 5, 16, 1024, 1025, 1026, 4096,
+                                                   kReadBufferSize};
+
 class LineFileRead : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(LineFileRead, ReadsTheLinesThenEndOfFileAndLeavesTheFileUnchanged) {
@@ -53,21 +59,23 @@ TEST_P(LineFileRead, ReadsTheLinesThenEndOfFileAndLeavesTheFileUnchanged) {
   struct timespec old_times[2] = {{0, 0}, {3000000, 0}};
   ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old_times, 0), 0);
   const long long before = mtime_ns(path);
-  {
+  for (const std::size_t buffer_size : kReadBufferSizes) {
+    SCOPED_TRACE("read buffer of " + std::to_string(buffer_size) + " bytes");
     LineFile f;
+    f.buffer_size = buffer_size;
     ASSERT_EQ(open_error(f, path), "");
     LineField field;
     for (std::size_t i = 0; i < c.fields.size(); ++i) {
       ASSERT_EQ(read_line(f, field), LineStatus::kOk) << "line " << i + 1;
       EXPECT_EQ(field.bytes, c.fields[i]) << "line " << i + 1;
       EXPECT_EQ(field.view().length(), 1024);
-      EXPECT_EQ(f.next_line, static_cast<int32_t>(i + 2));
+      EXPECT_EQ(f.next_line, static_cast<int64_t>(i + 2));
     }
     const std::string last = field.bytes;
     EXPECT_EQ(read_line(f, field), LineStatus::kEndOfFile);
     EXPECT_EQ(field.bytes, last) << "a failed read stores nothing";
     EXPECT_EQ(read_line(f, field), LineStatus::kEndOfFile);
-    EXPECT_EQ(f.next_line, static_cast<int32_t>(c.fields.size() + 1));
+    EXPECT_EQ(f.next_line, static_cast<int64_t>(c.fields.size() + 1));
   }
   EXPECT_EQ(read_file(path), c.content);
   EXPECT_EQ(mtime_ns(path), before);
@@ -103,7 +111,12 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"Line1025WithCarriageReturn", x(1025) + "\r\nz\n", {x(1024), "z"}},
         ReadCase{"Line1024WithCarriageReturn", x(1024) + "\r\nz\n", {x(1024), "z"}},
         ReadCase{"LongerThanTheBuffer", "a\n" + x(200000) + "b\nc\n", {"a", x(1024), "c"}},
-        ReadCase{"LongUnterminatedLast", "a\n" + x(150000), {"a", x(1024)}}),
+        ReadCase{"LongUnterminatedLast", "a\n" + x(150000), {"a", x(1024)}},
+        ReadCase{"Line1025EndingInCarriageReturn", x(1024) + "\r\r\nz\n", {x(1024), "z"}},
+        ReadCase{"Line1023WithCarriageReturnsInside", x(1021) + "\r\r\r\n", {x(1021) + "\r\r"}},
+        ReadCase{"LongLineWithLineFeedFirstInTheNextBlock", x(4096) + "\n" + x(4095) + "\r\nend",
+                 {x(1024), x(1024), "end"}},
+        ReadCase{"LongLinesOfByte26", x(3000, '\x1a') + "\n\x1a\x1a\x1a\n\x1a\r\n", {x(1024, '\x1a'), "\x1a\x1a\x1a"}}),
     [](const ::testing::TestParamInfo<ReadCase>& test) { return test.param.label; });
 
 TEST(LineFileRead, ManyLinesAcrossBufferBoundaries) {
@@ -121,7 +134,7 @@ TEST(LineFileRead, ManyLinesAcrossBufferBoundaries) {
   ASSERT_EQ(open_error(f, path), "");
   expected.push_back(kEnd);
   EXPECT_EQ(read_all(f), expected);
-  EXPECT_LE(f.capacity, kInitialBufferSize) << "memory grows only with the longest line";
+  EXPECT_EQ(f.capacity, kReadBufferSize) << "the buffer never grows";
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -132,7 +145,7 @@ struct StepCase {
   std::string label;
   std::string content;
   std::vector<std::string> script;
-  int32_t next_line;  // the next-line number at the end
+  int64_t next_line;  // the next-line number at the end
 };
 
 void run_script(LineFile& f, const std::vector<std::string>& script) {
@@ -165,10 +178,14 @@ TEST_P(LineFileStepBack, FollowsTheScript) {
   TempDir dir;
   const std::string path = dir / "steps.txt";
   write_file(path, c.content);
-  LineFile f;
-  ASSERT_EQ(open_error(f, path), "");
-  run_script(f, c.script);
-  EXPECT_EQ(f.next_line, c.next_line);
+  for (const std::size_t buffer_size : kReadBufferSizes) {
+    SCOPED_TRACE("read buffer of " + std::to_string(buffer_size) + " bytes");
+    LineFile f;
+    f.buffer_size = buffer_size;
+    ASSERT_EQ(open_error(f, path), "");
+    run_script(f, c.script);
+    EXPECT_EQ(f.next_line, c.next_line);
+  }
   EXPECT_EQ(read_file(path), c.content);
 }
 
@@ -192,7 +209,11 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"EmptyLines", "\n\n\nx\n", {"R=", "R=", "R=", "R=x", "B", "B", "B", "R=", "R=", "R=x"}, 5},
         StepCase{"LongLine", "s\n" + x(2000) + "\nt\n", {"R=s", "R=" + x(1024), "R=t", "B", "B", "R=" + x(1024), "R=t"}, 4},
         StepCase{"ReadAgainAfterStepBack", kFive, {"R=1", "R=2", "B", "R=2", "B", "R=2", "B", "B", "R=1"}, 2},
-        StepCase{"ThreeBackFromFive", kFive, {"R=1", "R=2", "R=3", "R=4", "R=5", "B", "B", "B", "R=3", "R=4"}, 5}),
+        StepCase{"ThreeBackFromFive", kFive, {"R=1", "R=2", "R=3", "R=4", "R=5", "B", "B", "B", "R=3", "R=4"}, 5},
+        StepCase{"OverLinesLongerThanTheBuffer", "a\n" + x(5000) + "\r\n" + x(3000, 'y') + "\nb\n" + x(2000, 'z'),
+                 {"R=a", "R=" + x(1024), "R=" + x(1024, 'y'), "R=b", "R=" + x(1024, 'z'), "R!-1", "B", "B", "B",
+                  "B", "R=" + x(1024, 'y'), "B", "B", "B", "R=a", "R=" + x(1024)},
+                 3}),
     [](const ::testing::TestParamInfo<StepCase>& test) { return test.param.label; });
 
 TEST(LineFileStepBack, BeyondTheBufferOverManyLines) {
@@ -209,7 +230,7 @@ TEST(LineFileStepBack, BeyondTheBufferOverManyLines) {
   // Back over every line but the first, then read the rest again.
   for (int i = kLines; i >= 2; --i) {
     ASSERT_EQ(step_back(f), LineStatus::kOk) << i;
-    ASSERT_EQ(f.next_line, i);
+    ASSERT_EQ(f.next_line, static_cast<int64_t>(i));
   }
   ASSERT_EQ(read_line(f, field), LineStatus::kOk);
   EXPECT_EQ(field.bytes, "line 2");
@@ -265,7 +286,7 @@ TEST(LineFileStepBack, OverLinesLongerThanTheRereadBlock) {
     ASSERT_EQ(read_line(f, field), LineStatus::kOk);
   }
   EXPECT_EQ(f.next_line, 4);
-  EXPECT_LE(f.capacity, std::size_t{8} << 20) << "buffer follows the longest line only";
+  EXPECT_EQ(f.capacity, kReadBufferSize) << "a long line leaves the buffer as it was";
 }
 
 // Random reads and step backs against a model of the file's lines: bursts of reads and bursts of
@@ -298,7 +319,7 @@ void check_against_model(const std::vector<std::string>& fields, LineFile& f, un
           --next;
         }
       }
-      ASSERT_EQ(f.next_line, static_cast<int32_t>(next + 1)) << "burst " << burst;
+      ASSERT_EQ(f.next_line, static_cast<int64_t>(next + 1)) << "burst " << burst;
     }
   }
 }
@@ -369,7 +390,7 @@ TEST(LineFileStepBack, RandomWithATinyBuffer) {
     }
     write_file(dir / "t.txt", m.content);
     LineFile f;
-    f.buffer_limit = 256;
+    f.buffer_size = 256;
     ASSERT_EQ(open_error(f, dir / "t.txt"), "");
     check_against_model(m.fields, f, seed, 1000, 100);
     EXPECT_EQ(f.capacity, 256u);
@@ -379,52 +400,74 @@ TEST(LineFileStepBack, RandomWithATinyBuffer) {
 // ---------------------------------------------------------------------------------------------
 // Failures of reading and stepping back.
 
-TEST(LineFileRead, LineThatCannotBeHeldIsStatus22AndStoresNothing) {
-  TempDir dir;
-  write_file(dir / "big.txt", "short\n" + x(5000) + "\nafter\n");
-  LineFile f;
-  f.buffer_limit = 4096;
-  ASSERT_EQ(open_error(f, dir / "big.txt"), "");
-  LineField field;
-  ASSERT_EQ(read_line(f, field), LineStatus::kOk);
-  EXPECT_EQ(read_line(f, field), LineStatus::kLineTooLong);
-  EXPECT_EQ(field.bytes, "short");
-  EXPECT_EQ(f.next_line, 2);
+// Runs fn in a child whose address space is capped at what it uses now plus `room` bytes; the
+// child's exit status is what fn returns, or -1 when the cap cannot be set.
+int run_with_address_space_room(std::size_t room, const std::function<int()>& fn) {
+  const pid_t pid = ::fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    const std::string status = read_file("/proc/self/status");
+    const auto at = status.find("VmSize:");
+    if (at == std::string::npos) ::_exit(255);
+    rlimit cap{};
+    ::getrlimit(RLIMIT_AS, &cap);
+    cap.rlim_cur = static_cast<rlim_t>(std::stoull(status.substr(at + 7)) * 1024 + room);
+    if (::setrlimit(RLIMIT_AS, &cap) != 0) ::_exit(255);
+    ::_exit(fn());
+  }
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status) == 255 ? -1 : WEXITSTATUS(status);
 }
 
-TEST(LineFileRead, MemoryExhaustedIsStatus22) {
-  // In a child whose address space is capped, a sparse file of 1 GiB of NUL bytes is one line
-  // whose buffer cannot grow.
+// A sparse file: `head`, then `nul_bytes` NUL bytes that take no disk space, then `tail`.
+void write_sparse(const std::string& path, const std::string& head, off_t nul_bytes, const std::string& tail) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, head.data(), head.size()), static_cast<ssize_t>(head.size()));
+  ASSERT_EQ(::lseek(fd, nul_bytes, SEEK_CUR), static_cast<off_t>(head.size()) + nul_bytes);
+  ASSERT_EQ(::write(fd, tail.data(), tail.size()), static_cast<ssize_t>(tail.size()));
+  ::close(fd);
+}
+
+TEST(LineFileRead, LineOfAGibibyteIsReadInLittleMemory) {
+  // Under a cap of 64 MiB more than the process holds, a file that is one line of 1 GiB of NUL
+  // bytes reads as its first 1024 columns, and the line after it follows.
   if (testsupport::kAddressSanitizer) {
     GTEST_SKIP() << "the address sanitizer does not run under a capped address space";
   }
   TempDir dir;
   const std::string path = dir / "sparse.bin";
-  {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::ftruncate(fd, off_t{1} << 30), 0);
-    ::close(fd);
-  }
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    LineFile f;
-    if (open_line_file(f, 11, testing::name_field(path).view())) ::_exit(100);
-    rlimit cap{};
-    ::getrlimit(RLIMIT_AS, &cap);
-    std::string status = read_file("/proc/self/status");
-    const auto at = status.find("VmSize:");
-    const rlim_t used = std::stoull(status.substr(at + 7)) * 1024;
-    cap.rlim_cur = used + (rlim_t{256} << 20);
-    if (::setrlimit(RLIMIT_AS, &cap) != 0) ::_exit(101);
+  write_sparse(path, "", off_t{1} << 30, "\nafter");
+  LineFile f;
+  ASSERT_EQ(open_error(f, path), "");
+  const int status = run_with_address_space_room(std::size_t{64} << 20, [&] {
     LineField field;
-    ::_exit(static_cast<int>(read_line(f, field)));
+    if (read_line(f, field) != LineStatus::kOk || field.bytes != std::string(1024, '\0')) return 1;
+    if (read_line(f, field) != LineStatus::kOk || field.bytes != "after") return 2;
+    if (step_back(f) != LineStatus::kOk || step_back(f) != LineStatus::kOk) return 3;
+    if (read_line(f, field) != LineStatus::kOk || field.bytes != std::string(1024, '\0')) return 4;
+    return read_line(f, field) == LineStatus::kOk && read_line(f, field) == LineStatus::kEndOfFile ? 0 : 5;
+  });
+  EXPECT_EQ(status, 0);
+}
+
+TEST(LineFileRead, ReadBufferThatCannotBeAllocatedIsStatus22AndStoresNothing) {
+  if (testsupport::kAddressSanitizer) {
+    GTEST_SKIP() << "the address sanitizer does not run under a capped address space";
   }
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(LineStatus::kLineTooLong));
+  TempDir dir;
+  write_file(dir / "a.txt", "a\n");
+  LineFile f;
+  f.buffer_size = std::size_t{256} << 20;  // far more than the room left
+  ASSERT_EQ(open_error(f, dir / "a.txt"), "");
+  const int status = run_with_address_space_room(std::size_t{16} << 20, [&] {
+    LineField field;
+    assign(field, "kept");
+    const LineStatus read = read_line(f, field);
+    return read == LineStatus::kOutOfMemory && field.bytes == "kept" && f.next_line == 1 ? 0 : 1;
+  });
+  EXPECT_EQ(status, 0);
 }
 
 TEST(LineFileRead, OperatingSystemReadFailureIsStatus39) {
@@ -451,6 +494,7 @@ TEST(LineFileStepBack, RereadOrRepositionFailureIsStatus23) {
   LineFile f;
   ASSERT_EQ(open_error(f, dir / "a.txt"), "");
   LineField field;
+  f.buffer_size = 4096;
   while (f.file_offset == 0) ASSERT_EQ(read_line(f, field), LineStatus::kOk);
   // The buffer now begins past the file's start. Replace the descriptor by a pipe's: lseek and
   // pread fail on it.

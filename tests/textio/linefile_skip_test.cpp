@@ -29,7 +29,7 @@ TEST(FindBytes, FindsTheFirstOccurrenceLikeAPlainSearch) {
   std::mt19937 rng(7);
   for (int round = 0; round < 300; ++round) {
     // A small alphabet makes partial matches and end-byte pairs common.
-    std::string hay(rng() % 400, ' ');
+    std::string hay(rng() % (round % 3 == 0 ? 5000 : 400), ' ');
     for (char& c : hay) c = "ab\n "[rng() % 4];
     std::string needle(1 + rng() % 6, ' ');
     for (char& c : needle) c = "ab\n "[rng() % 4];
@@ -42,9 +42,9 @@ TEST(FindBytes, FindsTheFirstOccurrenceLikeAPlainSearch) {
   }
 }
 
-TEST(FindBytes, MatchesAtEveryPlaceOfABlockAndAtTheVeryEnd) {
+TEST(FindBytes, MatchesAtEveryPlaceOfAStretchAndAtTheVeryEnd) {
   const std::string needle = "Total time =";
-  for (std::size_t at = 0; at < 200; ++at) {
+  for (std::size_t at = 0; at < 2200; ++at) {
     std::string hay(at, 'T');
     hay += needle;
     hay += std::string(at % 3, '=');
@@ -72,6 +72,24 @@ TEST(CountBytes, CountsEveryOccurrence) {
   }
   const std::string all(1000, '\n');  // more than a byte-sized tally can hold in one block
   EXPECT_EQ(count_bytes(all.data(), all.data() + all.size(), '\n'), 1000);
+}
+
+TEST(CountBytesBefore, CountsUpToTheFirstStopByte) {
+  std::mt19937 rng(9);
+  for (int round = 0; round < 200; ++round) {
+    // Long runs of line feeds overflow byte-sized tallies; a stop byte at any place, or none.
+    std::string s(rng() % 40000, 'x');
+    for (char& c : s) c = rng() % (round % 2 ? 2 : 50) == 0 ? 'x' : '\n';
+    const std::size_t stop_at = rng() % (s.size() + 2);
+    if (stop_at < s.size()) s[stop_at] = '\x1a';
+    for (std::size_t start : {std::size_t{0}, s.size() / 3}) {
+      const std::size_t end = std::min(s.find('\x1a', start), s.size());
+      const CountedSpan got = count_bytes_before(s.data() + start, s.data() + s.size(), '\n', '\x1a');
+      ASSERT_EQ(got.end, s.data() + end) << "round " << round;
+      ASSERT_EQ(got.count, std::count(s.begin() + static_cast<std::ptrdiff_t>(start), s.begin() + static_cast<std::ptrdiff_t>(end), '\n'))
+          << "round " << round;
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -152,7 +170,7 @@ struct Pair {
   LineFile plain;
   LineFile fast;
   Pair(const std::string& path, std::size_t buffer, int64_t lines_first) {
-    plain.first_capacity = fast.first_capacity = buffer;
+    plain.buffer_size = fast.buffer_size = buffer;
     EXPECT_EQ(open_error(plain, path), "");
     EXPECT_EQ(open_error(fast, path), "");
     LineField field;
@@ -163,7 +181,7 @@ struct Pair {
   }
 };
 
-const std::vector<std::size_t> kBufferSizes = {1, 3, 16, 61, 200, 4096, kInitialBufferSize};
+const std::vector<std::size_t> kBufferSizes = {kMinReadBufferSize, 4, 16, 61, 200, 1025, 4096, kReadBufferSize};
 
 // A file of lines built from pieces that make the rules of a line count: carriage returns
 // inside and at the end, byte 26 alone and among other bytes, blanks at the end, lines longer
@@ -260,7 +278,7 @@ TEST(ReadUntilFound, ThroughManyRefillsKeepsTheBufferSmall) {
   EXPECT_EQ(passed, 200001);
   EXPECT_EQ(field.bytes, "Total time = 123.45 s");
   EXPECT_EQ(f.next_line, 200002);
-  EXPECT_EQ(f.capacity, kInitialBufferSize);
+  EXPECT_EQ(f.capacity, kReadBufferSize);
   // Back over the line found and the one before it, which the fast path never stored.
   ASSERT_EQ(step_back(f), LineStatus::kOk);
   ASSERT_EQ(step_back(f), LineStatus::kOk);
@@ -286,7 +304,7 @@ TEST(SkipLines, ThroughManyRefillsKeepsTheBufferSmall) {
   EXPECT_EQ(skip_lines(f, 5, passed), LineStatus::kEndOfFile);
   EXPECT_EQ(passed, 1) << "the last line without a line feed is a line";
   EXPECT_EQ(f.next_line, 300002);
-  EXPECT_EQ(f.capacity, kInitialBufferSize);
+  EXPECT_EQ(f.capacity, kReadBufferSize);
 }
 
 TEST(SkipLines, StopsAtALineOfByte26AndStepsBackOverIt) {
@@ -306,16 +324,42 @@ TEST(SkipLines, StopsAtALineOfByte26AndStepsBackOverIt) {
   EXPECT_EQ(field.bytes, "b");
 }
 
-TEST(SkipLines, LineTooLongForTheBufferIsStatus22) {
+TEST(SkipLines, PassesLinesLongerThanTheBuffer) {
   TempDir dir;
   const std::string path = dir / "big.txt";
-  write_file(path, "short\n" + std::string(5000, 'x') + "\nafter\n");
+  write_file(path, "short\n" + std::string(5000, 'x') + "\nafter\n" + std::string(9000, 'y') + "\nlast\n");
   LineFile f;
-  f.buffer_limit = 4096;
+  f.buffer_size = 4096;
   ASSERT_EQ(open_error(f, path), "");
   int64_t passed = 0;
-  EXPECT_EQ(skip_lines(f, 3, passed), LineStatus::kLineTooLong);
-  EXPECT_EQ(passed, 1);
+  EXPECT_EQ(skip_lines(f, 4, passed), LineStatus::kOk);
+  EXPECT_EQ(passed, 4);
+  LineField field;
+  ASSERT_EQ(read_line(f, field), LineStatus::kOk);
+  EXPECT_EQ(field.bytes, "last");
+  ASSERT_EQ(step_back(f), LineStatus::kOk);
+  ASSERT_EQ(step_back(f), LineStatus::kOk);
+  ASSERT_EQ(read_line(f, field), LineStatus::kOk);
+  EXPECT_EQ(field.bytes, std::string(1024, 'y'));
+  EXPECT_EQ(f.capacity, 4096u);
+}
+
+TEST(SkipLines, LineNumbersGoOnPast2To31) {
+  // A file of more than 2^31 lines is too large for a test: the count starts just below it.
+  TempDir dir;
+  const std::string path = dir / "n.txt";
+  write_file(path, std::string(20, '\n'));
+  LineFile f;
+  ASSERT_EQ(open_error(f, path), "");
+  constexpr int64_t kStart = INT32_MAX - 5;
+  f.next_line = kStart;
+  int64_t passed = 0;
+  ASSERT_EQ(skip_lines(f, 10, passed), LineStatus::kOk);
+  LineField field;
+  ASSERT_EQ(read_line(f, field), LineStatus::kOk);
+  EXPECT_EQ(f.next_line, kStart + 11);
+  ASSERT_EQ(step_back(f), LineStatus::kOk);
+  EXPECT_EQ(f.next_line, kStart + 10);
 }
 
 }  // namespace
