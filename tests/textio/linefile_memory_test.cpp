@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "support/child_run.h"
@@ -51,6 +52,9 @@ struct MemoryCase {
   std::function<void(const testsupport::TempDir&)> make_files;  // test.txt and instr.txt
   std::string report;  // the report line the run must print
 };
+
+// A case is shown by its label, so that test names and messages carry no raw bytes.
+void PrintTo(const MemoryCase& c, std::ostream* os) { *os << c.label; }
 
 class WholeRunMemory : public ::testing::TestWithParam<MemoryCase> {};
 
