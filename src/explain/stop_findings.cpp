@@ -20,6 +20,16 @@ std::string command_text(const engine::CommandSite& site) {
 
 bool is_blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
+// A line where the text of F (nearly) stands, the place underlined.
+ShownLine shown_match(const NearMatch& m) {
+  ShownLine shown;
+  shown.number = m.line;
+  shown.text = m.line_text;
+  shown.field_first = m.column;
+  shown.field_last = m.column + m.length - 1;
+  return shown;
+}
+
 Finding search_ran_off(const engine::EndEvent& event, const EndContext& context) {
   const std::string_view text =
       event.argument.length > 0 ? event.argument.text.substr(0, static_cast<std::size_t>(event.argument.length)) : "";
@@ -46,23 +56,13 @@ Finding search_ran_off(const engine::EndEvent& event, const EndContext& context)
     f.notes.push_back("a near match, differing " + how + ", stands on line " + std::to_string(m.line) + ", column " +
                       std::to_string(m.column) + ": " +
                       quoted(m.line_text.substr(static_cast<std::size_t>(m.column - 1), static_cast<std::size_t>(m.length))));
-    ShownLine shown;
-    shown.number = m.line;
-    shown.text = m.line_text;
-    shown.field_first = m.column;
-    shown.field_last = m.column + m.length - 1;
-    f.shown.push_back(shown);
+    f.shown.push_back(shown_match(m));
   }
   if (story.exact_before) {
     const NearMatch& m = *story.exact_before;
     f.notes.push_back("the text stands on line " + std::to_string(m.line) + ", column " + std::to_string(m.column) +
                       ", before the place the search began: F never looks back (P goes back to earlier lines)");
-    ShownLine shown;
-    shown.number = m.line;
-    shown.text = m.line_text;
-    shown.field_first = m.column;
-    shown.field_last = m.column + m.length - 1;
-    f.shown.push_back(shown);
+    f.shown.push_back(shown_match(m));
   }
   if (!story.near_after && !story.exact_before) {
     f.notes.push_back("the text stands nowhere in the test file, not even up to case or blanks");
