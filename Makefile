@@ -36,10 +36,10 @@ demo: program
 package: build
 	cd $(BUILD) && cpack -G DEB
 
-# Times the validator beside the floors of its workloads on generated data (minutes, about 1.2 GB
+# Times the programs beside the floors of their workloads on generated data (minutes, about 1.2 GB
 # under the build folder, deleted afterwards). Not part of test.
 bench: program
-	cmake --build $(BUILD) --target kxvalid_bench_programs
+	cmake --build $(BUILD) -j $(JOBS) --target kxvalid-explain kxvalid-draft kxvalid_bench_programs
 	bash bench/run.sh $(BUILD)/kxvalid $(BUILD)/bench $(BUILD)/bench-data
 
 # Every test under AddressSanitizer and UndefinedBehaviorSanitizer.

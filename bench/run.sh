@@ -14,6 +14,7 @@
 #   BENCH_SCAN_BYTES=1073741824  size of the scanned file
 #   BENCH_CHECK_LINES=1000000    lines of the checks workload
 #   BENCH_LONG_BYTES=100000000   length of the long line
+#   BENCH_DRAFT_BYTES=100000000  size of the output kxvalid-draft drafts from
 #   BENCH_KEEP=1                 keep the data afterwards
 #
 # A row is one call of `row`; a program that builds on the validator adds its workloads the same
@@ -30,12 +31,16 @@ startup_runs=${BENCH_STARTUP_RUNS:-300}
 scan_bytes=${BENCH_SCAN_BYTES:-1073741824}
 check_lines=${BENCH_CHECK_LINES:-1000000}
 long_bytes=${BENCH_LONG_BYTES:-100000000}
-memory_limit_mib=8
+draft_bytes=${BENCH_DRAFT_BYTES:-100000000}
+program_memory_limit_mib=8
+# The drafter maps its reference and lets its pages go as it drafts: some of them count as resident.
+draft_memory_limit_mib=16
+memory_limit_mib=$program_memory_limit_mib
 
 mkdir -p "$data"
 data=$(cd "$data" && pwd)
 cleanup() {
-  if [ -z "${BENCH_KEEP:-}" ]; then rm -f "$data"/scan.txt "$data"/long.txt "$data"/checks.* "$data"/*.ins "$data"/stdout.txt; fi
+  if [ -z "${BENCH_KEEP:-}" ]; then rm -f "$data"/scan.txt "$data"/long.txt "$data"/draft.txt "$data"/checks.* "$data"/*.ins "$data"/stdout.txt; fi
 }
 trap cleanup EXIT
 
@@ -118,40 +123,52 @@ row start-up "cat (floor)" 1.0 "$startup_runs" cat "$alpha/alpha.out" "$alpha/al
 row long-line kxvalid program "$runs" "$kxvalid" "$data/long.txt" "$data/long.ins"
 row long-line "dd bs=1M" - "$runs" dd if="$data/long.txt" of=/dev/null bs=1M status=none
 
-size_mib=$(awk -v b="$(wc -c < "$data/scan.txt")" 'BEGIN { printf "%.0f", b / 1048576 }')
-echo
-echo "Workloads: scan and skip read a file of $size_mib MiB and $lines lines; checks makes $check_lines"
-echo "numeric checks, one per instruction line; start-up runs the alpha example; long-line reads a"
-echo "line of $long_bytes bytes twice and steps back over it once. Median of $runs runs ($startup_runs"
-echo "for start-up) after a warm-up run; standard output goes to a file. Each command runs in turn"
-echo "with the validator; the ratio is the median over those pairs of runs of the validator's time"
-echo "divided by the command's; a floor's target is the highest ratio allowed. Memory: the largest"
-echo "peak resident set of the runs."
-echo
-printf "$row_format\n" workload command "median (s)" "kxvalid / it" "peak MiB" "target"
-echo "|-----------|----------------------------|-----------:|-------------:|---------:|----------------------|"
-printf '%s\n' "${rows[@]}"
-for note in "${skipped[@]+"${skipped[@]}"}"; do echo "$note"; done
-[ -n "${BENCH_KEEP:-}" ] && echo "Data kept in $data"
-
-# kxvalid-explain beside kxvalid on the checks workload: at most 3 times kxvalid's time, and its
-# memory as flat as kxvalid's (under 8 MiB for a million checks).
+# kxvalid-explain watches the checks workload: at most 3 times kxvalid's time, memory as flat.
 explainer=$(dirname "$kxvalid")/kxvalid-explain
 if [ -x "$explainer" ]; then
   if ! "$explainer" "$data/checks.out" "$data/checks.ins" > /dev/null; then
     echo "bench: kxvalid-explain did not pass on $data/checks.out" >&2
     exit 1
   fi
-  echo "  checks: kxvalid-explain ..." >&2
-  explain_base=$(median_seconds "$runs" "$kxvalid" "$data/checks.out" "$data/checks.ins")
-  explain_time=$(median_seconds "$runs" "$explainer" "$data/checks.out" "$data/checks.ins")
-  explain_mib=$(peak_mib "$explainer" "$data/checks.out" "$data/checks.ins")
-  echo
-  echo "kxvalid-explain on the checks workload (median of $runs runs each, timed one after the other):"
-  awk -v e="$explain_time" -v k="$explain_base" -v m="$explain_mib" 'BEGIN {
-    ratio = k > 0 ? e / k : 0
-    printf "| checks   | kxvalid-explain | %8.4f s | kxvalid %8.4f s | %.2f x kxvalid, at most 3: %s | peak %s MiB, under 8: %s |\n",
-      e, k, ratio, (k > 0 && ratio <= 3 ? "met" : "MISSED"), m, (m == "-" ? "not known" : m < 8 ? "met" : "MISSED")
-  }'
+  row explain kxvalid-explain program "$runs" "$explainer" "$data/checks.out" "$data/checks.ins"
+  row explain "kxvalid (bound)" 3 "$runs" "$kxvalid" "$data/checks.out" "$data/checks.ins"
+else
+  skipped+=("explain: kxvalid-explain is not built beside kxvalid")
 fi
+
+# kxvalid-draft drafts from a 100 MB output (the first lines of the scanned file): seconds, and
+# memory that does not grow with the output (the draft itself goes to a file). The draft must
+# pass when validated, or its time means nothing.
+drafter=$(dirname "$kxvalid")/kxvalid-draft
+if [ -x "$drafter" ]; then
+  head -c "$draft_bytes" "$data/scan.txt" | sed '$d' > "$data/draft.txt"
+  "$drafter" --name draft "$data/draft.txt" > "$data/draft.ins"
+  expect_tally "$data/draft.txt" "$data/draft.ins"
+  draft_mib=$(awk -v b="$(wc -c < "$data/draft.txt")" 'BEGIN { printf "%.0f", b / 1048576 }')
+  memory_limit_mib=$draft_memory_limit_mib
+  row draft kxvalid-draft program "$runs" "$drafter" "$data/draft.txt"
+  row draft "wc -l" - "$runs" wc -l "$data/draft.txt"
+  memory_limit_mib=$program_memory_limit_mib
+else
+  skipped+=("draft: kxvalid-draft is not built beside kxvalid")
+fi
+
+size_mib=$(awk -v b="$(wc -c < "$data/scan.txt")" 'BEGIN { printf "%.0f", b / 1048576 }')
+echo
+echo "Workloads: scan and skip read a file of $size_mib MiB and $lines lines; checks makes $check_lines"
+echo "numeric checks, one per instruction line; start-up runs the alpha example; long-line reads a"
+echo "line of $long_bytes bytes twice and steps back over it once; explain watches the checks"
+echo "workload; draft writes an instruction file from the first ${draft_mib:-?} MiB of the scanned file."
+echo "Median of $runs runs ($startup_runs for start-up) after a warm-up run; standard output goes to a"
+echo "file. Each command runs in turn with its workload's program (the first row); the ratio is the"
+echo "median over those pairs of runs of the program's time divided by the command's; a floor's target"
+echo "is the highest ratio allowed. Memory: the largest peak resident set of the runs, held under"
+echo "$program_memory_limit_mib MiB ($draft_memory_limit_mib MiB for the drafter, whose mapped reference counts in part)."
+echo
+printf "$row_format\n" workload command "median (s)" "program / it" "peak MiB" "target"
+echo "|-----------|----------------------------|-----------:|-------------:|---------:|----------------------|"
+printf '%s\n' "${rows[@]}"
+for note in "${skipped[@]+"${skipped[@]}"}"; do echo "$note"; done
+[ -n "${BENCH_KEEP:-}" ] && echo "Data kept in $data"
+
 exit 0
