@@ -266,37 +266,38 @@ int with_permissions(const std::function<int()>& fn) {
   return ::geteuid() == 0 ? testing::run_unprivileged(fn) : fn();
 }
 
-TEST(LineFileOpen, NoReadPermissionIsCondition9) {
-  TempDir dir;
-  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-  const std::string path = dir / "secret.txt";
-  write_file(path, "hidden\n");
-  ASSERT_EQ(::chmod(path.c_str(), 0200), 0);
-  const int result = with_permissions([&] {
-    LineFile f;
-    const auto failure = open_line_file(f, kUnitTestFile, name_field(path).view());
-    if (!failure) return 1;
-    if (failure->os_errno != EACCES || failure->path != path) return 2;
-    return exit_status(failure->condition);
-  });
-  ASSERT_NE(result, 250) << "cannot give up root";
-  EXPECT_EQ(result, exit_status(Condition::kAccessDenied));
-}
-
-TEST(LineFileOpen, MissingFileThatCannotBeCreatedIsCondition9) {
-  TempDir dir;
-  ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
-  const std::string path = dir / "new.txt";
-  const int result = with_permissions([&] {
-    LineFile f;
-    const auto failure = open_line_file(f, kUnitTestFile, name_field(path).view());
-    if (!failure) return 1;
-    if (failure->os_errno != EACCES) return 2;
-    return exit_status(failure->condition);
-  });
-  ASSERT_NE(result, 250) << "cannot give up root";
-  EXPECT_EQ(result, exit_status(Condition::kAccessDenied));
-  EXPECT_FALSE(std::filesystem::exists(path));
+// Refusals for access, met as an unprivileged user (root would be let in): a file that cannot be
+// read, and a missing file in a folder where it cannot be created. Neither leaves a file behind.
+TEST(LineFileOpen, AccessRefusalsAreCondition9) {
+  const struct {
+    const char* label;
+    mode_t folder_mode;
+    bool file_exists;
+    mode_t file_mode;
+  } cases[] = {
+      {"no read permission", 0755, true, 0200},
+      {"missing file in a folder that cannot be written", 0555, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    const std::string path = dir / "file.txt";
+    if (c.file_exists) {
+      write_file(path, "hidden\n");
+      ASSERT_EQ(::chmod(path.c_str(), c.file_mode), 0);
+    }
+    ASSERT_EQ(::chmod(dir.path().c_str(), c.folder_mode), 0);
+    const int result = with_permissions([&] {
+      LineFile f;
+      const auto failure = open_line_file(f, kUnitTestFile, name_field(path).view());
+      if (!failure) return 1;
+      if (failure->os_errno != EACCES || failure->path != path) return 2;
+      return exit_status(failure->condition);
+    });
+    ASSERT_NE(result, 250) << "cannot give up root";
+    EXPECT_EQ(result, exit_status(Condition::kAccessDenied));
+    EXPECT_EQ(std::filesystem::exists(path), c.file_exists);
+  }
 }
 
 TEST(LineFileOpen, FileWithoutWritePermissionIsOpenedReadOnly) {
