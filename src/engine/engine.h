@@ -12,6 +12,7 @@
 #include "textio/condition.h"
 #include "textio/field.h"
 #include "textio/linefile.h"
+#include "textio/outline.h"
 #include "textio/runio.h"
 
 namespace engine {
@@ -39,7 +40,15 @@ struct Ending {
 struct Output {
   textio::Out channels;
   std::string line;  // the line being built; kept from line to line so that a line costs no allocation
+  textio::RealSlotMemo real_slots;  // the reals of the last check lines, written
   Ending ending;
+};
+
+// The text of a > argument that read last and the number it gave: instruction files repeat
+// their tolerances, and a repeated text reads to the same number.
+struct ArgumentMemo {
+  std::string text;  // without the blanks before it; empty: nothing read yet
+  double value = 0.0;
 };
 
 // The instruction reader: the instruction file and what is left of its current line.
@@ -48,6 +57,8 @@ struct Reader {
   Field<textio::kLineColumns> rest;          // CMDLINE: the unread rest of the line, left-adjusted
   int64_t line_number = 0;                   // instruction lines read
   int32_t columns_taken = 0;                 // columns taken off the front of the line as read
+  ArgumentMemo target_memo;                  // the last target and tolerance that gave a number
+  ArgumentMemo tolerance_memo;
   // Only while a tool watches: the current line as read, which argument views point into.
   bool keep_lines = false;
   std::string line_as_read;

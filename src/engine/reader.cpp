@@ -1,7 +1,9 @@
 // The instruction reader: takes one command off the front of the rest of the instruction line,
 // reading the next line of the instruction file only when nothing but blanks is left.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "engine/engine.h"
 #include "textio/numread.h"
@@ -81,11 +83,25 @@ RunEnd argument_failure(const Reader& r, Output& output, int32_t first, int32_t 
 
 // Reads a > argument (target or tolerance) that begins in column `first` of the rest and ends
 // before its closing delimiter in column j (0 when there is none); the columns before `first`
-// are blanks. Such a reading keeps no status: any failure ends the run.
-RunEnd read_argument(const Reader& r, Output& output, int32_t first, int32_t j, double& value) {
-  const textio::NumStatus status = textio::read_real(columns(r, 1, j - 1), value);
-  if (status == textio::NumStatus::kOk) return textio::kGoOn;
-  return argument_failure(r, output, first, j, status);
+// are blanks. Such a reading keeps no status: any failure ends the run. A null value leaves
+// `value` as it was.
+RunEnd read_argument(const Reader& r, Output& output, int32_t first, int32_t j, double& value, ArgumentMemo& memo) {
+  std::string_view text = columns(r, 1, j - 1);
+  text.remove_prefix(std::min(text.find_first_not_of(kBlank), text.size()));
+  if (!text.empty() && text == memo.text) {
+    value = memo.value;
+    return textio::kGoOn;
+  }
+  // NaN is never read, so it shows whether the reading gave a number (a null value gives none).
+  double read = std::numeric_limits<double>::quiet_NaN();
+  const textio::NumStatus status = textio::read_real(text, read);
+  if (status != textio::NumStatus::kOk) return argument_failure(r, output, first, j, status);
+  if (!std::isnan(read)) {
+    value = read;
+    memo.text.assign(text);
+    memo.value = read;
+  }
+  return textio::kGoOn;
 }
 
 // Where an argument of > stands in the line as read, for a watching tool.
@@ -120,12 +136,12 @@ RunEnd target_command(Reader& r, Command& c, Output& output) {
   const int32_t j1 = find_delimiter(r, delimiter);
   c.target_part = part_as_read(r, 3, j1);
   c.tolerance_part = {};
-  if (RunEnd e = read_argument(r, output, 3, j1, c.target)) return e;
+  if (RunEnd e = read_argument(r, output, 3, j1, c.target, r.target_memo)) return e;
   c.integer_mode = columns(r, 1, j1 - 1).find('.') == std::string_view::npos;
   blank_columns(r, j1);
   const int32_t j2 = find_delimiter(r, delimiter);
   c.tolerance_part = part_as_read(r, j1 + 1, j2);
-  if (RunEnd e = read_argument(r, output, j1 + 1, j2, c.tolerance)) return e;
+  if (RunEnd e = read_argument(r, output, j1 + 1, j2, c.tolerance, r.tolerance_memo)) return e;
   cut_text(c, j2);
   keep_from(r, j2 + 1);
   return textio::kGoOn;

@@ -181,4 +181,21 @@ void append_real_slot(std::string& line, double x) {
   line += tail;
 }
 
+void append_real_slot(std::string& line, double x, RealSlotMemo& memo) {
+  const auto bits = std::bit_cast<uint64_t>(x);
+  for (int i = 0; i < memo.filled; ++i) {
+    if (memo.bits[static_cast<std::size_t>(i)] == bits) {
+      line.append(memo.slots[static_cast<std::size_t>(i)].data(), kSlotColumns);
+      return;
+    }
+  }
+  const std::size_t start = line.size();
+  append_real_slot(line, x);
+  const auto entry = static_cast<std::size_t>(memo.next);
+  memo.bits[entry] = bits;
+  line.copy(memo.slots[entry].data(), kSlotColumns, start);
+  memo.next = (memo.next + 1) % RealSlotMemo::kEntries;
+  if (memo.filled < RealSlotMemo::kEntries) ++memo.filled;
+}
+
 }  // namespace textio
