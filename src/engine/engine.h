@@ -54,7 +54,9 @@ struct ArgumentMemo {
 // The instruction reader: the instruction file and what is left of its current line.
 struct Reader {
   textio::LineFile file;                     // unit 12
-  Field<textio::kLineColumns> rest;          // CMDLINE: the unread rest of the line, left-adjusted
+  // CMDLINE, the unread rest of the line, left-adjusted: the line's bytes from columns_taken on,
+  // 1024 columns with the blanks after them. Taking columns off moves no byte.
+  Field<textio::kLineColumns> line;
   int64_t line_number = 0;                   // instruction lines read
   int32_t columns_taken = 0;                 // columns taken off the front of the line as read
   ArgumentMemo target_memo;                  // the last target and tolerance that gave a number

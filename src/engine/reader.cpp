@@ -14,20 +14,28 @@ namespace {
 
 using textio::kBlank;
 
+// The stored bytes of the rest.
+std::string_view rest_bytes(const Reader& r) {
+  return std::string_view(r.line.bytes).substr(static_cast<std::size_t>(r.columns_taken));
+}
+
+// The character in column `col` of the rest; blanks beyond its stored bytes.
+char rest_at(const Reader& r, int32_t col) { return TextView(rest_bytes(r)).at(col); }
+
 // The stored bytes of columns a to b of the rest (the blanks after them implied); empty when b < a.
 std::string_view columns(const Reader& r, int32_t a, int32_t b) {
-  const std::string_view line = r.rest.bytes;
+  const std::string_view line = rest_bytes(r);
   if (b < a || static_cast<std::size_t>(a) > line.size()) return {};
   return line.substr(static_cast<std::size_t>(a - 1), static_cast<std::size_t>(b - a + 1));
 }
 
-// Columns 1 to b of the rest become blanks.
+// Columns 1 to b of the rest become blanks (those beyond its stored bytes already are).
 void blank_columns(Reader& r, int32_t b) {
   if (b < 1) return;
-  std::string& line = r.rest.bytes;
-  const auto end = static_cast<std::size_t>(b);
-  if (line.size() < end) line.resize(end, kBlank);
-  std::fill_n(line.begin(), end, kBlank);
+  const auto from = static_cast<std::size_t>(r.columns_taken);
+  const std::size_t end = std::min(r.line.bytes.size(), from + static_cast<std::size_t>(b));
+  std::fill(r.line.bytes.begin() + static_cast<std::ptrdiff_t>(from),
+            r.line.bytes.begin() + static_cast<std::ptrdiff_t>(end), kBlank);
 }
 
 // Blanks out the columns of the command text after column `last` (all of them when last is 0).
@@ -39,28 +47,29 @@ void cut_text(Command& c, int32_t last) {
 // them: what copying the whole line and cutting it after `last` gives, for a command that has
 // not changed the rest.
 void set_text(const Reader& r, Command& c, int32_t last) {
-  c.text.bytes.assign(r.rest.bytes, 0, static_cast<std::size_t>(last));
+  const std::string_view rest = rest_bytes(r);
+  // Cleared and appended: the bytes stay in the text's own storage, with no check for overlap.
+  c.text.bytes.clear();
+  c.text.bytes.append(rest.data(), std::min(rest.size(), static_cast<std::size_t>(last)));
   if (!c.text.bytes.empty()) c.text.bytes[0] = c.letter;
 }
 
 // The rest becomes its columns `first` to 1024, left-adjusted: the columns before `first` and
-// the blanks after them go in one erase, and count as taken off the front.
+// the blanks after them count as taken off the front.
 void keep_from(Reader& r, int32_t first) {
-  std::string& line = r.rest.bytes;
-  const std::size_t from = std::min(static_cast<std::size_t>(first - 1), line.size());
-  std::size_t text = line.find_first_not_of(kBlank, from);
-  if (text == std::string::npos) text = line.size();
-  std::memmove(line.data(), line.data() + text, line.size() - text);
-  line.resize(line.size() - text);
+  const std::string_view rest = rest_bytes(r);
+  const std::size_t from = std::min(static_cast<std::size_t>(first - 1), rest.size());
+  std::size_t text = rest.find_first_not_of(kBlank, from);
+  if (text == std::string_view::npos) text = rest.size();
   r.columns_taken += static_cast<int32_t>(text);
 }
 
 // Column of the first `delimiter` in the rest, 0 when there is none. A blank is also found in
 // the blanks after the stored bytes.
 int32_t find_delimiter(const Reader& r, char delimiter) {
-  const std::string& line = r.rest.bytes;
+  const std::string_view line = rest_bytes(r);
   const std::size_t at = line.find(delimiter);
-  if (at != std::string::npos) return static_cast<int32_t>(at) + 1;
+  if (at != std::string_view::npos) return static_cast<int32_t>(at) + 1;
   if (delimiter == kBlank && line.size() < static_cast<std::size_t>(textio::kLineColumns)) {
     return static_cast<int32_t>(line.size()) + 1;
   }
@@ -112,7 +121,7 @@ LinePart part_as_read(const Reader& r, int32_t first, int32_t j) {
 
 void count_command(Reader& r, Command& c) {
   int32_t k = 1;
-  while (k < textio::kLineColumns && textio::is_digit(r.rest.at(k + 1))) ++k;
+  while (k < textio::kLineColumns && textio::is_digit(rest_at(r, k + 1))) ++k;
   // The count's status is never looked at: whatever the reading stored stands, and a count
   // without digits leaves the count as it was.
   static_cast<void>(textio::read_int(columns(r, 2, k), c.count));
@@ -121,7 +130,7 @@ void count_command(Reader& r, Command& c) {
 }
 
 void text_command(Reader& r, Command& c) {
-  const char delimiter = r.rest.at(2);
+  const char delimiter = rest_at(r, 2);
   blank_columns(r, 2);
   const int32_t j = find_delimiter(r, delimiter);
   textio::assign(c.argument, columns(r, 3, j - 1));
@@ -131,7 +140,7 @@ void text_command(Reader& r, Command& c) {
 }
 
 RunEnd target_command(Reader& r, Command& c, Output& output) {
-  const char delimiter = r.rest.at(2);
+  const char delimiter = rest_at(r, 2);
   blank_columns(r, 2);
   const int32_t j1 = find_delimiter(r, delimiter);
   c.target_part = part_as_read(r, 3, j1);
@@ -151,18 +160,18 @@ RunEnd target_command(Reader& r, Command& c, Output& output) {
 
 RunEnd read_command(Reader& r, Command& c, Output& output) {
   for (;;) {
-    while (textio::is_blank(r.rest.view())) {
-      if (textio::read_line(r.file, r.rest) != textio::LineStatus::kOk) {
+    while (textio::is_blank(rest_bytes(r))) {
+      if (textio::read_line(r.file, r.line) != textio::LineStatus::kOk) {
         c.letter = ' ';  // no command is running; the error line names the last one read
         return error_stop(output, c, "End of Instruction Stream");
       }
       ++r.line_number;
       r.columns_taken = 0;
-      if (r.keep_lines) r.line_as_read = r.rest.bytes;
+      if (r.keep_lines) r.line_as_read = r.line.bytes;
       keep_from(r, 1);  // left-adjusted
     }
 
-    char letter = r.rest.at(1);
+    char letter = rest_at(r, 1);
     if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
     c.letter = letter;
     c.line = r.line_number;
@@ -171,20 +180,25 @@ RunEnd read_command(Reader& r, Command& c, Output& output) {
     if (letter == '!') {
       // A comment: the rest of the line is dropped, and the next command comes from the next line.
       set_text(r, c, textio::kLineColumns);
-      r.rest.bytes.clear();
+      r.columns_taken = static_cast<int32_t>(r.line.bytes.size());
       continue;
     }
-    if (textio::member(letter, "+-NP")) {
-      count_command(r, c);
-    } else if (textio::member(letter, "F=R")) {
-      set_text(r, c, textio::kLineColumns);  // cut once the closing delimiter is found
-      text_command(r, c);
-    } else if (letter == '>') {
-      set_text(r, c, textio::kLineColumns);
-      if (RunEnd e = target_command(r, c, output)) return e;
-    } else {
-      set_text(r, c, 1);
-      keep_from(r, 2);
+    switch (letter) {
+      case '+': case '-': case 'N': case 'P':
+        count_command(r, c);
+        break;
+      case 'F': case '=': case 'R':
+        set_text(r, c, textio::kLineColumns);  // cut once the closing delimiter is found
+        text_command(r, c);
+        break;
+      case '>':
+        set_text(r, c, textio::kLineColumns);
+        if (RunEnd e = target_command(r, c, output)) return e;
+        break;
+      default:
+        set_text(r, c, 1);
+        keep_from(r, 2);
+        break;
     }
     return textio::kGoOn;
   }
