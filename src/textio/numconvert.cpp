@@ -129,6 +129,35 @@ bool read_common_form(std::string_view field, double& value) {
   return true;
 }
 
+bool read_plain_decimal(std::string_view text, std::size_t pos, double& value) {
+  bool negative = false;
+  if (pos < text.size() && is_sign(text[pos])) negative = text[pos++] == '-';
+  uint64_t digits = 0;
+  int count = 0;
+  int decimals = -1;  // digits after the point; -1 before the point
+  bool digit_seen = false;
+  for (; pos < text.size(); ++pos) {
+    const char c = text[pos];
+    if (is_digit(c)) {
+      if (count == 15) return false;
+      digits = digits * 10 + static_cast<uint64_t>(c - '0');
+      if (digits != 0) ++count;  // leading zeros do not count
+      if (decimals >= 0) ++decimals;
+      digit_seen = true;
+    } else if (c == '.' && decimals < 0) {
+      decimals = 0;
+    } else if (is_terminator(c)) {
+      break;
+    } else {
+      return false;
+    }
+  }
+  if (!digit_seen || decimals > kLargestExactPower) return false;
+  const double magnitude = static_cast<double>(digits) / kExactPowersOfTen[decimals > 0 ? decimals : 0];
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
 RealOutcome to_double(std::string_view field, double& value) {
   if (read_common_form(field, value)) return RealOutcome::kValue;
   std::size_t pos = 0;
