@@ -479,6 +479,7 @@ TEST(ReadReal, CommonFormAndLongWayGiveTheSameDouble) {
         {mantissa + "/", mantissa + "D0/"},
         {mantissa + ")", mantissa + "D0)"},
         {mantissa + "\t-", mantissa + "D0\t-"},
+        {"-000" + digits_only + "0", "-000" + digits_only + "0D0"},  // leading zeros are not significant
     };
     for (const auto& [common, other] : pairs) {
       double a = kOld;
