@@ -44,8 +44,8 @@ struct Output {
   Ending ending;
 };
 
-// The text of a > argument that read last and the number it gave: instruction files repeat
-// their tolerances, and a repeated text reads to the same number.
+// The text of a > argument that read last and the number it gave: a repeated text reads to the
+// same number.
 struct ArgumentMemo {
   std::string text;  // without the blanks before it; empty: nothing read yet
   double value = 0.0;
@@ -59,7 +59,8 @@ struct Reader {
   Field<textio::kLineColumns> line;
   int64_t line_number = 0;                   // instruction lines read
   int32_t columns_taken = 0;                 // columns taken off the front of the line as read
-  ArgumentMemo target_memo;                  // the last target and tolerance that gave a number
+  // The last tolerance that gave a number. Tolerances repeat from check to check; targets
+  // seldom do, and remembering them would cost more than it saves.
   ArgumentMemo tolerance_memo;
   // Only while a tool watches: the current line as read, which argument views point into.
   bool keep_lines = false;

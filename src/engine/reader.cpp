@@ -93,12 +93,12 @@ RunEnd argument_failure(const Reader& r, Output& output, int32_t first, int32_t 
 // Reads a > argument (target or tolerance) that begins in column `first` of the rest and ends
 // before its closing delimiter in column j (0 when there is none); the columns before `first`
 // are blanks. Such a reading keeps no status: any failure ends the run. A null value leaves
-// `value` as it was.
-RunEnd read_argument(const Reader& r, Output& output, int32_t first, int32_t j, double& value, ArgumentMemo& memo) {
+// `value` as it was. With a memo, a text that repeats the one read last gives its number again.
+RunEnd read_argument(const Reader& r, Output& output, int32_t first, int32_t j, double& value, ArgumentMemo* memo) {
   std::string_view text = columns(r, 1, j - 1);
   text.remove_prefix(std::min(text.find_first_not_of(kBlank), text.size()));
-  if (!text.empty() && text == memo.text) {
-    value = memo.value;
+  if (memo != nullptr && !text.empty() && text == memo->text) {
+    value = memo->value;
     return textio::kGoOn;
   }
   // NaN is never read, so it shows whether the reading gave a number (a null value gives none).
@@ -107,8 +107,10 @@ RunEnd read_argument(const Reader& r, Output& output, int32_t first, int32_t j, 
   if (status != textio::NumStatus::kOk) return argument_failure(r, output, first, j, status);
   if (!std::isnan(read)) {
     value = read;
-    memo.text.assign(text);
-    memo.value = read;
+    if (memo != nullptr) {
+      memo->text.assign(text);
+      memo->value = read;
+    }
   }
   return textio::kGoOn;
 }
@@ -145,12 +147,12 @@ RunEnd target_command(Reader& r, Command& c, Output& output) {
   const int32_t j1 = find_delimiter(r, delimiter);
   c.target_part = part_as_read(r, 3, j1);
   c.tolerance_part = {};
-  if (RunEnd e = read_argument(r, output, 3, j1, c.target, r.target_memo)) return e;
+  if (RunEnd e = read_argument(r, output, 3, j1, c.target, nullptr)) return e;
   c.integer_mode = columns(r, 1, j1 - 1).find('.') == std::string_view::npos;
   blank_columns(r, j1);
   const int32_t j2 = find_delimiter(r, delimiter);
   c.tolerance_part = part_as_read(r, j1 + 1, j2);
-  if (RunEnd e = read_argument(r, output, j1 + 1, j2, c.tolerance, r.tolerance_memo)) return e;
+  if (RunEnd e = read_argument(r, output, j1 + 1, j2, c.tolerance, &r.tolerance_memo)) return e;
   cut_text(c, j2);
   keep_from(r, j2 + 1);
   return textio::kGoOn;

@@ -128,7 +128,6 @@ TEST(Reader, RepeatedArgumentsReadAsWhenReadAfresh) {
   Command a;
   Command b;
   for (int i = 0; i < 1000; ++i) {
-    forgetting.target_memo = {};
     forgetting.tolerance_memo = {};
     const RunEnd end_a = read_command(remembering, a, output);
     const RunEnd end_b = read_command(forgetting, b, output);
