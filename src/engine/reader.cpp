@@ -121,14 +121,24 @@ LinePart part_as_read(const Reader& r, int32_t first, int32_t j) {
   return LinePart{r.columns_taken + first, std::max(j - first, 0)};
 }
 
+// The digits after a count letter as the count: what reading them as an integer gives (the
+// count's status is never looked at), so a count above 2^31-1 reads as 0. Without digits the
+// count stays as it was.
+void read_count(std::string_view digits, int32_t& count) {
+  if (digits.empty()) return;
+  constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
+  int64_t value = 0;  // saturates just past the range
+  for (const char d : digits) value = std::min(kMax + 1, value * 10 + (d - '0'));
+  count = value > kMax ? 0 : static_cast<int32_t>(value);
+}
+
 void count_command(Reader& r, Command& c) {
-  int32_t k = 1;
-  while (k < textio::kLineColumns && textio::is_digit(rest_at(r, k + 1))) ++k;
-  // The count's status is never looked at: whatever the reading stored stands, and a count
-  // without digits leaves the count as it was.
-  static_cast<void>(textio::read_int(columns(r, 2, k), c.count));
-  set_text(r, c, k);
-  keep_from(r, k + 1);
+  const std::string_view rest = rest_bytes(r);
+  std::size_t k = 1;  // the letter and the digits after it
+  while (k < textio::kLineColumns && k < rest.size() && textio::is_digit(rest[k])) ++k;
+  read_count(rest.substr(1, k - 1), c.count);
+  set_text(r, c, static_cast<int32_t>(k));
+  keep_from(r, static_cast<int32_t>(k) + 1);
 }
 
 void text_command(Reader& r, Command& c) {

@@ -10,6 +10,7 @@
 
 #include "engine/engine.h"
 #include "support/temp_dir.h"
+#include "textio/numread.h"
 #include "textio/termination.h"
 
 namespace engine {
@@ -138,6 +139,26 @@ TEST(Reader, RepeatedArgumentsReadAsWhenReadAfresh) {
     ASSERT_EQ(std::bit_cast<uint64_t>(a.tolerance), std::bit_cast<uint64_t>(b.tolerance)) << "command " << i;
   }
   ::close(output.channels.out_fd);
+}
+
+TEST(Reader, CountDigitsReadAsAnInteger) {
+  // The count of + - N P is what reading its digits as an integer stores; a reading that
+  // fails stores 0, and a letter without digits keeps the count before it.
+  uint64_t state = 3;
+  std::string line = "N5 ";
+  std::vector<std::string> expected = {"N 5 [N5]"};
+  int32_t count = 5;
+  for (int i = 0; i < 300; ++i) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    std::string digits = std::to_string(state >> (state % 64));
+    digits = std::string(static_cast<std::size_t>(state % 3), '0') + digits.substr(0, 1 + (state >> 8) % 12);
+    if (i % 7 == 0) digits.clear();
+    static_cast<void>(textio::read_int(digits, count));
+    const char letter = "+-NP"[i % 4];
+    line += std::string(1, letter) + digits + (i % 20 == 19 ? "\n" : " ");
+    expected.push_back(std::string(1, letter) + " " + std::to_string(count) + " [" + letter + digits + "]");
+  }
+  EXPECT_EQ(deliver(line), expected);
 }
 
 TEST(Reader, EndOfInstructionsNamesTheLastComment) {
