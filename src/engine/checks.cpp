@@ -87,11 +87,11 @@ RunEnd check_number(Output& output, const Command& command, const Cursor& cursor
   } else {
     passed = std::fabs(last.value - command.target) < command.tolerance;
     line = "> Value="sv;
-    textio::append_real_slot(line, last.value);
+    textio::append_real_slot(line, last.value, output.real_slots);
     line += " Target="sv;
-    textio::append_real_slot(line, command.target);
+    textio::append_real_slot(line, command.target, output.real_slots);
     line += " Tolerance="sv;
-    textio::append_real_slot(line, command.tolerance);
+    textio::append_real_slot(line, command.tolerance, output.real_slots);
   }
   if (RunEnd e = textio::finish_line(output.channels, line)) return e;
   return count_outcome(output, tally, passed);

@@ -1,6 +1,7 @@
 // The test-file cursor: moving through the test file by whole lines, and the cursor commands
 // that move within the current line.
 #include <algorithm>
+#include <string_view>
 
 #include "engine/engine.h"
 
@@ -12,13 +13,16 @@ bool is_number_char(char c) { return textio::is_digit(c) || c == '-' || c == '+'
 
 // Moves the cursor right while `keep_going` holds for the character under it, at most to 1025.
 // Before the first line the cursor starts from column 1 of the (blank) line.
+// The stored bytes are looked at directly; the blanks after them are all alike, so one look
+// tells whether the cursor stops at the first of them or runs past the end.
 template <typename Pred>
 void scan_right(Cursor& cursor, Pred keep_going) {
   if (cursor.column > kLastColumn) return;
-  cursor.column = std::max(cursor.column, 1);
-  while (keep_going(cursor.line.at(cursor.column))) {
-    if (++cursor.column == kPastEnd) return;
-  }
+  const std::string_view stored = cursor.line.bytes;
+  auto column = static_cast<std::size_t>(std::max(cursor.column, 1));
+  while (column <= stored.size() && keep_going(stored[column - 1])) ++column;
+  if (column > stored.size() && keep_going(textio::kBlank)) column = kPastEnd;
+  cursor.column = static_cast<int32_t>(column);
 }
 
 // Counts lines passed as if each had been read: the line number grows and the cursor is at column 1.

@@ -12,6 +12,7 @@
 #include "textio/condition.h"
 #include "textio/field.h"
 #include "textio/linefile.h"
+#include "textio/outline.h"
 #include "textio/runio.h"
 
 namespace engine {
@@ -39,15 +40,28 @@ struct Ending {
 struct Output {
   textio::Out channels;
   std::string line;  // the line being built; kept from line to line so that a line costs no allocation
+  textio::RealSlotMemo real_slots;  // the reals of the last check lines, written
   Ending ending;
+};
+
+// The text of a > argument that read last and the number it gave: a repeated text reads to the
+// same number.
+struct ArgumentMemo {
+  std::string text;  // without the blanks before it; empty: nothing read yet
+  double value = 0.0;
 };
 
 // The instruction reader: the instruction file and what is left of its current line.
 struct Reader {
   textio::LineFile file;                     // unit 12
-  Field<textio::kLineColumns> rest;          // CMDLINE: the unread rest of the line, left-adjusted
+  // CMDLINE, the unread rest of the line, left-adjusted: the line's bytes from columns_taken on,
+  // 1024 columns with the blanks after them. Taking columns off moves no byte.
+  Field<textio::kLineColumns> line;
   int64_t line_number = 0;                   // instruction lines read
   int32_t columns_taken = 0;                 // columns taken off the front of the line as read
+  // The last tolerance that gave a number. Tolerances repeat from check to check; targets
+  // seldom do, and remembering them would cost more than it saves.
+  ArgumentMemo tolerance_memo;
   // Only while a tool watches: the current line as read, which argument views point into.
   bool keep_lines = false;
   std::string line_as_read;

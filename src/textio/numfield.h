@@ -35,6 +35,11 @@ enum class RealOutcome {
 // the value is too large or too small for a double. A field it reads passes check_syntax.
 bool read_common_form(std::string_view field, double& value);
 
+// Reads a plain decimal at `pos` of `text` (a sign, digits with at most one point, at most 15
+// significant digits and 22 decimals) that a terminator or the end of the text ends, in one pass;
+// false, with `value` unchanged, for anything else. What it reads, read_common_form reads alike.
+bool read_plain_decimal(std::string_view text, std::size_t pos, double& value);
+
 // Converts a field that passed check_syntax to the nearest double.
 RealOutcome to_double(std::string_view field, double& value);
 

@@ -124,6 +124,8 @@ NumStatus read_value(std::string_view text, Target target) {
     if (first == ')') return NumStatus::kSyntax;
     if (const char letter = truth_letter_at(text, pos); letter != 0) return store_truth(letter, target);
 
+    // Most values are plain decimals, read in one pass; anything else is judged the long way.
+    if (target.real != nullptr && numfield::read_plain_decimal(text, pos, *target.real)) return NumStatus::kOk;
     const std::size_t end = numfield::field_end(text, pos);
     const std::string_view field = text.substr(pos, end - pos);
     const bool counted = end < text.size() && text[end] == '*';

@@ -2,6 +2,7 @@
 // Every completed line, with its line feed, is handed to the operating system in one write.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,6 +22,19 @@ std::string int_slot(int32_t v, int w);
 // exact binary value of x; an exact tie rounds half-even. Zero and negative zero: ' 0.0000000000'
 // and four blanks. NaN and infinities never reach the slot; they would print as 17 asterisks.
 void append_real_slot(std::string& line, double x);
+
+// The reals written last and their slots. A check line repeats its reals: the tolerance from
+// check to check, and the target in the value's slot when the value hits it exactly.
+struct RealSlotMemo {
+  static constexpr int kEntries = 4;
+  std::array<uint64_t, kEntries> bits{};                   // the doubles, bit for bit
+  std::array<std::array<char, kSlotColumns>, kEntries> slots{};
+  int filled = 0;                                          // entries in use
+  int next = 0;                                            // the entry the next new real replaces
+};
+
+// append_real_slot through the memo: the same 17 columns, written once per distinct double.
+void append_real_slot(std::string& line, double x, RealSlotMemo& memo);
 
 // Writes one complete line (a line feed is added) to standard output in one write.
 // A refused write ends the run as the unhandled failure "cannot write output" (condition 38).

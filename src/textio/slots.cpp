@@ -1,6 +1,7 @@
 // The numeric slots of fixed-layout lines: the integer slot of width w and the 17-column
 // general real slot with 11 significant digits.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -124,20 +125,28 @@ bool eleven_digits(double magnitude, char (&digits)[kSignificant], int& k) {
 
 }  // namespace
 
-void append_real_slot(std::string& line, double x) {
+namespace {
+
+using Slot = std::array<char, kRealWidth>;
+
+void fill_asterisks(Slot& slot) { slot.fill('*'); }
+
+// The 17 columns of the real slot for x into `slot`.
+void write_real_slot(double x, Slot& slot) {
   if (std::isnan(x) || std::isinf(x)) {  // never reaches the slot
-    line.append(kRealWidth, '*');
+    fill_asterisks(slot);
     return;
   }
   if (x == 0.0) {
     // Zero, and negative zero without its sign.
-    line += " 0.0000000000    ";
+    constexpr std::string_view kZero = " 0.0000000000    ";
+    kZero.copy(slot.data(), slot.size());
     return;
   }
   char digits[kSignificant];
   int k = 0;
   if (!eleven_digits(std::fabs(x), digits, k)) {
-    line.append(kRealWidth, '*');
+    fill_asterisks(slot);
     return;
   }
   const bool negative = std::signbit(x);
@@ -159,7 +168,7 @@ void append_real_slot(std::string& line, double x) {
     // Exponent form: 0.ddddddddddd and the exponent, in 17 columns.
     const int exp_length = exponent_text(k, exponent);
     if (exp_length == 0) {
-      line.append(kRealWidth, '*');
+      fill_asterisks(slot);
       return;
     }
     number[used++] = '.';
@@ -171,14 +180,38 @@ void append_real_slot(std::string& line, double x) {
   const bool zero_fits = below_one && sign + used + 1 <= width;
   const int length = sign + (zero_fits ? 1 : 0) + used;
   if (length > width) {
-    line.append(kRealWidth, '*');
+    fill_asterisks(slot);
     return;
   }
-  line.append(static_cast<std::size_t>(width - length), ' ');
-  if (negative) line += '-';
-  if (zero_fits) line += '0';
-  line.append(number, static_cast<std::size_t>(used));
-  line += tail;
+  char* out = std::fill_n(slot.data(), width - length, ' ');
+  if (negative) *out++ = '-';
+  if (zero_fits) *out++ = '0';
+  out = std::copy_n(number, used, out);
+  tail.copy(out, tail.size());
+}
+
+}  // namespace
+
+void append_real_slot(std::string& line, double x) {
+  Slot slot;
+  write_real_slot(x, slot);
+  line.append(slot.data(), slot.size());
+}
+
+void append_real_slot(std::string& line, double x, RealSlotMemo& memo) {
+  const auto bits = std::bit_cast<uint64_t>(x);
+  for (int i = 0; i < memo.filled; ++i) {
+    if (memo.bits[static_cast<std::size_t>(i)] == bits) {
+      line.append(memo.slots[static_cast<std::size_t>(i)].data(), kSlotColumns);
+      return;
+    }
+  }
+  const auto entry = static_cast<std::size_t>(memo.next);
+  memo.bits[entry] = bits;
+  write_real_slot(x, memo.slots[entry]);
+  line.append(memo.slots[entry].data(), kSlotColumns);
+  memo.next = (memo.next + 1) % RealSlotMemo::kEntries;
+  if (memo.filled < RealSlotMemo::kEntries) ++memo.filled;
 }
 
 }  // namespace textio

@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <bit>
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/engine.h"
 #include "support/temp_dir.h"
+#include "textio/numread.h"
 #include "textio/termination.h"
 
 namespace engine {
@@ -100,6 +103,62 @@ TEST(Reader, DeliversTheCommandsOfEachLine) {
   for (const Row& row : rows) {
     EXPECT_EQ(deliver(row.line), row.commands) << "instruction line: " << row.line;
   }
+}
+
+TEST(Reader, RepeatedArgumentsReadAsWhenReadAfresh) {
+  // One reader keeps the texts of the arguments it read; the other forgets them before each
+  // command. Null values (",", "2*") keep the number before them, so the order matters.
+  const std::vector<std::string> texts = {"0.001", "  0.001", "0.001 ", "1E3",  "1D3", "1q-2", "-7.",
+                                          "+4",    "3000000000", ",",   " , ", "2*",  "2*5", "0.0010"};
+  testsupport::TempDir dir;
+  std::string lines;
+  uint64_t state = 7;
+  for (int i = 0; i < 400; ++i) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    const std::string& target = texts[(state >> 33) % texts.size()];
+    const std::string& tolerance = texts[(state >> 45) % texts.size()];
+    lines += (i % 3 == 0 ? ">/" : "N1 >/") + target + "/" + tolerance + "/\n";
+  }
+  const std::string name = dir.write("instr.txt", lines);
+  Output output;
+  output.channels.out_fd = output.channels.err_fd = ::open("/dev/null", O_WRONLY);
+  Reader remembering;
+  Reader forgetting;
+  ASSERT_FALSE(textio::open_line_file(remembering.file, textio::kUnitInstructionFile, name));
+  ASSERT_FALSE(textio::open_line_file(forgetting.file, textio::kUnitInstructionFile, name));
+  Command a;
+  Command b;
+  for (int i = 0; i < 1000; ++i) {
+    forgetting.tolerance_memo = {};
+    const RunEnd end_a = read_command(remembering, a, output);
+    const RunEnd end_b = read_command(forgetting, b, output);
+    ASSERT_EQ(end_a, end_b) << "command " << i;
+    if (end_a) break;
+    ASSERT_EQ(describe(a), describe(b)) << "command " << i;
+    ASSERT_EQ(std::bit_cast<uint64_t>(a.target), std::bit_cast<uint64_t>(b.target)) << "command " << i;
+    ASSERT_EQ(std::bit_cast<uint64_t>(a.tolerance), std::bit_cast<uint64_t>(b.tolerance)) << "command " << i;
+  }
+  ::close(output.channels.out_fd);
+}
+
+TEST(Reader, CountDigitsReadAsAnInteger) {
+  // The count of + - N P is what reading its digits as an integer stores; a reading that
+  // fails stores 0, and a letter without digits keeps the count before it.
+  uint64_t state = 3;
+  std::string line = "N5 ";
+  std::vector<std::string> expected = {"N 5 [N5]"};
+  int32_t count = 5;
+  for (int i = 0; i < 300; ++i) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    std::string digits = std::to_string(state >> (state % 64));
+    digits = std::string(static_cast<std::size_t>(state % 3), '0') + digits.substr(0, 1 + (state >> 8) % 12);
+    if (i % 7 == 0) digits.clear();
+    static_cast<void>(textio::read_int(digits, count));
+    const char letter = "+-NP"[i % 4];
+    line += std::string(1, letter) + digits + (i % 20 == 19 ? "\n" : " ");
+    expected.push_back(std::string(1, letter) + " " + std::to_string(count) + " [" + letter + digits + "]");
+  }
+  EXPECT_EQ(deliver(line), expected);
 }
 
 TEST(Reader, EndOfInstructionsNamesTheLastComment) {

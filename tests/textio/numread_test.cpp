@@ -451,8 +451,9 @@ TEST(ReadInt, OtherFormsAreReadAsRealsAndTruncated) {
 }
 
 // The common forms (a plain decimal, "digits.digits e exponent") are read directly; the same
-// number written with the letter D (or an exponent without a letter) is read the long way. Both must give the same double, bit for
-// bit, including roundings, signed zeros, subnormals, overflow and underflow.
+// number written with the letter D (or an exponent without a letter) is read the long way. Both
+// must give the same double, bit for bit, including roundings, signed zeros, subnormals, overflow
+// and underflow, whatever ends the field.
 TEST(ReadReal, CommonFormAndLongWayGiveTheSameDouble) {
   uint64_t state = 99;
   const auto next = [&state] {
@@ -472,6 +473,13 @@ TEST(ReadReal, CommonFormAndLongWayGiveTheSameDouble) {
         {mantissa + "e" + sign + digits, mantissa + "D" + sign + digits},
         {mantissa + "e" + sign + digits, mantissa + sign + digits},
         {mantissa, mantissa + "D0"},  // a plain decimal, the shortest way of all
+        // A plain decimal ended by what may follow a value: read in one pass, and alike.
+        {mantissa + " 9", mantissa + "D0 9"},
+        {mantissa + ",2", mantissa + "D0,2"},
+        {mantissa + "/", mantissa + "D0/"},
+        {mantissa + ")", mantissa + "D0)"},
+        {mantissa + "\t-", mantissa + "D0\t-"},
+        {"-000" + digits_only + "0", "-000" + digits_only + "0D0"},  // leading zeros are not significant
     };
     for (const auto& [common, other] : pairs) {
       double a = kOld;

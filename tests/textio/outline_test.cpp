@@ -329,6 +329,28 @@ TEST(RealSlot, PowersOfTwoFromTheSmallestSubnormal) {
   }
 }
 
+TEST(RealSlot, MemoWritesWhatTheSlotWrites) {
+  // Reals drawn from a pool smaller and larger than the memo, so that entries are found, missed
+  // and replaced; zero and negative zero are distinct doubles with the same slot.
+  const std::vector<double> pool = {0.001, 1234.56789, -1234.56789, 0.0, -0.0, 1e300, 5e-324, 0.1,
+                                    7.0, 99999999999.5, -2.5e-7, 123456789012.0};
+  uint64_t state = 12345;
+  for (const std::size_t kinds : {std::size_t{2}, std::size_t{4}, std::size_t{5}, pool.size()}) {
+    RealSlotMemo memo;
+    std::string through_memo;
+    std::string plain;
+    for (int i = 0; i < 2000; ++i) {
+      state = state * 6364136223846793005u + 1442695040888963407u;
+      const double x = pool[(state >> 33) % kinds];
+      through_memo = "> ";
+      append_real_slot(through_memo, x, memo);
+      plain = "> ";
+      append_real_slot(plain, x);
+      ASSERT_EQ(through_memo, plain) << std::hexfloat << x << " with " << kinds << " kinds";
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Whole lines. Each output line must arrive as one write, line feed included.
 
