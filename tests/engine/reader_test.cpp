@@ -20,7 +20,9 @@ namespace {
 std::string describe(const Command& c) {
   std::ostringstream s;
   s << c.letter;
-  const std::string text(textio::trim(c.text.view()));
+  std::string built;
+  append_command_text(built, c);
+  const std::string text(textio::trim(built));
   if (std::string_view("+-NP").find(c.letter) != std::string_view::npos) {
     s << ' ' << c.count;
   } else if (std::string_view("F=R").find(c.letter) != std::string_view::npos) {
