@@ -33,8 +33,8 @@ struct RealSlotMemo {
   int next = 0;                                            // the entry the next new real replaces
 };
 
-// append_real_slot through the memo: the same 17 columns, written once per distinct double.
-void append_real_slot(std::string& line, double x, RealSlotMemo& memo);
+// The same 17 columns at `at`, through the memo: built once per distinct double. Returns the end.
+char* put_real_slot(char* at, double x, RealSlotMemo& memo);
 
 // Writes one complete line (a line feed is added) to standard output in one write.
 // A refused write ends the run as the unhandled failure "cannot write output" (condition 38).

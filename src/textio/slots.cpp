@@ -250,20 +250,19 @@ void append_real_slot(std::string& line, double x) {
   line.append(slot.data(), slot.size());
 }
 
-void append_real_slot(std::string& line, double x, RealSlotMemo& memo) {
+char* put_real_slot(char* at, double x, RealSlotMemo& memo) {
   const auto bits = std::bit_cast<uint64_t>(x);
   for (int i = 0; i < memo.filled; ++i) {
     if (memo.bits[static_cast<std::size_t>(i)] == bits) {
-      line.append(memo.slots[static_cast<std::size_t>(i)].data(), kSlotColumns);
-      return;
+      return std::copy_n(memo.slots[static_cast<std::size_t>(i)].data(), kSlotColumns, at);
     }
   }
   const auto entry = static_cast<std::size_t>(memo.next);
   memo.bits[entry] = bits;
   write_real_slot(x, memo.slots[entry]);
-  line.append(memo.slots[entry].data(), kSlotColumns);
   memo.next = (memo.next + 1) % RealSlotMemo::kEntries;
   if (memo.filled < RealSlotMemo::kEntries) ++memo.filled;
+  return std::copy_n(memo.slots[entry].data(), kSlotColumns, at);
 }
 
 }  // namespace textio

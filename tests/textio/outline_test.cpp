@@ -359,8 +359,8 @@ TEST(RealSlot, MemoWritesWhatTheSlotWrites) {
     for (int i = 0; i < 2000; ++i) {
       state = state * 6364136223846793005u + 1442695040888963407u;
       const double x = pool[(state >> 33) % kinds];
-      through_memo = "> ";
-      append_real_slot(through_memo, x, memo);
+      through_memo = "> " + std::string(kSlotColumns, '?');
+      put_real_slot(through_memo.data() + 2, x, memo);
       plain = "> ";
       append_real_slot(plain, x);
       ASSERT_EQ(through_memo, plain) << std::hexfloat << x << " with " << kinds << " kinds";
