@@ -252,17 +252,19 @@ void append_real_slot(std::string& line, double x) {
 
 char* put_real_slot(char* at, double x, RealSlotMemo& memo) {
   const auto bits = std::bit_cast<uint64_t>(x);
-  for (int i = 0; i < memo.filled; ++i) {
-    if (memo.bits[static_cast<std::size_t>(i)] == bits) {
-      return std::copy_n(memo.slots[static_cast<std::size_t>(i)].data(), kSlotColumns, at);
+  const uint64_t now = ++memo.puts;
+  std::size_t oldest = 0;
+  for (std::size_t i = 0; i < RealSlotMemo::kEntries; ++i) {
+    if (memo.last_used[i] != 0 && memo.bits[i] == bits) {
+      memo.last_used[i] = now;
+      return std::copy_n(memo.slots[i].data(), kSlotColumns, at);
     }
+    if (memo.last_used[i] < memo.last_used[oldest]) oldest = i;
   }
-  const auto entry = static_cast<std::size_t>(memo.next);
-  memo.bits[entry] = bits;
-  write_real_slot(x, memo.slots[entry]);
-  memo.next = (memo.next + 1) % RealSlotMemo::kEntries;
-  if (memo.filled < RealSlotMemo::kEntries) ++memo.filled;
-  return std::copy_n(memo.slots[entry].data(), kSlotColumns, at);
+  memo.bits[oldest] = bits;
+  memo.last_used[oldest] = now;
+  write_real_slot(x, memo.slots[oldest]);
+  return std::copy_n(memo.slots[oldest].data(), kSlotColumns, at);
 }
 
 }  // namespace textio
