@@ -152,7 +152,7 @@ void put_pair(uint32_t& part, char* at) {
 
 // The 11 digits of N (an 11-digit whole number): the first 3 and the last 8 apart, so that
 // each part is taken apart in 32-bit arithmetic, two digits at a time.
-void write_digits_in_pairs(uint64_t n, char (&digits)[kSignificant]) {
+void write_digits_in_pairs(uint64_t n, char* digits) {
   auto high = static_cast<uint32_t>(n / 100'000'000);
   auto low = static_cast<uint32_t>(n % 100'000'000);
   for (int at = kSignificant - 2; at >= 3; at -= 2) put_pair(low, digits + at);
@@ -163,17 +163,19 @@ void write_digits_in_pairs(uint64_t n, char (&digits)[kSignificant]) {
 // The fixed-point form of the slot for the 11 digits N of a value with 0 <= k <= 11: k integer
 // digits, the point and 11 - k decimals in columns 2 to 13, then 4 blanks. Column 1 holds the
 // sign, the "0" of a value below 1, or a blank: the digits and the point fill the other 12
-// columns in every case.
+// columns in every case. The slot is put together in a longer scratch line, so that every copy
+// has a fixed length: all digits, then from the point on all digits from the k-th again.
 void write_fixed_slot(bool negative, uint64_t n, int k, Slot& slot) {
-  char digits[kSignificant];
+  char digits[2 * kSignificant] = {};  // the 11 digits; the second copy takes zero bytes along, which the tail covers
   write_digits_in_pairs(n, digits);
   const auto integer_digits = static_cast<std::size_t>(k);
-  char* number = slot.data() + 1;
-  std::memcpy(number, digits, integer_digits);
-  number[integer_digits] = '.';
-  std::memcpy(number + integer_digits + 1, digits + integer_digits, kSignificant - integer_digits);
-  kFixedTail.copy(slot.data() + kFixedWidth, kFixedTail.size());
-  slot[0] = negative ? '-' : (k == 0 ? '0' : ' ');
+  char scratch[kRealWidth + kSignificant];
+  scratch[0] = negative ? '-' : (k == 0 ? '0' : ' ');
+  std::memcpy(scratch + 1, digits, kSignificant);
+  std::memcpy(scratch + 2 + integer_digits, digits + integer_digits, kSignificant);
+  scratch[1 + integer_digits] = '.';
+  kFixedTail.copy(scratch + kFixedWidth, kFixedTail.size());
+  std::memcpy(slot.data(), scratch, kRealWidth);
 }
 
 // The 17 columns of the real slot for x into `slot`.
