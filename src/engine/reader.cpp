@@ -63,10 +63,16 @@ void note_delimiter(Command& c, char delimiter) {
 // the blanks after them count as taken off the front.
 void keep_from(Reader& r, int32_t first) {
   const std::string_view rest = rest_bytes(r);
-  const std::size_t from = std::min(static_cast<std::size_t>(first - 1), rest.size());
-  std::size_t text = rest.find_first_not_of(kBlank, from);
-  if (text == std::string_view::npos) text = rest.size();
+  std::size_t text = std::min(static_cast<std::size_t>(first - 1), rest.size());
+  while (text < rest.size() && rest[text] == kBlank) ++text;  // the blanks are seldom more than one
   r.columns_taken += static_cast<int32_t>(text);
+}
+
+// Nothing but blanks is left of the line. The rest is left-adjusted, so its first byte tells
+// unless it is a blank.
+bool rest_is_blank(const Reader& r) {
+  const std::string_view rest = rest_bytes(r);
+  return rest.empty() || (rest.front() == kBlank && textio::is_blank(rest));
 }
 
 // Column of the first `delimiter` in the rest, 0 when there is none. A blank is also found in
@@ -182,7 +188,7 @@ RunEnd target_command(Reader& r, Command& c, Output& output) {
 
 RunEnd read_command(Reader& r, Command& c, Output& output) {
   for (;;) {
-    while (textio::is_blank(rest_bytes(r))) {
+    while (rest_is_blank(r)) {
       keep_command_text(c);  // the line it stands in is replaced
       if (textio::read_line(r.file, r.line) != textio::LineStatus::kOk) {
         c.letter = ' ';  // no command is running; the error line names the last one read
