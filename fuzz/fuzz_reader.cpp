@@ -9,6 +9,7 @@
 // argument (24, 59, 64). The file is never changed.
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -56,8 +57,9 @@ void check_delivered(const engine::Reader& r, const Command& c) {
   const auto text = text_of(c);
   require(c.letter != '!', "a comment is never delivered");
   require(c.letter != ' ', "a blank is never a command");
-  require(fits(r.rest) && fits(text) && fits(c.argument), "fields hold at most their columns");
-  require(textio::is_blank(r.rest.view()) || r.rest.at(1) != ' ', "the rest of the line is left-adjusted");
+  const std::string_view rest = std::string_view(r.line.bytes).substr(std::min(r.line.bytes.size(), static_cast<std::size_t>(r.columns_taken)));
+  require(fits(r.line) && fits(text) && fits(c.argument), "fields hold at most their columns");
+  require(textio::is_blank(rest) || rest.front() != ' ', "the rest of the line is left-adjusted");
   require(textio::is_blank(text.view()) || text.at(1) == c.letter, "the command text begins with the letter");
   require(c.line == r.line_number && c.line >= 1, "the command stands on the line read last");
   require(c.column >= 1 && c.column <= textio::kLineColumns, "the command's column lies within the line");
