@@ -9,6 +9,7 @@
 // argument (24, 59, 64). The file is never changed.
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -30,9 +31,17 @@ bool fits(const textio::Field<N>& field) {
   return field.bytes.size() <= static_cast<std::size_t>(N);
 }
 
+// The command text as the error line would name it.
+textio::Field<textio::kLineColumns> text_of(const Command& c) {
+  textio::Field<textio::kLineColumns> text;
+  engine::append_command_text(text.bytes, c);
+  return text;
+}
+
 void check_count(const Command& c) {
   require(c.count >= 0, "a count is never negative");
-  const std::string_view digits = textio::trim(c.text.view()).substr(1);
+  const auto text = text_of(c);
+  const std::string_view digits = textio::trim(text.view()).substr(1);
   for (const char d : digits) require(textio::is_digit(d), "the command text of a count is its letter and digits");
 }
 
@@ -45,11 +54,13 @@ void check_text(const Command& c) {
 
 void check_delivered(const engine::Reader& r, const Command& c) {
   require(!(c.letter >= 'a' && c.letter <= 'z'), "the command letter is upper-cased");
+  const auto text = text_of(c);
   require(c.letter != '!', "a comment is never delivered");
   require(c.letter != ' ', "a blank is never a command");
-  require(fits(r.rest) && fits(c.text) && fits(c.argument), "fields hold at most their columns");
-  require(textio::is_blank(r.rest.view()) || r.rest.at(1) != ' ', "the rest of the line is left-adjusted");
-  require(textio::is_blank(c.text.view()) || c.text.at(1) == c.letter, "the command text begins with the letter");
+  const std::string_view rest = std::string_view(r.line.bytes).substr(std::min(r.line.bytes.size(), static_cast<std::size_t>(r.columns_taken)));
+  require(fits(r.line) && fits(text) && fits(c.argument), "fields hold at most their columns");
+  require(textio::is_blank(rest) || rest.front() != ' ', "the rest of the line is left-adjusted");
+  require(textio::is_blank(text.view()) || text.at(1) == c.letter, "the command text begins with the letter");
   require(c.line == r.line_number && c.line >= 1, "the command stands on the line read last");
   require(c.column >= 1 && c.column <= textio::kLineColumns, "the command's column lies within the line");
   switch (c.letter) {
@@ -63,7 +74,7 @@ void check_delivered(const engine::Reader& r, const Command& c) {
       require(std::isfinite(c.target) && std::isfinite(c.tolerance), "a target and a tolerance are finite");
       break;
     default:
-      require(textio::trim(c.text.view()).size() == 1, "the command text of a plain command is its letter");
+      require(textio::trim(text.view()).size() == 1, "the command text of a plain command is its letter");
   }
 }
 

@@ -1,4 +1,5 @@
 // The value checks: > compares the marked field as a number, = as a text, ? shows it.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -13,6 +14,11 @@ namespace {
 
 using textio::kSlotColumns;
 using namespace std::string_view_literals;
+
+constexpr std::string_view kValueLabel = "> Value=";
+constexpr std::string_view kTargetLabel = " Target=";
+constexpr std::string_view kToleranceLabel = " Tolerance=";
+constexpr std::size_t kCheckLineLength = kValueLabel.size() + kTargetLabel.size() + kToleranceLabel.size() + 3 * kSlotColumns;
 
 constexpr std::string_view kFailLine =
     "FAIL <<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<";
@@ -37,6 +43,21 @@ void append_rounded_slot(std::string& line, double r) {
   }
   line.append(static_cast<std::size_t>(kSlotColumns - length), ' ');
   line.append(digits, end);
+}
+
+char* put_text(char* at, std::string_view text) { return std::copy(text.begin(), text.end(), at); }
+
+// The check line of a comparison of reals, written straight into the line: the labels and the
+// three real slots stand at fixed places.
+void write_real_check_line(std::string& line, double value, double target, double tolerance,
+                           textio::RealSlotMemo& memo) {
+  line.resize(kCheckLineLength);
+  char* at = put_text(line.data(), kValueLabel);
+  at = textio::put_real_slot(at, value, memo);
+  at = put_text(at, kTargetLabel);
+  at = textio::put_real_slot(at, target, memo);
+  at = put_text(at, kToleranceLabel);
+  textio::put_real_slot(at, tolerance, memo);
 }
 
 // The line check of > and =: the field must have been marked on the current line.
@@ -78,20 +99,15 @@ RunEnd check_number(Output& output, const Command& command, const Cursor& cursor
     const double tolerance_r = round_half_away(command.tolerance);
     // Exact for every 32-bit value; beyond that a far-off value still fails.
     passed = !(std::fabs(value_r - target_r) > tolerance_r);
-    line = "> Value="sv;
+    line = kValueLabel;
     append_rounded_slot(line, value_r);
-    line += " Target="sv;
+    line += kTargetLabel;
     append_rounded_slot(line, target_r);
-    line += " Tolerance="sv;
+    line += kToleranceLabel;
     append_rounded_slot(line, tolerance_r);
   } else {
     passed = std::fabs(last.value - command.target) < command.tolerance;
-    line = "> Value="sv;
-    textio::append_real_slot(line, last.value, output.real_slots);
-    line += " Target="sv;
-    textio::append_real_slot(line, command.target, output.real_slots);
-    line += " Tolerance="sv;
-    textio::append_real_slot(line, command.tolerance, output.real_slots);
+    write_real_check_line(line, last.value, command.target, command.tolerance, output.real_slots);
   }
   if (RunEnd e = textio::finish_line(output.channels, line)) return e;
   return count_outcome(output, tally, passed);

@@ -73,13 +73,27 @@ struct LinePart {
   int32_t length = -1;
 };
 
+// Where the command text stands in the current instruction line. Only an error line or a
+// watching tool needs the text, so it is built from here when asked (append_command_text), and
+// kept in Command::text only before the reader replaces the line.
+struct TextSite {
+  const std::string* line = nullptr;         // the line's stored bytes; null: the text is in Command::text
+  int32_t from = 0;                          // the index of the command's letter in them
+  int32_t columns = 0;                       // the text's columns, from the letter on
+  char letter = ' ';                         // the letter, upper-cased
+  bool delimiter_blanked = false;            // F = R >: the reader blanked the delimiter in column 2
+  char delimiter = ' ';
+  int32_t closing_column = 0;                // >: the target's closing delimiter, blanked too (0: none)
+};
+
 // The command the reader delivered last, and the arguments that stay from command to command:
 // a count letter without digits keeps the count before it, > keeps target and tolerance.
 struct Command {
   char letter = ' ';                         // CMD, upper-cased
   int64_t line = 0;                          // its instruction line
   int32_t column = 0;                        // the column of its letter in that line
-  Field<textio::kLineColumns> text;          // CMDTEXT: the command as the error line names it
+  TextSite text_site;                        // CMDTEXT while its line is current
+  Field<textio::kLineColumns> text;          // CMDTEXT once its line has passed (or set directly)
   int32_t count = 1;                         // NUM: the count of + - N P
   Field<textio::kLineColumns> argument;      // TSTRING: the delimited text of F, = and R
   int32_t argument_length = 0;               // TLEN: its length; negative when malformed
@@ -137,6 +151,12 @@ struct Run {
 
 // Instruction reader: delivers the next command with its arguments.
 [[nodiscard]] RunEnd read_command(Reader& reader, Command& command, Output& output);
+
+// CMDTEXT, the command as the error line names it (blanks after it included), appended to `out`.
+void append_command_text(std::string& out, const Command& command);
+
+// Keeps the command text in Command::text: the reader calls it before it replaces the line.
+void keep_command_text(Command& command);
 
 // Carries out the command the reader delivered; X ends the run with the tally.
 [[nodiscard]] RunEnd dispatch(Run& run);

@@ -10,8 +10,10 @@ RunEnd error_stop(Output& output, const Command& command, TextView message) {
   ending.kind = EndKind::kErrorStop;
   ending.status = 8;
   ending.message = textio::trim(message);
+  std::string text;
+  append_command_text(text, command);
   std::string line = "Error executing ";
-  line += textio::trim(command.text.view());
+  line += textio::trim(text);
   line += " - ";
   line += ending.message;
   if (RunEnd e = textio::write_free(output.channels, line)) return e;

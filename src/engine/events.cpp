@@ -6,12 +6,14 @@
 namespace engine {
 namespace {
 
-CommandSite site_of(const Command& c) {
+// The site of the command; its text is built into `text`, which must outlive the event.
+CommandSite site_of(const Command& c, std::string& text) {
   CommandSite site;
   site.line = c.line;
   site.letter = c.letter;
   site.column = c.letter == ' ' ? 0 : c.column;
-  site.text = textio::trim(c.text.view());
+  append_command_text(text, c);
+  site.text = textio::trim(text);
   return site;
 }
 
@@ -67,7 +69,8 @@ void tell_command(const Run& run, const Before& before) {
   const char letter = run.command.letter;
   const Tally& tally = run.tally;
   CommandEvent e;
-  e.site = site_of(run.command);
+  std::string text;
+  e.site = site_of(run.command, text);
   e.argument = argument_of(run);
   e.line_before = before.line;
   e.column_before = before.column;
@@ -99,13 +102,14 @@ void tell_end(const Run& run, const Before& before, int status) {
   if (run.observer == nullptr || !run.observer->run_ended) return;
   const Ending& ending = run.output.ending;
   EndEvent e;
+  std::string text;
   e.status = status;
   // Another status than the one noted: a write was refused on the way (condition 38).
   const bool as_noted = ending.status == status;
   e.kind = as_noted ? ending.kind : EndKind::kUnhandledFailure;
   if (e.kind == EndKind::kUnhandledFailure || e.kind == EndKind::kOpenFailed) e.condition = status;
   if (e.kind != EndKind::kUsage && e.kind != EndKind::kOpenFailed) {
-    e.site = site_of(run.command);
+    e.site = site_of(run.command, text);
     e.argument = argument_of(run);
     e.line_before = before.line;
     e.column_before = before.column;

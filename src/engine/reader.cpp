@@ -38,30 +38,41 @@ void blank_columns(Reader& r, int32_t b) {
             r.line.bytes.begin() + static_cast<std::ptrdiff_t>(end), kBlank);
 }
 
-// Blanks out the columns of the command text after column `last` (all of them when last is 0).
-void cut_text(Command& c, int32_t last) {
-  if (c.text.bytes.size() > static_cast<std::size_t>(last)) c.text.bytes.resize(static_cast<std::size_t>(last));
+// Column `col` of the rest becomes a blank.
+void blank_column(Reader& r, int32_t col) {
+  const auto at = static_cast<std::size_t>(r.columns_taken + col - 1);
+  if (col >= 1 && at < r.line.bytes.size()) r.line.bytes[at] = kBlank;
 }
 
-// The command text becomes the letter followed by columns 2 to `last` of the rest, blanks after
-// them: what copying the whole line and cutting it after `last` gives, for a command that has
-// not changed the rest.
+// Blanks out the columns of the command text after column `last` (all of them when last is 0).
+void cut_text(Command& c, int32_t last) { c.text_site.columns = std::min(c.text_site.columns, last); }
+
+// The command text is the letter followed by columns 2 to `last` of the rest as it stands now:
+// only where it stands is noted (see append_command_text).
 void set_text(const Reader& r, Command& c, int32_t last) {
-  const std::string_view rest = rest_bytes(r);
-  // Cleared and appended: the bytes stay in the text's own storage, with no check for overlap.
-  c.text.bytes.clear();
-  c.text.bytes.append(rest.data(), std::min(rest.size(), static_cast<std::size_t>(last)));
-  if (!c.text.bytes.empty()) c.text.bytes[0] = c.letter;
+  c.text_site = TextSite{&r.line.bytes, r.columns_taken, last, c.letter, false, kBlank, 0};
+}
+
+// The command blanks out its delimiter in column 2: the command text shows it as written.
+void note_delimiter(Command& c, char delimiter) {
+  c.text_site.delimiter_blanked = true;
+  c.text_site.delimiter = delimiter;
 }
 
 // The rest becomes its columns `first` to 1024, left-adjusted: the columns before `first` and
 // the blanks after them count as taken off the front.
 void keep_from(Reader& r, int32_t first) {
   const std::string_view rest = rest_bytes(r);
-  const std::size_t from = std::min(static_cast<std::size_t>(first - 1), rest.size());
-  std::size_t text = rest.find_first_not_of(kBlank, from);
-  if (text == std::string_view::npos) text = rest.size();
+  std::size_t text = std::min(static_cast<std::size_t>(first - 1), rest.size());
+  while (text < rest.size() && rest[text] == kBlank) ++text;  // the blanks are seldom more than one
   r.columns_taken += static_cast<int32_t>(text);
+}
+
+// Nothing but blanks is left of the line. The rest is left-adjusted, so its first byte tells
+// unless it is a blank.
+bool rest_is_blank(const Reader& r) {
+  const std::string_view rest = rest_bytes(r);
+  return rest.empty() || (rest.front() == kBlank && textio::is_blank(rest));
 }
 
 // Column of the first `delimiter` in the rest, 0 when there is none. A blank is also found in
@@ -91,11 +102,11 @@ RunEnd argument_failure(const Reader& r, Output& output, int32_t first, int32_t 
 }
 
 // Reads a > argument (target or tolerance) that begins in column `first` of the rest and ends
-// before its closing delimiter in column j (0 when there is none); the columns before `first`
-// are blanks. Such a reading keeps no status: any failure ends the run. A null value leaves
+// before its closing delimiter in column j (0 when there is none); the blanks at its start are
+// passed over. Such a reading keeps no status: any failure ends the run. A null value leaves
 // `value` as it was. With a memo, a text that repeats the one read last gives its number again.
 RunEnd read_argument(const Reader& r, Output& output, int32_t first, int32_t j, double& value, ArgumentMemo* memo) {
-  std::string_view text = columns(r, 1, j - 1);
+  std::string_view text = columns(r, first, j - 1);
   text.remove_prefix(std::min(text.find_first_not_of(kBlank), text.size()));
   if (memo != nullptr && !text.empty() && text == memo->text) {
     value = memo->value;
@@ -144,6 +155,7 @@ void count_command(Reader& r, Command& c) {
 void text_command(Reader& r, Command& c) {
   const char delimiter = rest_at(r, 2);
   blank_columns(r, 2);
+  note_delimiter(c, delimiter);
   const int32_t j = find_delimiter(r, delimiter);
   textio::assign(c.argument, columns(r, 3, j - 1));
   c.argument_length = j - 3;
@@ -154,12 +166,16 @@ void text_command(Reader& r, Command& c) {
 RunEnd target_command(Reader& r, Command& c, Output& output) {
   const char delimiter = rest_at(r, 2);
   blank_columns(r, 2);
+  note_delimiter(c, delimiter);
   const int32_t j1 = find_delimiter(r, delimiter);
   c.target_part = part_as_read(r, 3, j1);
   c.tolerance_part = {};
   if (RunEnd e = read_argument(r, output, 3, j1, c.target, nullptr)) return e;
   c.integer_mode = columns(r, 1, j1 - 1).find('.') == std::string_view::npos;
-  blank_columns(r, j1);
+  // The closing delimiter is blanked so that the next one is found. The target before it stays:
+  // it holds no delimiter, and the tolerance is read from the column after it.
+  blank_column(r, j1);
+  c.text_site.closing_column = j1;
   const int32_t j2 = find_delimiter(r, delimiter);
   c.tolerance_part = part_as_read(r, j1 + 1, j2);
   if (RunEnd e = read_argument(r, output, j1 + 1, j2, c.tolerance, &r.tolerance_memo)) return e;
@@ -172,7 +188,8 @@ RunEnd target_command(Reader& r, Command& c, Output& output) {
 
 RunEnd read_command(Reader& r, Command& c, Output& output) {
   for (;;) {
-    while (textio::is_blank(rest_bytes(r))) {
+    while (rest_is_blank(r)) {
+      keep_command_text(c);  // the line it stands in is replaced
       if (textio::read_line(r.file, r.line) != textio::LineStatus::kOk) {
         c.letter = ' ';  // no command is running; the error line names the last one read
         return error_stop(output, c, "End of Instruction Stream");

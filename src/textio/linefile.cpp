@@ -205,7 +205,9 @@ LineStatus read_line(LineFile& f, LineField& into) {
     return LineStatus::kEndOfFile;
   }
   try {
-    into.bytes.assign(line.substr(0, kColumns));
+    // Cleared and appended: the line never overlaps the field's own storage.
+    into.bytes.clear();
+    into.bytes.append(line.substr(0, kColumns));
   } catch (const std::bad_alloc&) {
     return LineStatus::kOutOfMemory;
   }

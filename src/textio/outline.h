@@ -24,17 +24,18 @@ std::string int_slot(int32_t v, int w);
 void append_real_slot(std::string& line, double x);
 
 // The reals written last and their slots. A check line repeats its reals: the tolerance from
-// check to check, and the target in the value's slot when the value hits it exactly.
+// check to check, and the target in the value's slot when the value hits it exactly. A new real
+// replaces the entry used longest ago, so a real that every line repeats stays.
 struct RealSlotMemo {
   static constexpr int kEntries = 4;
   std::array<uint64_t, kEntries> bits{};                   // the doubles, bit for bit
   std::array<std::array<char, kSlotColumns>, kEntries> slots{};
-  int filled = 0;                                          // entries in use
-  int next = 0;                                            // the entry the next new real replaces
+  std::array<uint64_t, kEntries> last_used{};              // when each entry was last put, 0: never
+  uint64_t puts = 0;                                       // slots put through the memo
 };
 
-// append_real_slot through the memo: the same 17 columns, written once per distinct double.
-void append_real_slot(std::string& line, double x, RealSlotMemo& memo);
+// The same 17 columns at `at`, through the memo: built once per distinct double. Returns the end.
+char* put_real_slot(char* at, double x, RealSlotMemo& memo);
 
 // Writes one complete line (a line feed is added) to standard output in one write.
 // A refused write ends the run as the unhandled failure "cannot write output" (condition 38).

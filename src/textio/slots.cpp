@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -65,7 +66,7 @@ constexpr int64_t kBeyond11 = 100'000'000'000;  // the smallest number of 12 dig
 // lies within half a unit of its last bit of N x 10^(k-11), which is far less than half a unit
 // of the 11th digit, so N is the correctly rounded answer (a tie cannot occur). The check fails
 // for x of more than 11 digits or a wrong guess, and the caller takes the long way.
-bool eleven_digits_quick(double magnitude, char (&digits)[kSignificant], int& k) {
+bool eleven_digits_quick(double magnitude, uint64_t& n, int& k) {
   // 2^(b-1) <= x < 2^b for a normal x, with b - 1 its unbiased binary exponent; then
   // floor((b-1) log10 2) + 1 is k or k - 1 (78913 / 2^18 is log10 2 closely enough here).
   const auto biased = static_cast<int>(std::bit_cast<uint64_t>(magnitude) >> 52 & 0x7FF);
@@ -75,38 +76,40 @@ bool eleven_digits_quick(double magnitude, char (&digits)[kSignificant], int& k)
     if (scale < -kLargestExactPower || scale > kLargestExactPower) return false;
     const double power = kExactPowersOfTen[scale < 0 ? -scale : scale];
     const double scaled = scale < 0 ? magnitude / power : magnitude * power;
-    const auto n = static_cast<int64_t>(scaled + 0.5);  // a guess: the check below decides
-    if (n >= kBeyond11) {
+    const auto guessed = static_cast<int64_t>(scaled + 0.5);  // a guess: the check below decides
+    if (guessed >= kBeyond11) {
       ++guess;
       continue;
     }
-    if (n < kLowest11) return false;
-    const double back = scale < 0 ? static_cast<double>(n) * power : static_cast<double>(n) / power;
+    if (guessed < kLowest11) return false;
+    const double back = scale < 0 ? static_cast<double>(guessed) * power : static_cast<double>(guessed) / power;
     if (back != magnitude) return false;
-    // Two halves of 5 and 6 digits, written side by side so that their divisions overlap.
-    auto high = static_cast<uint32_t>(n / 1'000'000);
-    auto low = static_cast<uint32_t>(n % 1'000'000);
-    for (int i = 5; i >= 0; --i, low /= 10, high /= 10) {
-      digits[5 + i] = static_cast<char>('0' + low % 10);
-      if (i > 0) digits[i - 1] = static_cast<char>('0' + high % 10);
-    }
+    n = static_cast<uint64_t>(guessed);
     k = guess;
     return true;
   }
   return false;
 }
 
+// The 11 digits of N (an 11-digit whole number), in two halves of 5 and 6 digits written side by
+// side so that their divisions overlap.
+void write_digits(uint64_t n, char (&digits)[kSignificant]) {
+  auto high = static_cast<uint32_t>(n / 1'000'000);
+  auto low = static_cast<uint32_t>(n % 1'000'000);
+  for (int i = 5; i >= 0; --i, low /= 10, high /= 10) {
+    digits[5 + i] = static_cast<char>('0' + low % 10);
+    if (i > 0) digits[i - 1] = static_cast<char>('0' + high % 10);
+  }
+}
+
 // The 11 significant digits of |x| (x finite and not zero), correctly rounded from its exact
-// binary value, and k with 10^(k-1) <= rounded |x| < 10^k.
-//
-// The long way: std::to_chars with 10 digits after the point rounds the exact value, and a value
+// binary value, and k with 10^(k-1) <= rounded |x| < 10^k, the long way: std::to_chars with 10 digits after the point rounds the exact value, and a value
 // lying exactly halfway between two 11-digit results rounds to the one whose last digit is even
 // (round-half-even on the exact value): 100000000005 prints as 0.10000000000E+12, 100000000015
 // as 0.10000000002E+12, 12345678901.5 as 12345678902. The magnitude k comes from the rounded
 // value, so a rounding that carries into a new digit (99999999999.6 -> 1.0000000000e+11) moves
 // k up by one.
-bool eleven_digits(double magnitude, char (&digits)[kSignificant], int& k) {
-  if (eleven_digits_quick(magnitude, digits, k)) return true;
+bool eleven_digits_long(double magnitude, char (&digits)[kSignificant], int& k) {
   char buffer[48];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
                                     kSignificant - 1);
@@ -131,6 +134,50 @@ using Slot = std::array<char, kRealWidth>;
 
 void fill_asterisks(Slot& slot) { slot.fill('*'); }
 
+// "00" to "99", so that the digits of a number are written two at a time.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+// The last two digits of `part` at `at`; `part` loses them.
+void put_pair(uint32_t& part, char* at) {
+  std::memcpy(at, kDigitPairs.data() + 2 * (part % 100), 2);
+  part /= 100;
+}
+
+// The 11 digits of N (an 11-digit whole number): the first 3 and the last 8 apart, so that
+// each part is taken apart in 32-bit arithmetic, two digits at a time.
+void write_digits_in_pairs(uint64_t n, char* digits) {
+  auto high = static_cast<uint32_t>(n / 100'000'000);
+  auto low = static_cast<uint32_t>(n % 100'000'000);
+  for (int at = kSignificant - 2; at >= 3; at -= 2) put_pair(low, digits + at);
+  put_pair(high, digits + 1);
+  digits[0] = static_cast<char>('0' + high);
+}
+
+// The fixed-point form of the slot for the 11 digits N of a value with 0 <= k <= 11: k integer
+// digits, the point and 11 - k decimals in columns 2 to 13, then 4 blanks. Column 1 holds the
+// sign, the "0" of a value below 1, or a blank: the digits and the point fill the other 12
+// columns in every case. The slot is put together in a longer scratch line, so that every copy
+// has a fixed length: all digits, then from the point on all digits from the k-th again.
+void write_fixed_slot(bool negative, uint64_t n, int k, Slot& slot) {
+  char digits[2 * kSignificant] = {};  // the 11 digits; the second copy takes zero bytes along, which the tail covers
+  write_digits_in_pairs(n, digits);
+  const auto integer_digits = static_cast<std::size_t>(k);
+  char scratch[kRealWidth + kSignificant];
+  scratch[0] = negative ? '-' : (k == 0 ? '0' : ' ');
+  std::memcpy(scratch + 1, digits, kSignificant);
+  std::memcpy(scratch + 2 + integer_digits, digits + integer_digits, kSignificant);
+  scratch[1 + integer_digits] = '.';
+  kFixedTail.copy(scratch + kFixedWidth, kFixedTail.size());
+  std::memcpy(slot.data(), scratch, kRealWidth);
+}
+
 // The 17 columns of the real slot for x into `slot`.
 void write_real_slot(double x, Slot& slot) {
   if (std::isnan(x) || std::isinf(x)) {  // never reaches the slot
@@ -143,13 +190,20 @@ void write_real_slot(double x, Slot& slot) {
     kZero.copy(slot.data(), slot.size());
     return;
   }
+  const bool negative = std::signbit(x);
+  const double magnitude = std::fabs(x);
   char digits[kSignificant];
   int k = 0;
-  if (!eleven_digits(std::fabs(x), digits, k)) {
+  if (uint64_t n = 0; eleven_digits_quick(magnitude, n, k)) {
+    if (k >= 0 && k <= kSignificant) {
+      write_fixed_slot(negative, n, k, slot);
+      return;
+    }
+    write_digits(n, digits);
+  } else if (!eleven_digits_long(magnitude, digits, k)) {
     fill_asterisks(slot);
     return;
   }
-  const bool negative = std::signbit(x);
   // The number is written from its end: digits with the point among them, then the sign and
   // the "0" of a number below 1 when a column is left for it.
   char number[kRealWidth + 8];
@@ -198,20 +252,21 @@ void append_real_slot(std::string& line, double x) {
   line.append(slot.data(), slot.size());
 }
 
-void append_real_slot(std::string& line, double x, RealSlotMemo& memo) {
+char* put_real_slot(char* at, double x, RealSlotMemo& memo) {
   const auto bits = std::bit_cast<uint64_t>(x);
-  for (int i = 0; i < memo.filled; ++i) {
-    if (memo.bits[static_cast<std::size_t>(i)] == bits) {
-      line.append(memo.slots[static_cast<std::size_t>(i)].data(), kSlotColumns);
-      return;
+  const uint64_t now = ++memo.puts;
+  std::size_t oldest = 0;
+  for (std::size_t i = 0; i < RealSlotMemo::kEntries; ++i) {
+    if (memo.last_used[i] != 0 && memo.bits[i] == bits) {
+      memo.last_used[i] = now;
+      return std::copy_n(memo.slots[i].data(), kSlotColumns, at);
     }
+    if (memo.last_used[i] < memo.last_used[oldest]) oldest = i;
   }
-  const auto entry = static_cast<std::size_t>(memo.next);
-  memo.bits[entry] = bits;
-  write_real_slot(x, memo.slots[entry]);
-  line.append(memo.slots[entry].data(), kSlotColumns);
-  memo.next = (memo.next + 1) % RealSlotMemo::kEntries;
-  if (memo.filled < RealSlotMemo::kEntries) ++memo.filled;
+  memo.bits[oldest] = bits;
+  memo.last_used[oldest] = now;
+  write_real_slot(x, memo.slots[oldest]);
+  return std::copy_n(memo.slots[oldest].data(), kSlotColumns, at);
 }
 
 }  // namespace textio

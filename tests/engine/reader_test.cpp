@@ -20,7 +20,9 @@ namespace {
 std::string describe(const Command& c) {
   std::ostringstream s;
   s << c.letter;
-  const std::string text(textio::trim(c.text.view()));
+  std::string built;
+  append_command_text(built, c);
+  const std::string text(textio::trim(built));
   if (std::string_view("+-NP").find(c.letter) != std::string_view::npos) {
     s << ' ' << c.count;
   } else if (std::string_view("F=R").find(c.letter) != std::string_view::npos) {
@@ -137,6 +139,49 @@ TEST(Reader, RepeatedArgumentsReadAsWhenReadAfresh) {
     ASSERT_EQ(describe(a), describe(b)) << "command " << i;
     ASSERT_EQ(std::bit_cast<uint64_t>(a.target), std::bit_cast<uint64_t>(b.target)) << "command " << i;
     ASSERT_EQ(std::bit_cast<uint64_t>(a.tolerance), std::bit_cast<uint64_t>(b.tolerance)) << "command " << i;
+  }
+  ::close(output.channels.out_fd);
+}
+
+TEST(Reader, CommandTextIsTheCommandAsWritten) {
+  // Commands whose delimiters the reader blanks out (among them a blank, the letter itself and
+  // a delimiter that never closes), counts and plain letters, in random order: the text of each
+  // delivered command is its letter, upper-cased, followed by what the line as read holds after
+  // it; and the end of the instructions, after blank lines, names the last command read.
+  const std::vector<std::string> pieces = {">/12.5/0.5/", ">:1E3:1:", ">x1x.5x", "F/a b/", "f/x", "FF",
+                                           "F 1 ", "=|OK|", "R/name/", "n12", "P", "+3", "w", "<", "#",
+                                           "! note", "F/never closed"};
+  testsupport::TempDir dir;
+  std::string lines;
+  uint64_t state = 11;
+  for (int i = 0; i < 300; ++i) {
+    for (int k = 0; k < 4; ++k) {
+      state = state * 6364136223846793005u + 1442695040888963407u;
+      lines += pieces[(state >> 33) % pieces.size()] + std::string((state >> 50) % 3, ' ');
+    }
+    lines += (i % 5 == 0 ? "\n\n   \n" : "\n");
+  }
+  const std::string name = dir.write("instr.txt", lines);
+  Output output;
+  output.channels.out_fd = output.channels.err_fd = ::open("/dev/null", O_WRONLY);
+  Reader reader;
+  reader.keep_lines = true;  // the line as read, to compare with
+  ASSERT_FALSE(textio::open_line_file(reader.file, textio::kUnitInstructionFile, name));
+  Command command;
+  for (int i = 0; i < 3000; ++i) {
+    std::string text_before;
+    append_command_text(text_before, command);
+    const RunEnd end = read_command(reader, command, output);
+    std::string text;
+    append_command_text(text, command);
+    if (end) {
+      EXPECT_EQ(text, text_before) << "the end names the last command";
+      break;
+    }
+    if (text.empty()) continue;  // a text argument without its closing delimiter names nothing
+    const std::string_view as_read = std::string_view(reader.line_as_read).substr(static_cast<std::size_t>(command.column - 1));
+    EXPECT_EQ(text.substr(1), as_read.substr(1, text.size() - 1)) << "command " << i << " in " << reader.line_as_read;
+    EXPECT_EQ(text[0], command.letter);
   }
   ::close(output.channels.out_fd);
 }

@@ -319,6 +319,23 @@ TEST(RealSlot, AgreesWithReferenceOnDecimalLookingValues) {
   }
 }
 
+TEST(RealSlot, AgreesWithReferenceOverEveryFixedPointWidth) {
+  // Values with 0 to 11 integer digits, as check lines show them: random digits with up to 15
+  // significant, each with its neighbouring doubles, both signs.
+  uint64_t state = 4242;
+  for (int k = 0; k <= 11; ++k) {
+    for (int i = 0; i < 2000; ++i) {
+      state = state * 6364136223846793005u + 1442695040888963407u;
+      const uint64_t digits = 100000000000000u + (state >> 11) % 900000000000000u;  // 15 digits
+      const double center = std::strtod((std::to_string(digits) + "e" + std::to_string(k - 15)).c_str(), nullptr);
+      for (const double x : {std::nextafter(center, 0.0), center, std::nextafter(center, 1e300)}) {
+        ASSERT_EQ(real_slot(x), reference_real_slot(x)) << std::hexfloat << x;
+        ASSERT_EQ(real_slot(-x), reference_real_slot(-x)) << std::hexfloat << -x;
+      }
+    }
+  }
+}
+
 TEST(RealSlot, PowersOfTwoFromTheSmallestSubnormal) {
   // 2^-1074 up to 2^25, and three times each: exact values with up to 751 decimal digits.
   double x = 5e-324;
@@ -342,8 +359,8 @@ TEST(RealSlot, MemoWritesWhatTheSlotWrites) {
     for (int i = 0; i < 2000; ++i) {
       state = state * 6364136223846793005u + 1442695040888963407u;
       const double x = pool[(state >> 33) % kinds];
-      through_memo = "> ";
-      append_real_slot(through_memo, x, memo);
+      through_memo = "> " + std::string(kSlotColumns, '?');
+      put_real_slot(through_memo.data() + 2, x, memo);
       plain = "> ";
       append_real_slot(plain, x);
       ASSERT_EQ(through_memo, plain) << std::hexfloat << x << " with " << kinds << " kinds";
