@@ -1,4 +1,4 @@
-// Line files, part 2: reading a line and stepping back by one.
+// Line files: reading a line and stepping back by one.
 #include <sys/types.h>
 #include <unistd.h>
 

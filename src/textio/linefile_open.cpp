@@ -1,4 +1,4 @@
-// Line files, part 1: the name in the 260-column field, its resolution to a full path, and the
+// Line files: the name in the 260-column field, its resolution to a full path, and the
 // open with its read-only retry and its refusals.
 #include <fcntl.h>
 #include <pwd.h>

@@ -1,4 +1,4 @@
-// Line files, part 3: passing many lines at once. Whole lines that need no look of their own are
+// Line files: passing many lines at once. Whole lines that need no look of their own are
 // passed straight in the read buffer by counting their line feeds; every other line (one that may
 // hold the text searched for, holds a byte 26, or is not yet whole in the buffer) is read by
 // read_line, so that every rule of a line and every status stay those of reading line by line.
