@@ -23,10 +23,6 @@ constexpr std::size_t kCheckLineLength = kValueLabel.size() + kTargetLabel.size(
 constexpr std::string_view kFailLine =
     "FAIL <<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<";
 
-// Rounds to the nearest integer with halves away from zero: add 0.5 (or -0.5 for zero and
-// negatives) in double precision, then drop the fraction.
-double round_half_away(double x) { return std::trunc(x > 0 ? x + 0.5 : x - 0.5); }
-
 // A rounded number in the 17-column integer slot. Values beyond 32 bits are shown whole when
 // their digits fit the slot, as asterisks otherwise.
 void append_rounded_slot(std::string& line, double r) {
@@ -74,6 +70,9 @@ RunEnd count_outcome(Output& output, Tally& tally, bool passed) {
 }
 
 }  // namespace
+
+// Adds 0.5 (or -0.5 for zero and negatives) in double precision, then drops the fraction.
+double round_half_away(double x) { return std::trunc(x > 0 ? x + 0.5 : x - 0.5); }
 
 RunEnd check_number(Output& output, const Command& command, const Cursor& cursor, const Mark& mark,
                     LastValue& last, Tally& tally) {

@@ -181,6 +181,10 @@ void to_number(Cursor& cursor);                  // #
 // The marked field: columns mark.column to cursor.column - 1 of the line, kept within its columns.
 TextView marked_field(const Mark& mark, const Cursor& cursor);
 
+// The integer comparison's rounding: to the nearest integer, halves away from zero, in double
+// precision.
+double round_half_away(double x);
+
 // Value checks: > compares the marked field as a number, = as a text, ? shows it.
 [[nodiscard]] RunEnd check_number(Output& output, const Command& command, const Cursor& cursor, const Mark& mark,
                                   LastValue& last, Tally& tally);

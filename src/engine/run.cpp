@@ -67,10 +67,10 @@ RunEnd command_loop(Run& run) {
 // The same loop, telling the observer of each command and of the end.
 int watched_command_loop(Run& run) {
   for (;;) {
-    Before before = before_command(run);
+    // Reading a command moves neither the cursor nor the counts.
+    const Before before = before_command(run);
     RunEnd end = read_command(run.reader, run.command, run.output);
     if (!end) {
-      before = before_command(run);
       end = dispatch(run);
       // A command that ends the run is told in the end event; only X is also a command done.
       if (!end || (run.command.letter == 'X' && *end == 0)) tell_command(run, before);

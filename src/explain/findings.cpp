@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "explain/findings.h"
+#include "engine/engine.h"
 #include "explain/number_text.h"
 #include "textio/field.h"
 
@@ -100,9 +101,9 @@ Finding failed_number_check(const engine::CommandEvent& event) {
   f.place = place_of(event.site);
   f.shown.push_back(shown_cursor(event.cursor));
   if (arg.integer_mode) {
-    const double v = round_half_away(value);
-    const double t = round_half_away(arg.target);
-    const double tol = round_half_away(arg.tolerance);
+    const double v = engine::round_half_away(value);
+    const double t = engine::round_half_away(arg.target);
+    const double tol = engine::round_half_away(arg.tolerance);
     f.message = "check failed: the value " + shortest(value) + " rounds to " + shortest(v) + ", " +
                 shortest(std::fabs(v - t)) + " from the target " + shortest(t) + ", more than the tolerance " +
                 shortest(tol);
@@ -160,7 +161,7 @@ std::optional<Finding> integer_mode_warning(const engine::CommandEvent& event) {
   auto add = [&](std::string_view what, double x) {
     if (!has_fraction(x)) return;
     if (!with_fraction.empty()) with_fraction += ", ";
-    with_fraction += std::string(what) + " " + shortest(x) + " -> " + shortest(round_half_away(x));
+    with_fraction += std::string(what) + " " + shortest(x) + " -> " + shortest(engine::round_half_away(x));
   };
   add("value", value);
   add("target", arg.target);

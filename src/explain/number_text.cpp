@@ -19,8 +19,6 @@ std::string approx(double x, int digits) {
   return ec == std::errc() ? std::string(buf, end) : std::string("?");
 }
 
-double round_half_away(double x) { return std::trunc(x > 0 ? x + 0.5 : x - 0.5); }
-
 bool has_fraction(double x) { return std::isfinite(x) && x != std::trunc(x); }
 
 }  // namespace explain

@@ -12,9 +12,6 @@ std::string shortest(double x);
 // x with `digits` significant digits, for differences and ratios ("1.16e-10").
 std::string approx(double x, int digits = 3);
 
-// Halves away from zero, as the integer comparison rounds.
-double round_half_away(double x);
-
 // Whether x has a fraction (is not a whole number); infinities and NaN have none.
 bool has_fraction(double x);
 

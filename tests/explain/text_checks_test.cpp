@@ -6,6 +6,7 @@
 #include <cstring>
 #include <random>
 
+#include "engine/engine.h"
 #include "explain/near_match.h"
 #include "explain/number_text.h"
 #include "explain/remarks.h"
@@ -29,13 +30,13 @@ TEST(ExplainNumbers, ShortestTextReadsBackAsTheSameDouble) {
   }
   EXPECT_EQ(shortest(8.5971775079), "8.5971775079");
   EXPECT_EQ(shortest(1e-10), "1e-10");
-  EXPECT_EQ(shortest(round_half_away(0.0)), "0");  // the rounded zero tolerance is -0
+  EXPECT_EQ(shortest(engine::round_half_away(0.0)), "0");  // the rounded zero tolerance is -0
 }
 
 TEST(ExplainNumbers, RoundingAndFractions) {
-  EXPECT_EQ(round_half_away(2.5), 3);
-  EXPECT_EQ(round_half_away(-2.5), -3);
-  EXPECT_EQ(round_half_away(0.4), 0);
+  EXPECT_EQ(engine::round_half_away(2.5), 3);
+  EXPECT_EQ(engine::round_half_away(-2.5), -3);
+  EXPECT_EQ(engine::round_half_away(0.4), 0);
   EXPECT_TRUE(has_fraction(1e-10));
   EXPECT_FALSE(has_fraction(100.0));
   EXPECT_FALSE(has_fraction(1e300));
