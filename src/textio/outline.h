@@ -23,15 +23,26 @@ std::string int_slot(int32_t v, int w);
 // and four blanks. NaN and infinities never reach the slot; they would print as 17 asterisks.
 void append_real_slot(std::string& line, double x);
 
+// The real slot of zero and of negative zero.
+inline constexpr std::string_view kZeroRealSlot = " 0.0000000000    ";
+
 // The reals written last and their slots. A check line repeats its reals: the tolerance from
 // check to check, and the target in the value's slot when the value hits it exactly. A new real
-// replaces the entry used longest ago, so a real that every line repeats stays.
+// replaces the entry used longest ago, so a real that every line repeats stays. An entry not yet
+// used holds zero and its slot, so that every entry can be compared without a test.
 struct RealSlotMemo {
   static constexpr int kEntries = 4;
-  std::array<uint64_t, kEntries> bits{};                   // the doubles, bit for bit
-  std::array<std::array<char, kSlotColumns>, kEntries> slots{};
-  std::array<uint64_t, kEntries> last_used{};              // when each entry was last put, 0: never
-  uint64_t puts = 0;                                       // slots put through the memo
+  using Slot = std::array<char, kSlotColumns>;
+  std::array<uint64_t, kEntries> bits{};  // the doubles, bit for bit
+  std::array<Slot, kEntries> slots = [] {
+    Slot zero{};
+    kZeroRealSlot.copy(zero.data(), zero.size());
+    std::array<Slot, kEntries> all{};
+    all.fill(zero);
+    return all;
+  }();
+  std::array<uint64_t, kEntries> last_used{};  // when each entry was last put
+  uint64_t puts = 0;                           // slots put through the memo
 };
 
 // The same 17 columns at `at`, through the memo: built once per distinct double. Returns the end.

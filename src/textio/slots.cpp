@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "textio/decimal_digits.h"
 #include "textio/outline.h"
-#include "textio/powers.h"
 
 namespace textio {
 namespace {
@@ -60,50 +60,57 @@ namespace {
 constexpr int64_t kLowest11 = 10'000'000'000;   // the smallest number of 11 digits
 constexpr int64_t kBeyond11 = 100'000'000'000;  // the smallest number of 12 digits
 
-// The quick way for the values that benchmark outputs hold, from 1e-11 to 1e33: N, the digits
-// scaled to a whole number, is guessed in double arithmetic and then checked: N times the power
-// of ten, computed from two exact doubles and so rounded correctly, must give x back. Such an x
-// lies within half a unit of its last bit of N x 10^(k-11), which is far less than half a unit
-// of the 11th digit, so N is the correctly rounded answer (a tie cannot occur). The check fails
-// for x of more than 11 digits or a wrong guess, and the caller takes the long way.
-bool eleven_digits_quick(double magnitude, uint64_t& n, int& k) {
-  // 2^(b-1) <= x < 2^b for a normal x, with b - 1 its unbiased binary exponent; then
-  // floor((b-1) log10 2) + 1 is k or k - 1 (78913 / 2^18 is log10 2 closely enough here).
-  const auto biased = static_cast<int>(std::bit_cast<uint64_t>(magnitude) >> 52 & 0x7FF);
-  int guess = ((biased - 1023) * 78913 >> 18) + 1;
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    const int scale = kSignificant - guess;  // N = x * 10^scale
-    if (scale < -kLargestExactPower || scale > kLargestExactPower) return false;
-    const double power = kExactPowersOfTen[scale < 0 ? -scale : scale];
-    const double scaled = scale < 0 ? magnitude / power : magnitude * power;
-    const auto guessed = static_cast<int64_t>(scaled + 0.5);  // a guess: the check below decides
-    if (guessed >= kBeyond11) {
-      ++guess;
-      continue;
-    }
-    if (guessed < kLowest11) return false;
-    const double back = scale < 0 ? static_cast<double>(guessed) * power : static_cast<double>(guessed) / power;
-    if (back != magnitude) return false;
-    n = static_cast<uint64_t>(guessed);
-    k = guess;
-    return true;
-  }
-  return false;
-}
+// Powers of ten as their nearest doubles, 10^-kPowerRange to 10^kPowerRange: exact up to 10^22,
+// within half a unit of their last bit beyond.
+constexpr int kPowerRange = 40;
+constexpr double kNearestPowers[2 * kPowerRange + 1] = {
+    1e-40, 1e-39, 1e-38, 1e-37, 1e-36, 1e-35, 1e-34, 1e-33, 1e-32, 1e-31, 1e-30,
+    1e-29, 1e-28, 1e-27, 1e-26, 1e-25, 1e-24, 1e-23, 1e-22, 1e-21, 1e-20, 1e-19,
+    1e-18, 1e-17, 1e-16, 1e-15, 1e-14, 1e-13, 1e-12, 1e-11, 1e-10, 1e-9, 1e-8,
+    1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3,
+    1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14,
+    1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22, 1e23, 1e24, 1e25,
+    1e26, 1e27, 1e28, 1e29, 1e30, 1e31, 1e32, 1e33, 1e34, 1e35, 1e36,
+    1e37, 1e38, 1e39, 1e40};
 
-// The 11 digits of N (an 11-digit whole number), in two halves of 5 and 6 digits written side by
-// side so that their divisions overlap.
-void write_digits(uint64_t n, char (&digits)[kSignificant]) {
-  auto high = static_cast<uint32_t>(n / 1'000'000);
-  auto low = static_cast<uint32_t>(n % 1'000'000);
-  for (int i = 5; i >= 0; --i, low /= 10, high /= 10) {
-    digits[5 + i] = static_cast<char>('0' + low % 10);
-    if (i > 0) digits[i - 1] = static_cast<char>('0' + high % 10);
-  }
+double nearest_power_of_ten(int e) { return kNearestPowers[e + kPowerRange]; }
+
+// The guesses of k (below) for which both 10^guess and the scale 10^(11-k) are in the table.
+constexpr int kLowestGuess = kSignificant - kPowerRange;
+constexpr int kHighestGuess = kPowerRange;
+
+// How far from a half the scaled value must stay for the quick way to round it. Scaling by a
+// nearest power takes two roundings of at most 2^-53 each of a value below 10^11 + 1, an error
+// below 2.3e-5: the margin is far larger, and a value this close to a tie is rare.
+constexpr double kTieMargin = 1.0 / 1024;
+
+// The quick way, for the values from about 1e-30 to 1e40: the 11 digits N of x and k, with
+// 10^(k-1) <= N x 10^(k-11) < 10^k. x times 10^(11-k) is scaled in double arithmetic and
+// rounded to the whole number N; when that lies within 1/2 - kTieMargin of the scaled value,
+// the exact product x times 10^(11-k) lies within 1/2 of N, so N is its correctly rounded value
+// and no tie is possible. Any k passes this check only with the right N: a k one too high
+// gives 10^10 only where the right answer carries into a new digit and so is the same. Values
+// close to a tie, out of range, zero, subnormal or not finite take the long way.
+bool eleven_digits_quick(double magnitude, uint64_t& n, int& k) {
+  // 2^e <= x < 2^(e+1), with e the unbiased binary exponent of a normal x; then the guess
+  // floor(e log10 2) + 1 is k or k - 1 (78913 / 2^18 is log10 2 closely enough here), and
+  // x >= 10^guess tells which.
+  const int binary_exponent = static_cast<int>(std::bit_cast<uint64_t>(magnitude) >> 52) - 1023;
+  const int guess = (binary_exponent * 78913 >> 18) + 1;
+  if (guess < kLowestGuess || guess > kHighestGuess) return false;
+  k = guess + (magnitude >= nearest_power_of_ten(guess) ? 1 : 0);
+  const int scale = kSignificant - k;
+  const double scaled = magnitude * nearest_power_of_ten(scale);
+  const auto rounded = static_cast<int64_t>(scaled + 0.5);
+  if (rounded < kLowest11 || rounded >= kBeyond11) return false;
+  if (std::fabs(scaled - static_cast<double>(rounded)) > 0.5 - kTieMargin) return false;
+  n = static_cast<uint64_t>(rounded);
+  return true;
 }
 
 // The 11 significant digits of |x| (x finite and not zero), correctly rounded from its exact
-// binary value, and k with 10^(k-1) <= rounded |x| < 10^k, the long way: std::to_chars with 10 digits after the point rounds the exact value, and a value
+// binary value, and k with 10^(k-1) <= rounded |x| < 10^k, the long way: std::to_chars with 10
+// digits after the point rounds the exact value, and a value
 // lying exactly halfway between two 11-digit results rounds to the one whose last digit is even
 // (round-half-even on the exact value): 100000000005 prints as 0.10000000000E+12, 100000000015
 // as 0.10000000002E+12, 12345678901.5 as 12345678902. The magnitude k comes from the rounded
@@ -134,32 +141,6 @@ using Slot = std::array<char, kRealWidth>;
 
 void fill_asterisks(Slot& slot) { slot.fill('*'); }
 
-// "00" to "99", so that the digits of a number are written two at a time.
-constexpr std::array<char, 200> kDigitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (int i = 0; i < 100; ++i) {
-    pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
-    pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
-  }
-  return pairs;
-}();
-
-// The last two digits of `part` at `at`; `part` loses them.
-void put_pair(uint32_t& part, char* at) {
-  std::memcpy(at, kDigitPairs.data() + 2 * (part % 100), 2);
-  part /= 100;
-}
-
-// The 11 digits of N (an 11-digit whole number): the first 3 and the last 8 apart, so that
-// each part is taken apart in 32-bit arithmetic, two digits at a time.
-void write_digits_in_pairs(uint64_t n, char* digits) {
-  auto high = static_cast<uint32_t>(n / 100'000'000);
-  auto low = static_cast<uint32_t>(n % 100'000'000);
-  for (int at = kSignificant - 2; at >= 3; at -= 2) put_pair(low, digits + at);
-  put_pair(high, digits + 1);
-  digits[0] = static_cast<char>('0' + high);
-}
-
 // The fixed-point form of the slot for the 11 digits N of a value with 0 <= k <= 11: k integer
 // digits, the point and 11 - k decimals in columns 2 to 13, then 4 blanks. Column 1 holds the
 // sign, the "0" of a value below 1, or a blank: the digits and the point fill the other 12
@@ -167,7 +148,7 @@ void write_digits_in_pairs(uint64_t n, char* digits) {
 // has a fixed length: all digits, then from the point on all digits from the k-th again.
 void write_fixed_slot(bool negative, uint64_t n, int k, Slot& slot) {
   char digits[2 * kSignificant] = {};  // the 11 digits; the second copy takes zero bytes along, which the tail covers
-  write_digits_in_pairs(n, digits);
+  write_eleven_digits(n, digits);
   const auto integer_digits = static_cast<std::size_t>(k);
   char scratch[kRealWidth + kSignificant];
   scratch[0] = negative ? '-' : (k == 0 ? '0' : ' ');
@@ -178,28 +159,22 @@ void write_fixed_slot(bool negative, uint64_t n, int k, Slot& slot) {
   std::memcpy(slot.data(), scratch, kRealWidth);
 }
 
-// The 17 columns of the real slot for x into `slot`.
-void write_real_slot(double x, Slot& slot) {
-  if (std::isnan(x) || std::isinf(x)) {  // never reaches the slot
-    fill_asterisks(slot);
-    return;
-  }
-  if (x == 0.0) {
-    // Zero, and negative zero without its sign.
-    constexpr std::string_view kZero = " 0.0000000000    ";
-    kZero.copy(slot.data(), slot.size());
-    return;
-  }
+// The 17 columns of the real slot for x into `slot`, for every x the quick way does not write
+// in fixed-point form. Kept out of line, so that the quick way needs no registers saved.
+[[gnu::noinline]] void write_other_real_slot(double x, Slot& slot) {
   const bool negative = std::signbit(x);
   const double magnitude = std::fabs(x);
   char digits[kSignificant];
   int k = 0;
   if (uint64_t n = 0; eleven_digits_quick(magnitude, n, k)) {
-    if (k >= 0 && k <= kSignificant) {
-      write_fixed_slot(negative, n, k, slot);
-      return;
-    }
-    write_digits(n, digits);
+    write_eleven_digits(n, digits);
+  } else if (std::isnan(x) || std::isinf(x)) {  // never reaches the slot
+    fill_asterisks(slot);
+    return;
+  } else if (x == 0.0) {
+    // Zero, and negative zero without its sign.
+    kZeroRealSlot.copy(slot.data(), slot.size());
+    return;
   } else if (!eleven_digits_long(magnitude, digits, k)) {
     fill_asterisks(slot);
     return;
@@ -244,6 +219,17 @@ void write_real_slot(double x, Slot& slot) {
   tail.copy(out, tail.size());
 }
 
+// The 17 columns of the real slot for x into `slot`.
+void write_real_slot(double x, Slot& slot) {
+  uint64_t n = 0;
+  int k = 0;
+  if (eleven_digits_quick(std::fabs(x), n, k) && k >= 0 && k <= kSignificant) {
+    write_fixed_slot(std::signbit(x), n, k, slot);
+    return;
+  }
+  write_other_real_slot(x, slot);
+}
+
 }  // namespace
 
 void append_real_slot(std::string& line, double x) {
@@ -252,21 +238,34 @@ void append_real_slot(std::string& line, double x) {
   line.append(slot.data(), slot.size());
 }
 
+namespace {
+
+// The entry of the memo put longest ago.
+std::size_t least_recently_used(const std::array<uint64_t, RealSlotMemo::kEntries>& last_used) {
+  static_assert(RealSlotMemo::kEntries == 4, "the pairs below cover four entries");
+  const std::size_t first_pair = last_used[1] < last_used[0] ? 1 : 0;
+  const std::size_t second_pair = last_used[3] < last_used[2] ? 3 : 2;
+  return last_used[second_pair] < last_used[first_pair] ? second_pair : first_pair;
+}
+
+}  // namespace
+
 char* put_real_slot(char* at, double x, RealSlotMemo& memo) {
   const auto bits = std::bit_cast<uint64_t>(x);
   const uint64_t now = ++memo.puts;
-  std::size_t oldest = 0;
   for (std::size_t i = 0; i < RealSlotMemo::kEntries; ++i) {
-    if (memo.last_used[i] != 0 && memo.bits[i] == bits) {
+    if (memo.bits[i] == bits) {
       memo.last_used[i] = now;
-      return std::copy_n(memo.slots[i].data(), kSlotColumns, at);
+      std::memcpy(at, memo.slots[i].data(), kSlotColumns);
+      return at + kSlotColumns;
     }
-    if (memo.last_used[i] < memo.last_used[oldest]) oldest = i;
   }
-  memo.bits[oldest] = bits;
-  memo.last_used[oldest] = now;
-  write_real_slot(x, memo.slots[oldest]);
-  return std::copy_n(memo.slots[oldest].data(), kSlotColumns, at);
+  const std::size_t entry = least_recently_used(memo.last_used);
+  memo.bits[entry] = bits;
+  memo.last_used[entry] = now;
+  write_real_slot(x, memo.slots[entry]);
+  std::memcpy(at, memo.slots[entry].data(), kSlotColumns);
+  return at + kSlotColumns;
 }
 
 }  // namespace textio

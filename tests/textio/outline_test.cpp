@@ -346,6 +346,50 @@ TEST(RealSlot, PowersOfTwoFromTheSmallestSubnormal) {
   }
 }
 
+// A double with 17 random significant digits times 10^exponent, read from its text.
+double random_real(uint64_t& state, int exponent) {
+  state = state * 6364136223846793005u + 1442695040888963407u;
+  const uint64_t digits = 10000000000000000u + (state >> 11) % 90000000000000000u;  // 17 digits
+  return std::strtod((std::to_string(digits) + "e" + std::to_string(exponent - 16)).c_str(), nullptr);
+}
+
+TEST(RealSlot, AgreesWithReferenceAcrossTheMagnitudesOfBenchmarks) {
+  // 1e-12 to 1e35 and a decade or more beyond at both ends, where the quick way stops: full
+  // 17-digit values, both signs.
+  uint64_t state = 31337;
+  for (int exponent = -33; exponent <= 42; ++exponent) {
+    for (int i = 0; i < 400; ++i) {
+      const double x = random_real(state, exponent);
+      ASSERT_EQ(real_slot(x), reference_real_slot(x)) << std::hexfloat << x;
+      ASSERT_EQ(real_slot(-x), reference_real_slot(-x)) << std::hexfloat << -x;
+    }
+  }
+}
+
+TEST(RealSlot, AgreesWithReferenceCloseToTiesAndWholeNumbers) {
+  // The 12th digit and beyond at a tie, just off it by about 2^-10 of the last digit (where the
+  // quick way starts to trust its rounding) and by less, and close to no rest at all; each with
+  // its neighbouring doubles, over every magnitude that the quick way takes.
+  const char* const rests[] = {"5",    "4990234375", "5009765625", "49902", "50098", "4999",
+                               "5001", "49999999",   "50000001",   "0",     "0009765625", "9990234375"};
+  uint64_t state = 99;
+  for (int k = -31; k <= 42; ++k) {
+    for (int i = 0; i < 12; ++i) {
+      state = state * 6364136223846793005u + 1442695040888963407u;
+      const uint64_t digits = 10000000000u + (state >> 11) % 90000000000u;  // 11 digits
+      for (const char* rest : rests) {
+        const std::string text = std::to_string(digits) + "." + rest + "e" + std::to_string(k - 11);
+        const double center = std::strtod(text.c_str(), nullptr);
+        for (const double x : {std::nextafter(std::nextafter(center, 0.0), 0.0), std::nextafter(center, 0.0), center,
+                               std::nextafter(center, 1e300), std::nextafter(std::nextafter(center, 1e300), 1e300)}) {
+          ASSERT_EQ(real_slot(x), reference_real_slot(x)) << text << " " << std::hexfloat << x;
+          ASSERT_EQ(real_slot(-x), reference_real_slot(-x)) << text << " " << std::hexfloat << -x;
+        }
+      }
+    }
+  }
+}
+
 TEST(RealSlot, MemoWritesWhatTheSlotWrites) {
   // Reals drawn from a pool smaller and larger than the memo, so that entries are found, missed
   // and replaced; zero and negative zero are distinct doubles with the same slot.
@@ -364,6 +408,27 @@ TEST(RealSlot, MemoWritesWhatTheSlotWrites) {
       plain = "> ";
       append_real_slot(plain, x);
       ASSERT_EQ(through_memo, plain) << std::hexfloat << x << " with " << kinds << " kinds";
+    }
+  }
+}
+
+TEST(RealSlot, MemoWritesWhatTheSlotWritesOverCheckLines) {
+  // The reals of check lines: a new value, a target that is new or equal to the value, and a
+  // tolerance drawn from 1, 2, 3 or 6 kinds, so that the tolerance is found again, or found
+  // again after other reals or put out of the memo. A fresh memo starts with zero.
+  uint64_t state = 4711;
+  const std::vector<double> tolerances = {0.001, 0.5, -0.0, 0.0, 1e-9, 0.001 + 1e-18};
+  for (const std::size_t kinds : {std::size_t{1}, std::size_t{2}, std::size_t{3}, tolerances.size()}) {
+    RealSlotMemo memo;
+    for (int line = 0; line < 3000; ++line) {
+      const double value = line == 0 ? 0.0 : random_real(state, static_cast<int>(state >> 40) % 14 - 2);
+      const double target = (state >> 20) % 3 == 0 ? value : random_real(state, 3);
+      const double tolerance = line == 1 ? -0.0 : tolerances[(state >> 33) % kinds];
+      for (const double x : {value, target, tolerance}) {
+        std::string through_memo(kSlotColumns, '?');
+        ASSERT_EQ(put_real_slot(through_memo.data(), x, memo), through_memo.data() + kSlotColumns);
+        ASSERT_EQ(through_memo, real_slot(x)) << std::hexfloat << x << " with " << kinds << " kinds, line " << line;
+      }
     }
   }
 }
