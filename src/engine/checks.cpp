@@ -1,5 +1,6 @@
 // The value checks: > compares the marked field as a number, = as a text, ? shows it.
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -44,16 +45,17 @@ void append_rounded_slot(std::string& line, double r) {
 char* put_text(char* at, std::string_view text) { return std::copy(text.begin(), text.end(), at); }
 
 // The check line of a comparison of reals, written straight into the line: the labels and the
-// three real slots stand at fixed places.
-void write_real_check_line(std::string& line, double value, double target, double tolerance,
-                           textio::RealSlotMemo& memo) {
+// three real slots stand at fixed places. A target equal to the value, bit for bit, is found in
+// the value's place, which has just been put.
+void write_real_check_line(std::string& line, double value, double target, double tolerance, CheckLineSlots& slots) {
   line.resize(kCheckLineLength);
   char* at = put_text(line.data(), kValueLabel);
-  at = textio::put_real_slot(at, value, memo);
+  at = textio::put_real_slot(at, value, slots.value);
   at = put_text(at, kTargetLabel);
-  at = textio::put_real_slot(at, target, memo);
+  const bool target_is_value = std::bit_cast<uint64_t>(target) == std::bit_cast<uint64_t>(value);
+  at = textio::put_real_slot(at, target, target_is_value ? slots.value : slots.target);
   at = put_text(at, kToleranceLabel);
-  textio::put_real_slot(at, tolerance, memo);
+  textio::put_real_slot(at, tolerance, slots.tolerance);
 }
 
 // The line check of > and =: the field must have been marked on the current line.
@@ -106,7 +108,7 @@ RunEnd check_number(Output& output, const Command& command, const Cursor& cursor
     append_rounded_slot(line, tolerance_r);
   } else {
     passed = std::fabs(last.value - command.target) < command.tolerance;
-    write_real_check_line(line, last.value, command.target, command.tolerance, output.real_slots);
+    write_real_check_line(line, last.value, command.target, command.tolerance, output.check_slots);
   }
   if (RunEnd e = textio::finish_line(output.channels, line)) return e;
   return count_outcome(output, tally, passed);

@@ -36,11 +36,18 @@ struct Ending {
   bool delimiter_missing = false;
 };
 
+// The reals of the last check line of a comparison of reals, each place with its slot.
+struct CheckLineSlots {
+  textio::RealSlotMemo value;
+  textio::RealSlotMemo target;
+  textio::RealSlotMemo tolerance;
+};
+
 // Where the run writes, and what it notes about its end.
 struct Output {
   textio::Out channels;
   std::string line;  // the line being built; kept from line to line so that a line costs no allocation
-  textio::RealSlotMemo real_slots;  // the reals of the last check lines, written
+  CheckLineSlots check_slots;  // the reals of the last check line, by place, with their slots
   Ending ending;
 };
 

@@ -26,26 +26,20 @@ void append_real_slot(std::string& line, double x);
 // The real slot of zero and of negative zero.
 inline constexpr std::string_view kZeroRealSlot = " 0.0000000000    ";
 
-// The reals written last and their slots. A check line repeats its reals: the tolerance from
-// check to check, and the target in the value's slot when the value hits it exactly. A new real
-// replaces the entry used longest ago, so a real that every line repeats stays. An entry not yet
-// used holds zero and its slot, so that every entry can be compared without a test.
+// A real and its slot, as last put at one place of a line: the places of a check line often
+// repeat their reals (the tolerance from check to check, the target) and a real put again is
+// copied, not written afresh. A new memo holds zero and its slot.
 struct RealSlotMemo {
-  static constexpr int kEntries = 4;
   using Slot = std::array<char, kSlotColumns>;
-  std::array<uint64_t, kEntries> bits{};  // the doubles, bit for bit
-  std::array<Slot, kEntries> slots = [] {
+  uint64_t bits = 0;  // the double, bit for bit
+  Slot slot = [] {
     Slot zero{};
     kZeroRealSlot.copy(zero.data(), zero.size());
-    std::array<Slot, kEntries> all{};
-    all.fill(zero);
-    return all;
+    return zero;
   }();
-  std::array<uint64_t, kEntries> last_used{};  // when each entry was last put
-  uint64_t puts = 0;                           // slots put through the memo
 };
 
-// The same 17 columns at `at`, through the memo: built once per distinct double. Returns the end.
+// The same 17 columns at `at`, through the memo. Returns the end.
 char* put_real_slot(char* at, double x, RealSlotMemo& memo);
 
 // Writes one complete line (a line feed is added) to standard output in one write.

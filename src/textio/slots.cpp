@@ -238,33 +238,12 @@ void append_real_slot(std::string& line, double x) {
   line.append(slot.data(), slot.size());
 }
 
-namespace {
-
-// The entry of the memo put longest ago.
-std::size_t least_recently_used(const std::array<uint64_t, RealSlotMemo::kEntries>& last_used) {
-  static_assert(RealSlotMemo::kEntries == 4, "the pairs below cover four entries");
-  const std::size_t first_pair = last_used[1] < last_used[0] ? 1 : 0;
-  const std::size_t second_pair = last_used[3] < last_used[2] ? 3 : 2;
-  return last_used[second_pair] < last_used[first_pair] ? second_pair : first_pair;
-}
-
-}  // namespace
-
 char* put_real_slot(char* at, double x, RealSlotMemo& memo) {
-  const auto bits = std::bit_cast<uint64_t>(x);
-  const uint64_t now = ++memo.puts;
-  for (std::size_t i = 0; i < RealSlotMemo::kEntries; ++i) {
-    if (memo.bits[i] == bits) {
-      memo.last_used[i] = now;
-      std::memcpy(at, memo.slots[i].data(), kSlotColumns);
-      return at + kSlotColumns;
-    }
+  if (const auto bits = std::bit_cast<uint64_t>(x); bits != memo.bits) {
+    memo.bits = bits;
+    write_real_slot(x, memo.slot);
   }
-  const std::size_t entry = least_recently_used(memo.last_used);
-  memo.bits[entry] = bits;
-  memo.last_used[entry] = now;
-  write_real_slot(x, memo.slots[entry]);
-  std::memcpy(at, memo.slots[entry].data(), kSlotColumns);
+  std::memcpy(at, memo.slot.data(), kSlotColumns);
   return at + kSlotColumns;
 }
 

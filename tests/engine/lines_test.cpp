@@ -3,7 +3,10 @@
 // write, line feed included.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/engine.h"
@@ -72,6 +75,45 @@ TEST_F(LinesTest, NumberCheckLinesInRealAndIntegerForm) {
     EXPECT_EQ(tally.passes - before.passes, row.passed ? 1 : 0);
     EXPECT_EQ(tally.fails - before.fails, row.passed ? 0 : 1);
   }
+}
+
+TEST_F(LinesTest, RealCheckLinesShowEveryRealAsWrittenAfresh) {
+  // Reals that return to their place from line to line or move to another: a target equal to
+  // the value, a value equal to the last target or tolerance, zero and negative zero, reals
+  // apart only in their last bits, a tolerance that stays, changes or comes back. The places
+  // remember their last reals, and no line may show a remembered slot that is not its real's.
+  const std::vector<double> pool = {0.001, 12.5,  -12.5, 0.0, -0.0, 1e-7, 3.25, 99999999999.5,
+                                    0.5,   1234.5678901, 1234.5678902};
+  uint64_t state = 7;
+  auto draw = [&](std::size_t kinds) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    return pool[(state >> 33) % kinds];
+  };
+  auto slot = [](double x) {
+    std::string text;
+    textio::append_real_slot(text, x);
+    return text;
+  };
+  Lines want;
+  Lines got;
+  for (int line = 0; line < 3000; ++line) {
+    const double value = draw(pool.size());
+    const double target = (state >> 20) % 3 == 0 ? value : draw(pool.size());
+    const double tolerance = draw(line < 1500 ? 2 : pool.size());
+    char field[40];
+    std::snprintf(field, sizeof field, "%.17g", value);
+    mark_field(field);
+    command.target = target;
+    command.tolerance = tolerance;
+    command.integer_mode = false;
+    ASSERT_EQ(check_number(output, command, cursor, mark, last, tally), textio::kGoOn);
+    want.push_back("> Value=" + slot(value) + " Target=" + slot(target) + " Tolerance=" + slot(tolerance) + "\n");
+    if (line % 100 == 99) {  // before the socket's buffer fills
+      for (std::string& written : out_rec.writes()) got.push_back(std::move(written));
+    }
+  }
+  std::erase_if(got, [](const std::string& written) { return written.starts_with("FAIL"); });
+  EXPECT_EQ(got, want);
 }
 
 TEST_F(LinesTest, TextCheckLineWritesBothTextsWithTheirPadding) {

@@ -58,12 +58,12 @@ TEST(DecimalDigits, EightDigitsAsPrintfGivesThem) {
   }
 }
 
-TEST(DecimalDigits, ThreeDigitsTakeOneByteMore) {
+TEST(DecimalDigits, ThreeDigitsAsPrintfGivesThem) {
   for (uint32_t v = 0; v < 1'000; ++v) {
     Guarded buffer;
     write_three_digits(v, buffer.at());
     ASSERT_EQ(buffer.written(3), printed(v, 3)) << v;
-    ASSERT_TRUE(buffer.untouched_before() && buffer.untouched_from(4)) << v;
+    ASSERT_TRUE(buffer.untouched_before() && buffer.untouched_from(3)) << v;
   }
 }
 

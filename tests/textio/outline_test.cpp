@@ -391,10 +391,16 @@ TEST(RealSlot, AgreesWithReferenceCloseToTiesAndWholeNumbers) {
 }
 
 TEST(RealSlot, MemoWritesWhatTheSlotWrites) {
-  // Reals drawn from a pool smaller and larger than the memo, so that entries are found, missed
-  // and replaced; zero and negative zero are distinct doubles with the same slot.
+  // Reals drawn from pools of 2 to 12, so that the real held is found again or replaced; a new
+  // memo holds zero, and zero and negative zero are distinct doubles with the same slot.
   const std::vector<double> pool = {0.001, 1234.56789, -1234.56789, 0.0, -0.0, 1e300, 5e-324, 0.1,
                                     7.0, 99999999999.5, -2.5e-7, 123456789012.0};
+  for (const double zero : {0.0, -0.0}) {
+    RealSlotMemo fresh;
+    std::string through_memo(kSlotColumns, '?');
+    ASSERT_EQ(put_real_slot(through_memo.data(), zero, fresh), through_memo.data() + kSlotColumns);
+    EXPECT_EQ(through_memo, real_slot(zero));
+  }
   uint64_t state = 12345;
   for (const std::size_t kinds : {std::size_t{2}, std::size_t{4}, std::size_t{5}, pool.size()}) {
     RealSlotMemo memo;
@@ -408,27 +414,6 @@ TEST(RealSlot, MemoWritesWhatTheSlotWrites) {
       plain = "> ";
       append_real_slot(plain, x);
       ASSERT_EQ(through_memo, plain) << std::hexfloat << x << " with " << kinds << " kinds";
-    }
-  }
-}
-
-TEST(RealSlot, MemoWritesWhatTheSlotWritesOverCheckLines) {
-  // The reals of check lines: a new value, a target that is new or equal to the value, and a
-  // tolerance drawn from 1, 2, 3 or 6 kinds, so that the tolerance is found again, or found
-  // again after other reals or put out of the memo. A fresh memo starts with zero.
-  uint64_t state = 4711;
-  const std::vector<double> tolerances = {0.001, 0.5, -0.0, 0.0, 1e-9, 0.001 + 1e-18};
-  for (const std::size_t kinds : {std::size_t{1}, std::size_t{2}, std::size_t{3}, tolerances.size()}) {
-    RealSlotMemo memo;
-    for (int line = 0; line < 3000; ++line) {
-      const double value = line == 0 ? 0.0 : random_real(state, static_cast<int>(state >> 40) % 14 - 2);
-      const double target = (state >> 20) % 3 == 0 ? value : random_real(state, 3);
-      const double tolerance = line == 1 ? -0.0 : tolerances[(state >> 33) % kinds];
-      for (const double x : {value, target, tolerance}) {
-        std::string through_memo(kSlotColumns, '?');
-        ASSERT_EQ(put_real_slot(through_memo.data(), x, memo), through_memo.data() + kSlotColumns);
-        ASSERT_EQ(through_memo, real_slot(x)) << std::hexfloat << x << " with " << kinds << " kinds, line " << line;
-      }
     }
   }
 }
