@@ -137,31 +137,42 @@ bool eleven_digits_long(double magnitude, char (&digits)[kSignificant], int& k) 
 
 namespace {
 
-using Slot = std::array<char, kRealWidth>;
+using SlotRoom = RealSlotMemo::Room;
 
-void fill_asterisks(Slot& slot) { slot.fill('*'); }
+void fill_asterisks(SlotRoom& slot) { std::fill_n(slot.data(), kRealWidth, '*'); }
+
+// Moves the 11 bytes at `from` one byte to the right, as two words of fixed length that are
+// both loaded before either is stored (a byte-wise std::memmove would be a call).
+void move_digits_right(char* from) {
+  static_assert(kSignificant == 11, "a word of 8 bytes and one of 4 that overlap cover the digits");
+  uint64_t head = 0;
+  uint32_t tail = 0;
+  std::memcpy(&head, from, sizeof head);
+  std::memcpy(&tail, from + kSignificant - sizeof tail, sizeof tail);
+  std::memcpy(from + 1, &head, sizeof head);
+  std::memcpy(from + 1 + kSignificant - sizeof tail, &tail, sizeof tail);
+}
 
 // The fixed-point form of the slot for the 11 digits N of a value with 0 <= k <= 11: k integer
 // digits, the point and 11 - k decimals in columns 2 to 13, then 4 blanks. Column 1 holds the
-// sign, the "0" of a value below 1, or a blank: the digits and the point fill the other 12
-// columns in every case. The slot is put together in a longer scratch line, so that every copy
-// has a fixed length: all digits, then from the point on all digits from the k-th again.
-void write_fixed_slot(bool negative, uint64_t n, int k, Slot& slot) {
-  char digits[2 * kSignificant] = {};  // the 11 digits; the second copy takes zero bytes along, which the tail covers
-  write_eleven_digits(n, digits);
-  const auto integer_digits = static_cast<std::size_t>(k);
-  char scratch[kRealWidth + kSignificant];
-  scratch[0] = negative ? '-' : (k == 0 ? '0' : ' ');
-  std::memcpy(scratch + 1, digits, kSignificant);
-  std::memcpy(scratch + 2 + integer_digits, digits + integer_digits, kSignificant);
-  scratch[1 + integer_digits] = '.';
-  kFixedTail.copy(scratch + kFixedWidth, kFixedTail.size());
-  std::memcpy(slot.data(), scratch, kRealWidth);
+// sign, the "0" of a value below 1, or a blank. Every copy has a fixed length: the room is made
+// blank from column 13 on, the digits are written from column 2, and the 11 bytes from the
+// (k+1)-th digit on move one column to the right, which frees the point's column and brings
+// blanks into columns 14 to 17.
+void write_fixed_slot(bool negative, uint64_t n, int k, SlotRoom& room) {
+  constexpr std::string_view kBlanks = "                ";
+  static_assert(kFixedWidth - 1 + kBlanks.size() <= kRealSlotRoom && 2 * kSignificant + 2 <= kRealSlotRoom);
+  kBlanks.copy(room.data() + kFixedWidth - 1, kBlanks.size());
+  write_eleven_digits(n, room.data() + 1);
+  char* const point = room.data() + 1 + k;
+  move_digits_right(point);
+  *point = '.';
+  room[0] = negative ? '-' : (k == 0 ? '0' : ' ');
 }
 
 // The 17 columns of the real slot for x into `slot`, for every x the quick way does not write
 // in fixed-point form. Kept out of line, so that the quick way needs no registers saved.
-[[gnu::noinline]] void write_other_real_slot(double x, Slot& slot) {
+[[gnu::noinline]] void write_other_real_slot(double x, SlotRoom& slot) {
   const bool negative = std::signbit(x);
   const double magnitude = std::fabs(x);
   char digits[kSignificant];
@@ -173,7 +184,7 @@ void write_fixed_slot(bool negative, uint64_t n, int k, Slot& slot) {
     return;
   } else if (x == 0.0) {
     // Zero, and negative zero without its sign.
-    kZeroRealSlot.copy(slot.data(), slot.size());
+    kZeroRealSlot.copy(slot.data(), kZeroRealSlot.size());
     return;
   } else if (!eleven_digits_long(magnitude, digits, k)) {
     fill_asterisks(slot);
@@ -220,7 +231,7 @@ void write_fixed_slot(bool negative, uint64_t n, int k, Slot& slot) {
 }
 
 // The 17 columns of the real slot for x into `slot`.
-void write_real_slot(double x, Slot& slot) {
+void write_real_slot(double x, SlotRoom& slot) {
   uint64_t n = 0;
   int k = 0;
   if (eleven_digits_quick(std::fabs(x), n, k) && k >= 0 && k <= kSignificant) {
@@ -233,9 +244,9 @@ void write_real_slot(double x, Slot& slot) {
 }  // namespace
 
 void append_real_slot(std::string& line, double x) {
-  Slot slot;
+  SlotRoom slot;
   write_real_slot(x, slot);
-  line.append(slot.data(), slot.size());
+  line.append(slot.data(), kRealWidth);
 }
 
 char* put_real_slot(char* at, double x, RealSlotMemo& memo) {
