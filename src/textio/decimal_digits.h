@@ -1,26 +1,25 @@
-// The decimal digits of a whole number of known length, written two at a time without a
-// division: the number becomes a fixed-point fraction whose whole part is its leading pair, and
-// each multiplication of the fraction by 100 brings the next pair above the point.
+// The decimal digits of a whole number of known length, two at a time and without a division:
+// the number becomes a fixed-point fraction whose whole part is its leading pair, and each
+// multiplication of the fraction by 100 brings the next pair above the point. The digits are
+// gathered in a word, the first digit in the lowest byte, so that they are stored at once.
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 namespace textio {
 
-// "00" to "99", so that the digits of a number are written two at a time.
-inline constexpr std::array<char, 200> kDigitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (std::size_t i = 0; i < 100; ++i) {
-    pairs[2 * i] = static_cast<char>('0' + i / 10);
-    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-  }
-  return pairs;
-}();
-
 namespace digits_detail {
+
+// The text of 0 to 99 as words, the tens digit in the lower byte.
+inline constexpr std::array<uint16_t, 100> kPairWords = [] {
+  std::array<uint16_t, 100> words{};
+  for (unsigned v = 0; v < 100; ++v) words[v] = static_cast<uint16_t>(('0' + v / 10) | ('0' + v % 10) << 8);
+  return words;
+}();
 
 // v / 10^6 for v < 10^8 as a fixed-point number with kFractionBits below the point: v times
 // kScale, the ratio 2^48 / 10^6 rounded up. It is never below the exact value and above it by
@@ -47,28 +46,40 @@ static_assert(hundreds_exact());
 
 }  // namespace digits_detail
 
-// The 2 digits of v < 100 at `at`.
-inline void write_two_digits(uint64_t v, char* at) { std::memcpy(at, kDigitPairs.data() + 2 * v, 2); }
-
-// The 8 digits of v < 10^8 at `at`, leading zeros included.
-inline void write_eight_digits(uint32_t v, char* at) {
+// The 8 digits of v < 10^8, leading zeros included, as a word: the first digit lowest.
+inline uint64_t eight_digit_word(uint32_t v) {
   using namespace digits_detail;
   uint64_t scaled = v * kScale;
-  write_two_digits(scaled >> kFractionBits, at);
+  uint64_t word = kPairWords[scaled >> kFractionBits];
   for (int pair = 1; pair < 4; ++pair) {
     scaled = (scaled & kFraction) * 100;
-    write_two_digits(scaled >> kFractionBits, at + 2 * pair);
+    word |= uint64_t{kPairWords[scaled >> kFractionBits]} << 16 * pair;
+  }
+  return word;
+}
+
+// The 3 digits of v < 10^3, leading zeros included, as a word: the first digit lowest.
+inline uint32_t three_digit_word(uint32_t v) {
+  using namespace digits_detail;
+  const uint32_t hundreds = hundreds_of(v);
+  return ('0' + hundreds) | uint32_t{kPairWords[v - 100 * hundreds]} << 8;
+}
+
+// The lowest `Bytes` bytes of `word` at `at`, the lowest first.
+template <std::size_t Bytes, typename Word>
+void store_lowest_first(Word word, char* at) {
+  static_assert(Bytes <= sizeof(Word));
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(at, &word, Bytes);
+  } else {
+    for (std::size_t i = 0; i < Bytes; ++i) at[i] = static_cast<char>(word >> 8 * i);
   }
 }
 
-// The 3 digits of v < 10^3 at `at`, leading zeros included.
-inline void write_three_digits(uint32_t v, char* at) {
-  const uint32_t hundreds = digits_detail::hundreds_of(v);
-  at[0] = static_cast<char>('0' + hundreds);
-  write_two_digits(v - 100 * hundreds, at + 1);
-}
-
-// The 11 digits of v < 10^11 at `at`, leading zeros included: the first 3 and the last 8 apart.
+// The 8, 3 or 11 digits of v at `at`, leading zeros included: 11 digits as the first 3 and the
+// last 8.
+inline void write_eight_digits(uint32_t v, char* at) { store_lowest_first<8>(eight_digit_word(v), at); }
+inline void write_three_digits(uint32_t v, char* at) { store_lowest_first<3>(three_digit_word(v), at); }
 inline void write_eleven_digits(uint64_t v, char* at) {
   write_three_digits(static_cast<uint32_t>(v / 100'000'000), at);
   write_eight_digits(static_cast<uint32_t>(v % 100'000'000), at + 3);

@@ -26,19 +26,15 @@ void append_real_slot(std::string& line, double x);
 // The real slot of zero and of negative zero.
 inline constexpr std::string_view kZeroRealSlot = " 0.0000000000    ";
 
-// A real slot is built in a room of this many bytes: its 17 columns come first, and the rest
-// leaves space for the copies of fixed length that build it.
-inline constexpr std::size_t kRealSlotRoom = 32;
-
 // A real and its slot, as last put at one place of a line: the places of a check line often
 // repeat their reals (the tolerance from check to check, the target) and a real put again is
 // copied, not written afresh. A new memo holds zero and its slot.
 struct RealSlotMemo {
-  using Room = std::array<char, kRealSlotRoom>;
+  using Slot = std::array<char, kSlotColumns>;
   uint64_t bits = 0;  // the double, bit for bit
-  Room slot = [] {    // its slot, in the first 17 bytes
-    Room zero{};
-    kZeroRealSlot.copy(zero.data(), kZeroRealSlot.size());
+  Slot slot = [] {
+    Slot zero{};
+    kZeroRealSlot.copy(zero.data(), zero.size());
     return zero;
   }();
 };

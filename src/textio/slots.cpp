@@ -137,42 +137,46 @@ bool eleven_digits_long(double magnitude, char (&digits)[kSignificant], int& k) 
 
 namespace {
 
-using SlotRoom = RealSlotMemo::Room;
+void fill_asterisks(char* slot) { std::fill_n(slot, kRealWidth, '*'); }
 
-void fill_asterisks(SlotRoom& slot) { std::fill_n(slot.data(), kRealWidth, '*'); }
-
-// Moves the 11 bytes at `from` one byte to the right, as two words of fixed length that are
-// both loaded before either is stored (a byte-wise std::memmove would be a call).
-void move_digits_right(char* from) {
-  static_assert(kSignificant == 11, "a word of 8 bytes and one of 4 that overlap cover the digits");
-  uint64_t head = 0;
-  uint32_t tail = 0;
-  std::memcpy(&head, from, sizeof head);
-  std::memcpy(&tail, from + kSignificant - sizeof tail, sizeof tail);
-  std::memcpy(from + 1, &head, sizeof head);
-  std::memcpy(from + 1 + kSignificant - sizeof tail, &tail, sizeof tail);
+// The word `part` with `mark` put in after its first `bytes` bytes (the lowest): the bytes
+// from there on move up by one, and the highest byte drops off.
+uint64_t insert_byte(uint64_t part, int bytes, char mark) {
+  const uint64_t kept = (uint64_t{1} << 8 * bytes) - 1;
+  return (part & kept) | uint64_t{static_cast<unsigned char>(mark)} << 8 * bytes | (part & ~kept) << 8;
 }
 
 // The fixed-point form of the slot for the 11 digits N of a value with 0 <= k <= 11: k integer
 // digits, the point and 11 - k decimals in columns 2 to 13, then 4 blanks. Column 1 holds the
-// sign, the "0" of a value below 1, or a blank. Every copy has a fixed length: the room is made
-// blank from column 13 on, the digits are written from column 2, and the 11 bytes from the
-// (k+1)-th digit on move one column to the right, which frees the point's column and brings
-// blanks into columns 14 to 17.
-void write_fixed_slot(bool negative, uint64_t n, int k, SlotRoom& room) {
-  constexpr std::string_view kBlanks = "                ";
-  static_assert(kFixedWidth - 1 + kBlanks.size() <= kRealSlotRoom && 2 * kSignificant + 2 <= kRealSlotRoom);
-  kBlanks.copy(room.data() + kFixedWidth - 1, kBlanks.size());
-  write_eleven_digits(n, room.data() + 1);
-  char* const point = room.data() + 1 + k;
-  move_digits_right(point);
-  *point = '.';
-  room[0] = negative ? '-' : (k == 0 ? '0' : ' ');
+// sign, the "0" of a value below 1, or a blank. The digits are put together with the point in
+// two words, columns 2 to 9 and 10 to 13, so that the slot is written in four stores, at
+// `slot` and at `copy`, and no byte written is read back.
+void write_fixed_slot(bool negative, uint64_t n, int k, char* slot, char* copy) {
+  static_assert(kSignificant == 11 && kFixedWidth == 13, "the digits and the point fill 8 + 4 bytes");
+  const uint64_t first3 = three_digit_word(static_cast<uint32_t>(n / 100'000'000));
+  const uint64_t last8 = eight_digit_word(static_cast<uint32_t>(n % 100'000'000));
+  const uint64_t digits_1_to_8 = first3 | last8 << 24;
+  const uint64_t digits_9_to_11 = last8 >> 40;
+  uint64_t columns_2_to_9 = digits_1_to_8;
+  uint64_t columns_10_to_13 = 0;
+  if (k < 8) {
+    columns_2_to_9 = insert_byte(digits_1_to_8, k, '.');
+    columns_10_to_13 = digits_1_to_8 >> 56 | digits_9_to_11 << 8;
+  } else {
+    columns_10_to_13 = insert_byte(digits_9_to_11, k - 8, '.');
+  }
+  const char column_1 = negative ? '-' : (k == 0 ? '0' : ' ');
+  for (char* out : {slot, copy}) {
+    out[0] = column_1;
+    store_lowest_first<8>(columns_2_to_9, out + 1);
+    store_lowest_first<4>(columns_10_to_13, out + 9);
+    kFixedTail.copy(out + kFixedWidth, kFixedTail.size());
+  }
 }
 
-// The 17 columns of the real slot for x into `slot`, for every x the quick way does not write
+// The 17 columns of the real slot for x at `slot`, for every x the quick way does not write
 // in fixed-point form. Kept out of line, so that the quick way needs no registers saved.
-[[gnu::noinline]] void write_other_real_slot(double x, SlotRoom& slot) {
+[[gnu::noinline]] void write_other_real_slot(double x, char* slot) {
   const bool negative = std::signbit(x);
   const double magnitude = std::fabs(x);
   char digits[kSignificant];
@@ -184,7 +188,7 @@ void write_fixed_slot(bool negative, uint64_t n, int k, SlotRoom& room) {
     return;
   } else if (x == 0.0) {
     // Zero, and negative zero without its sign.
-    kZeroRealSlot.copy(slot.data(), kZeroRealSlot.size());
+    kZeroRealSlot.copy(slot, kZeroRealSlot.size());
     return;
   } else if (!eleven_digits_long(magnitude, digits, k)) {
     fill_asterisks(slot);
@@ -223,38 +227,42 @@ void write_fixed_slot(bool negative, uint64_t n, int k, SlotRoom& room) {
     fill_asterisks(slot);
     return;
   }
-  char* out = std::fill_n(slot.data(), width - length, ' ');
+  char* out = std::fill_n(slot, width - length, ' ');
   if (negative) *out++ = '-';
   if (zero_fits) *out++ = '0';
   out = std::copy_n(number, used, out);
   tail.copy(out, tail.size());
 }
 
-// The 17 columns of the real slot for x into `slot`.
-void write_real_slot(double x, SlotRoom& slot) {
+// The 17 columns of the real slot for x at `slot` and at `copy`.
+void write_real_slot(double x, char* slot, char* copy) {
   uint64_t n = 0;
   int k = 0;
   if (eleven_digits_quick(std::fabs(x), n, k) && k >= 0 && k <= kSignificant) {
-    write_fixed_slot(std::signbit(x), n, k, slot);
+    write_fixed_slot(std::signbit(x), n, k, slot, copy);
     return;
   }
   write_other_real_slot(x, slot);
+  if (copy != slot) std::memcpy(copy, slot, kRealWidth);
 }
 
 }  // namespace
 
 void append_real_slot(std::string& line, double x) {
-  SlotRoom slot;
-  write_real_slot(x, slot);
-  line.append(slot.data(), kRealWidth);
+  char slot[kRealWidth];
+  write_real_slot(x, slot, slot);
+  line.append(slot, kRealWidth);
 }
 
 char* put_real_slot(char* at, double x, RealSlotMemo& memo) {
   if (const auto bits = std::bit_cast<uint64_t>(x); bits != memo.bits) {
+    // Written into the line and the memo alike: a copy of the line's new bytes would have to
+    // wait until they are stored.
     memo.bits = bits;
-    write_real_slot(x, memo.slot);
+    write_real_slot(x, at, memo.slot.data());
+  } else {
+    std::memcpy(at, memo.slot.data(), kSlotColumns);
   }
-  std::memcpy(at, memo.slot.data(), kSlotColumns);
   return at + kSlotColumns;
 }
 
