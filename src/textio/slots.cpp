@@ -139,51 +139,81 @@ namespace {
 
 void fill_asterisks(char* slot) { std::fill_n(slot, kRealWidth, '*'); }
 
+// The character c as byte `place` of a word, the lowest being 0.
+uint64_t byte_at(char c, int place) { return uint64_t{static_cast<unsigned char>(c)} << 8 * place; }
+
 // The word `part` with `mark` put in after its first `bytes` bytes (the lowest): the bytes
 // from there on move up by one, and the highest byte drops off.
 uint64_t insert_byte(uint64_t part, int bytes, char mark) {
   const uint64_t kept = (uint64_t{1} << 8 * bytes) - 1;
-  return (part & kept) | uint64_t{static_cast<unsigned char>(mark)} << 8 * bytes | (part & ~kept) << 8;
+  return (part & kept) | byte_at(mark, bytes) | (part & ~kept) << 8;
 }
 
-// The fixed-point form of the slot for the 11 digits N of a value with 0 <= k <= 11: k integer
-// digits, the point and 11 - k decimals in columns 2 to 13, then 4 blanks. Column 1 holds the
-// sign, the "0" of a value below 1, or a blank. The digits are put together with the point in
-// two words, columns 2 to 9 and 10 to 13, so that the slot is written in four stores, at
-// `slot` and at `copy`, and no byte written is read back.
-void write_fixed_slot(bool negative, uint64_t n, int k, char* slot, char* copy) {
-  static_assert(kSignificant == 11 && kFixedWidth == 13, "the digits and the point fill 8 + 4 bytes");
+// The 11 digits of N as two words, the first digit lowest: digits 1 to 8, and 9 to 11.
+struct DigitWords {
+  uint64_t first8;
+  uint64_t last3;
+};
+
+DigitWords digit_words(uint64_t n) {
   const uint64_t first3 = three_digit_word(static_cast<uint32_t>(n / 100'000'000));
   const uint64_t last8 = eight_digit_word(static_cast<uint32_t>(n % 100'000'000));
-  const uint64_t digits_1_to_8 = first3 | last8 << 24;
-  const uint64_t digits_9_to_11 = last8 >> 40;
-  uint64_t columns_2_to_9 = digits_1_to_8;
-  uint64_t columns_10_to_13 = 0;
-  if (k < 8) {
-    columns_2_to_9 = insert_byte(digits_1_to_8, k, '.');
-    columns_10_to_13 = digits_1_to_8 >> 56 | digits_9_to_11 << 8;
-  } else {
-    columns_10_to_13 = insert_byte(digits_9_to_11, k - 8, '.');
-  }
-  const char column_1 = negative ? '-' : (k == 0 ? '0' : ' ');
+  return {first3 | last8 << 24, last8 >> 40};
+}
+
+// The 17 columns, given as column 1, columns 2 to 9, 10 to 13 and 14 to 17, at `slot` and at
+// `copy`: stored from registers, so that no byte written is read back.
+void store_slot(char column_1, uint64_t columns_2_to_9, uint64_t columns_10_to_13, uint64_t columns_14_to_17,
+                char* slot, char* copy) {
   for (char* out : {slot, copy}) {
     out[0] = column_1;
     store_lowest_first<8>(columns_2_to_9, out + 1);
     store_lowest_first<4>(columns_10_to_13, out + 9);
-    kFixedTail.copy(out + kFixedWidth, kFixedTail.size());
+    store_lowest_first<4>(columns_14_to_17, out + 13);
   }
 }
 
-// The 17 columns of the real slot for x at `slot`, for every x the quick way does not write
-// in fixed-point form. Kept out of line, so that the quick way needs no registers saved.
+// The fixed-point form of the slot for the 11 digits N of a value with 0 <= k <= 11: k integer
+// digits, the point and 11 - k decimals in columns 2 to 13, then 4 blanks. Column 1 holds the
+// sign, the "0" of a value below 1, or a blank. The point is put in among the digits' words.
+void write_fixed_slot(bool negative, uint64_t n, int k, char* slot, char* copy) {
+  static_assert(kSignificant == 11 && kFixedWidth == 13, "the digits and the point fill 8 + 4 bytes");
+  const DigitWords digits = digit_words(n);
+  uint64_t columns_2_to_9 = digits.first8;
+  uint64_t columns_10_to_13 = 0;
+  if (k < 8) {
+    columns_2_to_9 = insert_byte(digits.first8, k, '.');
+    columns_10_to_13 = digits.first8 >> 56 | digits.last3 << 8;
+  } else {
+    columns_10_to_13 = insert_byte(digits.last3, k - 8, '.');
+  }
+  const char column_1 = negative ? '-' : (k == 0 ? '0' : ' ');
+  constexpr uint64_t kBlanks = 0x20202020;
+  store_slot(column_1, columns_2_to_9, columns_10_to_13, kBlanks, slot, copy);
+}
+
+// The exponent form of the slot for the 11 digits N of a value with 1 <= |k| <= 99 outside the
+// fixed-point range: "0." or "-.", the digits, "E", the exponent's sign and two digits.
+void write_exponent_slot(bool negative, uint64_t n, int k, char* slot, char* copy) {
+  const DigitWords digits = digit_words(n);
+  const int magnitude = k < 0 ? -k : k;
+  const uint64_t exponent = byte_at('E', 0) | byte_at(k < 0 ? '-' : '+', 1) |
+                            byte_at(static_cast<char>('0' + magnitude / 10), 2) |
+                            byte_at(static_cast<char>('0' + magnitude % 10), 3);
+  const uint64_t columns_2_to_9 = byte_at('.', 0) | digits.first8 << 8;
+  const uint64_t columns_10_to_13 = digits.first8 >> 56 | digits.last3 << 8;
+  store_slot(negative ? '-' : '0', columns_2_to_9, columns_10_to_13, exponent, slot, copy);
+}
+
+// The 17 columns of the real slot for x at `slot`, for every x the quick way does not write:
+// zero, values far from 1 or close to a tie. Kept out of line, so that the quick way needs no
+// registers saved.
 [[gnu::noinline]] void write_other_real_slot(double x, char* slot) {
   const bool negative = std::signbit(x);
   const double magnitude = std::fabs(x);
   char digits[kSignificant];
   int k = 0;
-  if (uint64_t n = 0; eleven_digits_quick(magnitude, n, k)) {
-    write_eleven_digits(n, digits);
-  } else if (std::isnan(x) || std::isinf(x)) {  // never reaches the slot
+  if (std::isnan(x) || std::isinf(x)) {  // never reaches the slot
     fill_asterisks(slot);
     return;
   } else if (x == 0.0) {
@@ -238,8 +268,13 @@ void write_fixed_slot(bool negative, uint64_t n, int k, char* slot, char* copy) 
 void write_real_slot(double x, char* slot, char* copy) {
   uint64_t n = 0;
   int k = 0;
-  if (eleven_digits_quick(std::fabs(x), n, k) && k >= 0 && k <= kSignificant) {
-    write_fixed_slot(std::signbit(x), n, k, slot, copy);
+  if (eleven_digits_quick(std::fabs(x), n, k)) {
+    static_assert(-kLowestGuess <= 99 && kHighestGuess + 1 <= 99, "the quick way's exponents have two digits");
+    if (k >= 0 && k <= kSignificant) {
+      write_fixed_slot(std::signbit(x), n, k, slot, copy);
+    } else {
+      write_exponent_slot(std::signbit(x), n, k, slot, copy);
+    }
     return;
   }
   write_other_real_slot(x, slot);
