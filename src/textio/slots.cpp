@@ -205,10 +205,8 @@ void write_exponent_slot(bool negative, uint64_t n, int k, char* slot, char* cop
   store_slot(negative ? '-' : '0', columns_2_to_9, columns_10_to_13, exponent, slot, copy);
 }
 
-// The 17 columns of the real slot for x at `slot`, for every x the quick way does not write:
-// zero, values far from 1 or close to a tie. Kept out of line, so that the quick way needs no
-// registers saved.
-[[gnu::noinline]] void write_other_real_slot(double x, char* slot) {
+// The 17 columns of the real slot for x at `slot`, laid out from its digits and k.
+void write_general_slot(double x, char* slot) {
   const bool negative = std::signbit(x);
   const double magnitude = std::fabs(x);
   char digits[kSignificant];
@@ -264,6 +262,14 @@ void write_exponent_slot(bool negative, uint64_t n, int k, char* slot, char* cop
   tail.copy(out, tail.size());
 }
 
+// The 17 columns of the real slot for x at `slot`, for every x the quick way does not write:
+// zero, values far from 1 or close to a tie; then copied to `copy`. Kept out of line, so that
+// the quick way needs no registers saved.
+[[gnu::noinline]] void write_other_real_slot(double x, char* slot, char* copy) {
+  write_general_slot(x, slot);
+  if (copy != slot) std::memcpy(copy, slot, kRealWidth);
+}
+
 // The 17 columns of the real slot for x at `slot` and at `copy`.
 void write_real_slot(double x, char* slot, char* copy) {
   uint64_t n = 0;
@@ -277,8 +283,7 @@ void write_real_slot(double x, char* slot, char* copy) {
     }
     return;
   }
-  write_other_real_slot(x, slot);
-  if (copy != slot) std::memcpy(copy, slot, kRealWidth);
+  write_other_real_slot(x, slot, copy);
 }
 
 }  // namespace
