@@ -148,7 +148,6 @@ int run(std::span<const std::string_view> args, const textio::Out& out, const Ru
   Run r;
   r.output.channels = out;
   r.observer = options.observer;
-  r.reader.keep_lines = options.observer != nullptr;
   if (RunEnd e = start(r, args, options.open_read_only)) {
     tell_end(r, Before{}, *e);
     return *e;
