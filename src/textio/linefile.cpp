@@ -62,7 +62,8 @@ bool pread_full(int fd, char* to, std::size_t len, int64_t offset) {
 // dropping the rest of the line, to its line feed or the end of the data. The buffer then holds
 // the last block read, the read position just after the line. Status 0, or 39 when a read fails
 // (the field is not touched: nothing is stored).
-LineStatus pass_long_line(LineFile& f) {
+// Rare: kept out of the flattened command loop.
+[[gnu::noinline]] LineStatus pass_long_line(LineFile& f) {
   std::string& head = f.long_line_head;
   head.assign(f.buffer.get(), std::min(f.end, kHeadBytes));
   for (;;) {
