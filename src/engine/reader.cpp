@@ -7,6 +7,8 @@
 // blank delimiter closes at once in column 1, and a closing delimiter of > counts as a blank
 // when the next one is searched for.
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -19,6 +21,29 @@ namespace engine {
 namespace {
 
 using textio::kBlank;
+
+// How a command is taken off the line, by its letter: the letter alone, with the digits of a
+// count, with a delimited text, with a target and a tolerance, or the whole rest (a comment).
+enum class Shape : uint8_t { kPlain, kCount, kText, kTarget, kComment };
+
+// Each byte as a command letter, upper-cased, and the shape of its command: one look per command.
+struct LetterEntry {
+  char letter = ' ';
+  Shape shape = Shape::kPlain;
+};
+constexpr std::array<LetterEntry, 256> kLetters = [] {
+  std::array<LetterEntry, 256> entries{};
+  for (std::size_t b = 0; b < entries.size(); ++b) {
+    auto c = static_cast<char>(static_cast<unsigned char>(b));
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    entries[b].letter = c;
+  }
+  for (const char c : std::string_view("+-NnPp")) entries[static_cast<unsigned char>(c)].shape = Shape::kCount;
+  for (const char c : std::string_view("FfRr=")) entries[static_cast<unsigned char>(c)].shape = Shape::kText;
+  entries['>'].shape = Shape::kTarget;
+  entries['!'].shape = Shape::kComment;
+  return entries;
+}();
 
 // The rest of the current line: column c of it is rest[c - 1], the blanks after it implied.
 std::string_view rest_of_line(const Reader& r) {
@@ -173,30 +198,29 @@ RunEnd read_command(Reader& r, Command& c, Output& output) {
       if (RunEnd e = next_line(r, c, output)) return e;
       continue;
     }
-    char letter = rest[0];
-    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-    c.letter = letter;
+    const LetterEntry entry = kLetters[static_cast<unsigned char>(rest[0])];
+    c.letter = entry.letter;
     c.line = r.line_number;
     c.column = r.columns_taken + 1;
-    c.text_site = TextSite{&r.lines[static_cast<std::size_t>(r.current)].bytes, r.columns_taken, 1, letter};
+    c.text_site = TextSite{&r.lines[static_cast<std::size_t>(r.current)].bytes, r.columns_taken, 1, entry.letter};
 
-    switch (letter) {
-      case '!':
-        // A comment: the rest of the line is dropped, and the next command comes from the next line.
+    switch (entry.shape) {
+      case Shape::kComment:
+        // The rest of the line is dropped, and the next command comes from the next line.
         c.text_site.columns = textio::kLineColumns;
         r.columns_taken += static_cast<int32_t>(rest.size());
         continue;
-      case '+': case '-': case 'N': case 'P':
+      case Shape::kCount:
         count_command(r, rest, c);
         break;
-      case 'F': case '=': case 'R':
+      case Shape::kText:
         text_command(r, rest, c);
         break;
-      case '>':
+      case Shape::kTarget:
         c.text_site.columns = textio::kLineColumns;  // cut once the closing delimiters are found
         if (RunEnd e = target_command(r, rest, c, output)) return e;
         break;
-      default:
+      case Shape::kPlain:
         take(r, rest, 1);
         break;
     }
