@@ -54,9 +54,12 @@ void count_lines(Cursor& cursor, int64_t lines) {
 // read fails the run ends, so the line then need not hold the last line passed.
 LineMove next_lines(textio::LineFile& file, Cursor& cursor, int32_t count) {
   if (count <= 0) return LineMove::kDone;
-  int64_t passed = 0;
-  textio::LineStatus status = textio::skip_lines(file, count - 1, passed);
-  count_lines(cursor, passed);
+  textio::LineStatus status = textio::LineStatus::kOk;
+  if (count > 1) {
+    int64_t passed = 0;
+    status = textio::skip_lines(file, count - 1, passed);
+    count_lines(cursor, passed);
+  }
   if (status == textio::LineStatus::kOk) status = textio::read_line(file, cursor.line);
   if (status != textio::LineStatus::kOk) return LineMove::kNextLineFailed;
   count_lines(cursor, 1);

@@ -144,9 +144,33 @@ bool back_to_line_start(LineFile& f) {
   return false;  // no line feed before the line: it cannot be line 2 or later
 }
 
-}  // namespace
+// Stores the line (its line feed left out) in the field and consumes it: the read position
+// moves to `next`. A carriage return before the line feed is dropped; a line of byte 26 is the
+// end of the file.
+LineStatus store_line(LineFile& f, std::string_view line, std::size_t next, LineField& into) {
+  if (!line.empty() && line.back() == kCarriageReturn) line.remove_suffix(1);
+  if (line.size() == 1 && line[0] == kControlZ) {
+    // Counts as the end of the file. The line is not consumed: like the end of the file, it
+    // stays ahead of the read position, and a step back goes back over the line before it.
+    f.at_eof = true;
+    return LineStatus::kEndOfFile;
+  }
+  try {
+    // Cleared and appended: the line never overlaps the field's own storage.
+    into.bytes.clear();
+    into.bytes.append(line.substr(0, kColumns));
+  } catch (const std::bad_alloc&) {
+    return LineStatus::kOutOfMemory;
+  }
+  f.begin = next;
+  ++f.next_line;
+  return LineStatus::kOk;
+}
 
-LineStatus read_line(LineFile& f, LineField& into) {
+// The line does not end in the buffer: more of the file is read, or the line is the last, or it
+// is longer than the buffer.
+// Rare: kept out of the flattened command loop.
+[[gnu::noinline]] LineStatus read_line_refilling(LineFile& f, LineField& into) {
   if (f.buffer == nullptr && !allocate_buffer(f)) return LineStatus::kOutOfMemory;
   char* const buffer = f.buffer.get();
   // Find the line feed that ends the next line, reading more of the file while it is missing.
@@ -198,23 +222,22 @@ LineStatus read_line(LineFile& f, LineField& into) {
     f.at_eof = true;
     return LineStatus::kEndOfFile;
   }
-  if (!line.empty() && line.back() == kCarriageReturn) line.remove_suffix(1);
-  if (line.size() == 1 && line[0] == kControlZ) {
-    // Counts as the end of the file. The line is not consumed: like the end of the file, it
-    // stays ahead of the read position, and a step back goes back over the line before it.
-    f.at_eof = true;
-    return LineStatus::kEndOfFile;
+  return store_line(f, line, next, into);
+}
+
+}  // namespace
+
+LineStatus read_line(LineFile& f, LineField& into) {
+  // Most lines end in the buffer: one search finds their line feed.
+  if (f.begin < f.end) {
+    const char* const from = f.buffer.get() + f.begin;
+    const auto* lf = static_cast<const char*>(std::memchr(from, kLineFeed, f.end - f.begin));
+    if (lf != nullptr) {
+      return store_line(f, std::string_view(from, static_cast<std::size_t>(lf - from)),
+                        static_cast<std::size_t>(lf - f.buffer.get()) + 1, into);
+    }
   }
-  try {
-    // Cleared and appended: the line never overlaps the field's own storage.
-    into.bytes.clear();
-    into.bytes.append(line.substr(0, kColumns));
-  } catch (const std::bad_alloc&) {
-    return LineStatus::kOutOfMemory;
-  }
-  f.begin = next;
-  ++f.next_line;
-  return LineStatus::kOk;
+  return read_line_refilling(f, into);
 }
 
 LineStatus step_back(LineFile& f) {
