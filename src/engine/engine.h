@@ -61,9 +61,9 @@ struct Reader {
   std::array<Field<textio::kLineColumns>, 2> lines;
   int current = 0;                           // which of the two holds the current line
   int64_t line_number = 0;                   // instruction lines read
-  // CMDLINE, the unread rest of the current line, is its bytes from columns_taken on: taking
-  // columns off the front moves no byte, and the blanks after them are taken along.
-  int32_t columns_taken = 0;
+  // CMDLINE, the unread rest of the current line: a view of its last bytes, the blanks after
+  // them implied. Taking columns off the front moves no byte.
+  std::string_view rest;
   // The last tolerance that gave a number. Tolerances repeat from check to check; targets
   // seldom do, and remembering them would cost more than it saves.
   ArgumentMemo tolerance_memo;
@@ -71,6 +71,11 @@ struct Reader {
 
 // The current instruction line as read, which LinePart columns count in.
 inline std::string_view line_as_read(const Reader& r) { return r.lines[static_cast<std::size_t>(r.current)].bytes; }
+
+// The columns taken off the front of the current line so far.
+inline int32_t columns_taken(const Reader& r) {
+  return r.rest.data() == nullptr ? 0 : static_cast<int32_t>(r.rest.data() - line_as_read(r).data());
+}
 
 // A part of the instruction line as read: its first column and its length (-1: none).
 struct LinePart {

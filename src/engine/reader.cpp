@@ -45,19 +45,14 @@ constexpr std::array<LetterEntry, 256> kLetters = [] {
   return entries;
 }();
 
-// The rest of the current line: column c of it is rest[c - 1], the blanks after it implied.
-std::string_view rest_of_line(const Reader& r) {
-  const std::string& line = r.lines[static_cast<std::size_t>(r.current)].bytes;
-  const auto taken = static_cast<std::size_t>(r.columns_taken);
-  return std::string_view(line.data() + taken, line.size() - taken);
-}
-
 // Takes the first `count` columns off the rest, and the blanks after them, so that the rest
-// stays left-adjusted: a rest that is not empty begins with a command.
-void take(Reader& r, std::string_view rest, std::size_t count) {
+// stays left-adjusted: a rest that is not empty begins with a command. Column c of the rest is
+// rest[c - 1].
+void take(Reader& r, std::size_t count) {
+  const std::string_view rest = r.rest;
   count = std::min(count, rest.size());
   while (count < rest.size() && rest[count] == kBlank) ++count;  // seldom more than one
-  r.columns_taken += static_cast<int32_t>(count);
+  r.rest.remove_prefix(count);
 }
 
 // The stored bytes of columns a to b of the rest (the blanks after them implied); empty when b < a.
@@ -89,7 +84,7 @@ char delimiter_of(std::string_view rest) { return rest.size() > 1 ? rest[1] : kB
   ending.kind = EndKind::kUnhandledFailure;
   ending.status = textio::exit_status(condition);
   ending.delimiter_missing = j == 0;
-  ending.unread_column = r.columns_taken + first;
+  ending.unread_column = columns_taken(r) + first;
   // Without a closing delimiter the argument as written is the rest of the line.
   ending.unread_text = textio::trim(columns(rest, first, j == 0 ? textio::kLineColumns : j - 1));
   return textio::unhandled_failure(output.channels, condition, textio::kUnitInMemory, textio::kInMemoryName, 0);
@@ -124,7 +119,7 @@ RunEnd read_argument(const Reader& r, std::string_view rest, Output& output, int
 // Where an argument of > stands in the line as read, for a watching tool.
 LinePart part_as_read(const Reader& r, int32_t first, int32_t j) {
   if (j == 0) return {};
-  return LinePart{r.columns_taken + first, std::max(j - first, 0)};
+  return LinePart{columns_taken(r) + first, std::max(j - first, 0)};
 }
 
 // The digits after a count letter as the count: what reading them as an integer gives (the
@@ -143,7 +138,7 @@ void count_command(Reader& r, std::string_view rest, Command& c) {
   while (k < rest.size() && textio::is_digit(rest[k])) ++k;
   read_count(rest.substr(1, k - 1), c.count);
   c.text_site.columns = static_cast<int32_t>(k);
-  take(r, rest, k);
+  take(r, k);
 }
 
 void text_command(Reader& r, std::string_view rest, Command& c) {
@@ -152,7 +147,7 @@ void text_command(Reader& r, std::string_view rest, Command& c) {
   c.argument_length = j - 3;
   c.text_site.columns = j;
   // Without a closing delimiter the rest goes on after the delimiter.
-  take(r, rest, static_cast<std::size_t>(j == 0 ? 2 : j));
+  take(r, static_cast<std::size_t>(j == 0 ? 2 : j));
 }
 
 RunEnd target_command(Reader& r, std::string_view rest, Command& c, Output& output) {
@@ -167,7 +162,7 @@ RunEnd target_command(Reader& r, std::string_view rest, Command& c, Output& outp
   c.tolerance_part = part_as_read(r, j1 + 1, j2);
   if (RunEnd e = read_argument(r, rest, output, j1 + 1, j2, c.tolerance, &r.tolerance_memo)) return e;
   c.text_site.columns = j2;
-  take(r, rest, static_cast<std::size_t>(j2));
+  take(r, static_cast<std::size_t>(j2));
   return textio::kGoOn;
 }
 
@@ -184,8 +179,8 @@ RunEnd next_line(Reader& r, Command& c, Output& output) {
   }
   ++r.line_number;
   r.current = next;
-  r.columns_taken = 0;
-  take(r, line.bytes, 0);
+  r.rest = line.bytes;
+  take(r, 0);
   return textio::kGoOn;
 }
 
@@ -193,7 +188,7 @@ RunEnd next_line(Reader& r, Command& c, Output& output) {
 
 RunEnd read_command(Reader& r, Command& c, Output& output) {
   for (;;) {
-    const std::string_view rest = rest_of_line(r);
+    const std::string_view rest = r.rest;
     if (rest.empty()) {
       if (RunEnd e = next_line(r, c, output)) return e;
       continue;
@@ -201,14 +196,16 @@ RunEnd read_command(Reader& r, Command& c, Output& output) {
     const LetterEntry entry = kLetters[static_cast<unsigned char>(rest[0])];
     c.letter = entry.letter;
     c.line = r.line_number;
-    c.column = r.columns_taken + 1;
-    c.text_site = TextSite{&r.lines[static_cast<std::size_t>(r.current)].bytes, r.columns_taken, 1, entry.letter};
+    const std::string& line = r.lines[static_cast<std::size_t>(r.current)].bytes;
+    const auto taken = static_cast<int32_t>(rest.data() - line.data());
+    c.column = taken + 1;
+    c.text_site = TextSite{&line, taken, 1, entry.letter};
 
     switch (entry.shape) {
       case Shape::kComment:
         // The rest of the line is dropped, and the next command comes from the next line.
         c.text_site.columns = textio::kLineColumns;
-        r.columns_taken += static_cast<int32_t>(rest.size());
+        r.rest = {};
         continue;
       case Shape::kCount:
         count_command(r, rest, c);
@@ -221,7 +218,7 @@ RunEnd read_command(Reader& r, Command& c, Output& output) {
         if (RunEnd e = target_command(r, rest, c, output)) return e;
         break;
       case Shape::kPlain:
-        take(r, rest, 1);
+        take(r, 1);
         break;
     }
     return textio::kGoOn;
