@@ -156,9 +156,10 @@ LineStatus store_line(LineFile& f, std::string_view line, std::size_t next, Line
     return LineStatus::kEndOfFile;
   }
   try {
-    // Cleared and appended: the line never overlaps the field's own storage.
-    into.bytes.clear();
-    into.bytes.append(line.substr(0, kColumns));
+    // Sized, then copied: the line never overlaps the field's own storage.
+    const std::string_view kept = line.substr(0, kColumns);
+    into.bytes.resize(kept.size());
+    std::memcpy(into.bytes.data(), kept.data(), kept.size());
   } catch (const std::bad_alloc&) {
     return LineStatus::kOutOfMemory;
   }
