@@ -171,7 +171,7 @@ LineStatus store_line(LineFile& f, std::string_view line, std::size_t next, Line
 // The line does not end in the buffer: more of the file is read, or the line is the last, or it
 // is longer than the buffer.
 // Rare: kept out of the flattened command loop.
-[[gnu::noinline]] LineStatus read_line_refilling(LineFile& f, LineField& into) {
+[[gnu::noinline]] LineStatus read_line_refilling(LineFile& f, LineField& into, std::size_t read_size) {
   if (f.buffer == nullptr && !allocate_buffer(f)) return LineStatus::kOutOfMemory;
   char* const buffer = f.buffer.get();
   // Find the line feed that ends the next line, reading more of the file while it is missing.
@@ -197,7 +197,7 @@ LineStatus store_line(LineFile& f, std::string_view line, std::size_t next, Line
       long_line = true;
       break;
     }
-    const ssize_t n = read_some(f.fd, buffer + f.end, f.capacity - f.end);
+    const ssize_t n = read_some(f.fd, buffer + f.end, std::min(f.capacity - f.end, read_size));
     if (n < 0) return LineStatus::kReadFailed;
     if (n == 0) {
       f.data_ended = true;
@@ -228,7 +228,7 @@ LineStatus store_line(LineFile& f, std::string_view line, std::size_t next, Line
 
 }  // namespace
 
-LineStatus read_line(LineFile& f, LineField& into) {
+LineStatus read_line(LineFile& f, LineField& into, std::size_t read_size) {
   // Most lines end in the buffer: one search finds their line feed.
   if (f.begin < f.end) {
     const char* const from = f.buffer.get() + f.begin;
@@ -238,7 +238,7 @@ LineStatus read_line(LineFile& f, LineField& into) {
                         static_cast<std::size_t>(lf - f.buffer.get()) + 1, into);
     }
   }
-  return read_line_refilling(f, into);
+  return read_line_refilling(f, into, read_size);
 }
 
 LineStatus step_back(LineFile& f) {
