@@ -156,10 +156,8 @@ LineStatus store_line(LineFile& f, std::string_view line, std::size_t next, Line
     return LineStatus::kEndOfFile;
   }
   try {
-    // Sized, then copied: the line never overlaps the field's own storage.
-    const std::string_view kept = line.substr(0, kColumns);
-    into.bytes.resize(kept.size());
-    std::memcpy(into.bytes.data(), kept.data(), kept.size());
+    // The line never overlaps the field's own storage.
+    into.bytes.assign(line.substr(0, kColumns));
   } catch (const std::bad_alloc&) {
     return LineStatus::kOutOfMemory;
   }
