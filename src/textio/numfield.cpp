@@ -6,8 +6,6 @@
 
 namespace textio::numfield {
 
-bool is_terminator(char c) { return c == ' ' || c == '\t' || c == ',' || c == '/' || c == ')'; }
-
 bool is_exponent_letter(char c) {
   switch (c) {
     case 'E': case 'e': case 'D': case 'd': case 'Q': case 'q':

@@ -3,7 +3,9 @@
 // converted in numconvert.cpp.
 #include "textio/numread.h"
 
+#include "textio/chars.h"
 #include "textio/numfield.h"
+#include "textio/plain_decimal.h"
 
 namespace textio {
 namespace {
@@ -102,7 +104,9 @@ NumStatus check_repeat_count(std::string_view count) {
   return numfield::to_int(count, ignored);
 }
 
-NumStatus read_value(std::string_view text, Target target) {
+// Reads the value of `text` in any form; `plain_tried` is where a plain decimal was already tried
+// and refused (kNoPos when none was), so as not to try it again.
+NumStatus read_value(std::string_view text, Target target, std::size_t plain_tried) {
   std::size_t pos = 0;
   bool after_repeat = false;  // a "," now is a null value, not a separator to skip
   for (;;) {
@@ -124,8 +128,11 @@ NumStatus read_value(std::string_view text, Target target) {
     if (first == ')') return NumStatus::kSyntax;
     if (const char letter = truth_letter_at(text, pos); letter != 0) return store_truth(letter, target);
 
-    // Most values are plain decimals, read in one pass; anything else is judged the long way.
-    if (target.real != nullptr && numfield::read_plain_decimal(text, pos, *target.real)) return NumStatus::kOk;
+    // A plain decimal after a comma or a repeat count is read in one pass; anything else is
+    // judged the long way.
+    if (target.real != nullptr && pos != plain_tried && numfield::read_plain_decimal(text, pos, *target.real)) {
+      return NumStatus::kOk;
+    }
     const std::size_t end = numfield::field_end(text, pos);
     const std::string_view field = text.substr(pos, end - pos);
     const bool counted = end < text.size() && text[end] == '*';
@@ -141,10 +148,25 @@ NumStatus read_value(std::string_view text, Target target) {
   }
 }
 
+// A value that is no short plain decimal, the blanks before it passed over.
+[[gnu::noinline]] NumStatus read_other_real(std::string_view text, std::size_t pos, double& target) {
+  if (numfield::read_plain_decimal(text, pos, target)) return NumStatus::kOk;
+  return read_value(text, Target{nullptr, &target}, pos);
+}
+
 }  // namespace
 
-NumStatus read_int(std::string_view text, int32_t& target) { return read_value(text, Target{&target, nullptr}); }
+NumStatus read_int(std::string_view text, int32_t& target) {
+  return read_value(text, Target{&target, nullptr}, kNoPos);
+}
 
-NumStatus read_real(std::string_view text, double& target) { return read_value(text, Target{nullptr, &target}); }
+// Nearly every value is a short plain decimal: it is tried at once, before any other form is
+// looked for. All else is read out of line, so that this stays small enough to be inlined.
+NumStatus read_real(std::string_view text, double& target) {
+  std::size_t pos = 0;
+  while (pos < text.size() && is_skipped(text[pos])) ++pos;
+  if (numfield::read_short_plain_decimal(text, pos, target)) return NumStatus::kOk;
+  return read_other_real(text, pos, target);
+}
 
 }  // namespace textio

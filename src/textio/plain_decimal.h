@@ -1,0 +1,55 @@
+// The reading of a plain decimal, the form nearly every number of a benchmark's output has: a
+// sign, digits with at most one point, at most 15 significant digits and 22 decimals, ended by a
+// terminator or the end of the text. Most have fewer than eight digits on each side of the
+// point; those are read inline, each side as one word of eight bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "textio/chars.h"
+#include "textio/digit_chunk.h"
+#include "textio/numfield.h"
+#include "textio/powers.h"
+
+namespace textio::numfield {
+
+// Reads a plain decimal at `pos` of `text` in one pass; false, with `value` unchanged, for
+// anything else. What it reads, read_common_form reads alike.
+bool read_plain_decimal(std::string_view text, std::size_t pos, double& value);
+
+// The same for a plain decimal with fewer than eight digits on each side of the point; false for
+// anything else, also for a longer plain decimal.
+inline bool read_short_plain_decimal(std::string_view text, std::size_t pos, double& value) {
+  using digit_chunk::kChunkBytes;
+  // The digits, in units of 10^-8 after a point, stay below 10^15: an exact double, as is 10^8.
+  constexpr int kDecimalPlaces = kChunkBytes;
+  static_assert(kChunkBytes - 1 + kDecimalPlaces <= 15 && kDecimalPlaces <= kLargestExactPower);
+
+  bool negative = false;
+  if (pos < text.size() && is_sign(text[pos])) negative = text[pos++] == '-';
+  const uint64_t whole = digit_chunk::load(text, pos);
+  const int whole_count = digit_chunk::leading_digits(whole);
+  if (whole_count == kChunkBytes) return false;
+  pos += static_cast<std::size_t>(whole_count);
+  uint64_t digits = digit_chunk::leading_number(whole, whole_count);
+  int fraction_count = 0;
+  int decimals = 0;
+  if (pos < text.size() && text[pos] == '.') {
+    const uint64_t fraction = digit_chunk::load(text, pos + 1);
+    fraction_count = digit_chunk::leading_digits(fraction);
+    if (fraction_count == kChunkBytes) return false;
+    pos += 1 + static_cast<std::size_t>(fraction_count);
+    digits = digits * kSmallPowersOfTen[kDecimalPlaces] + digit_chunk::eight_decimals(fraction, fraction_count);
+    decimals = kDecimalPlaces;
+  }
+  if (whole_count + fraction_count == 0) return false;
+  if (pos < text.size() && !is_terminator(text[pos])) return false;
+  // Both the digits and the power of ten are exact doubles: one division rounds correctly.
+  const double magnitude = static_cast<double>(static_cast<int64_t>(digits)) / kExactPowersOfTen[decimals];
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
+}  // namespace textio::numfield
