@@ -16,33 +16,45 @@ inline constexpr int kChunkBytes = 8;
 // A byte value repeated in every byte of a word.
 constexpr uint64_t each_byte(uint8_t byte) { return 0x0101010101010101u * byte; }
 
-// The bytes of a word in the reverse order, for a machine that puts the first byte highest.
-constexpr uint64_t reverse_bytes(uint64_t word) {
-  uint64_t reversed = 0;
-  for (int i = 0; i < kChunkBytes; ++i, word >>= 8) reversed = (reversed << 8) | (word & 0xFF);
-  return reversed;
+// A word as loaded from memory, with its first byte put lowest on a machine that holds it highest.
+template <typename Word>
+constexpr Word first_byte_lowest(Word word) {
+  if constexpr (std::endian::native == std::endian::big) {
+    Word reversed = 0;
+    for (std::size_t i = 0; i < sizeof word; ++i, word >>= 8) reversed = static_cast<Word>((reversed << 8) | (word & 0xFF));
+    return reversed;
+  }
+  return word;
 }
 
-constexpr uint64_t first_byte_lowest(uint64_t word) {
-  if constexpr (std::endian::native == std::endian::big) return reverse_bytes(word);
-  return word;
+template <typename Word>
+Word load_word(const char* bytes) {
+  Word word;
+  std::memcpy(&word, bytes, sizeof word);
+  return first_byte_lowest(word);
+}
+
+// 1 to 7 bytes with zeros above them, read as two words of four bytes that overlap, or for fewer
+// than four as the first, the middle and the last byte.
+inline uint64_t load_short(const char* bytes, std::size_t count) {
+  if (count >= 4) {
+    const uint64_t low = load_word<uint32_t>(bytes);
+    const uint64_t high = load_word<uint32_t>(bytes + count - 4);
+    return low | (high << (8 * (count - 4)));
+  }
+  const auto byte_at = [bytes](std::size_t i) { return uint64_t{static_cast<uint8_t>(bytes[i])} << (8 * i); };
+  return byte_at(0) | byte_at(count / 2) | byte_at(count - 1);
 }
 
 // The eight bytes at `pos` of `text`; places past the end of the text hold 0, which is no digit.
 // Only bytes of the text are read: near its end the last eight are loaded and shifted down.
 inline uint64_t load(std::string_view text, std::size_t pos) {
-  uint64_t word = 0;
-  if (pos + kChunkBytes <= text.size()) {
-    std::memcpy(&word, text.data() + pos, kChunkBytes);
-    return first_byte_lowest(word);
-  }
+  if (pos + kChunkBytes <= text.size()) return load_word<uint64_t>(text.data() + pos);
   if (pos >= text.size()) return 0;
   if (text.size() >= kChunkBytes) {
-    std::memcpy(&word, text.data() + text.size() - kChunkBytes, kChunkBytes);
-    return first_byte_lowest(word) >> (8 * (pos + kChunkBytes - text.size()));
+    return load_word<uint64_t>(text.data() + text.size() - kChunkBytes) >> (8 * (pos + kChunkBytes - text.size()));
   }
-  for (std::size_t i = text.size(); i > pos; --i) word = (word << 8) | static_cast<uint8_t>(text[i - 1]);
-  return word;
+  return load_short(text.data() + pos, text.size() - pos);
 }
 
 // Each byte less '0': the value of each digit before the first byte that is no digit. (A byte

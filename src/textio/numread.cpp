@@ -104,6 +104,19 @@ NumStatus check_repeat_count(std::string_view count) {
   return numfield::to_int(count, ignored);
 }
 
+// A plain decimal of any length at `pos`: a short one inline, a longer one out of line.
+bool read_any_plain_decimal(std::string_view text, std::size_t pos, double& value) {
+  switch (numfield::read_short_plain_decimal(text, pos, value)) {
+    case numfield::ShortDecimal::kRead:
+      return true;
+    case numfield::ShortDecimal::kLonger:
+      return numfield::read_plain_decimal(text, pos, value);
+    case numfield::ShortDecimal::kOther:
+      break;
+  }
+  return false;
+}
+
 // Reads the value of `text` in any form; `plain_tried` is where a plain decimal was already tried
 // and refused (kNoPos when none was), so as not to try it again.
 NumStatus read_value(std::string_view text, Target target, std::size_t plain_tried) {
@@ -130,7 +143,7 @@ NumStatus read_value(std::string_view text, Target target, std::size_t plain_tri
 
     // A plain decimal after a comma or a repeat count is read in one pass; anything else is
     // judged the long way.
-    if (target.real != nullptr && pos != plain_tried && numfield::read_plain_decimal(text, pos, *target.real)) {
+    if (target.real != nullptr && pos != plain_tried && read_any_plain_decimal(text, pos, *target.real)) {
       return NumStatus::kOk;
     }
     const std::size_t end = numfield::field_end(text, pos);
@@ -148,9 +161,10 @@ NumStatus read_value(std::string_view text, Target target, std::size_t plain_tri
   }
 }
 
-// A value that is no short plain decimal, the blanks before it passed over.
-[[gnu::noinline]] NumStatus read_other_real(std::string_view text, std::size_t pos, double& target) {
-  if (numfield::read_plain_decimal(text, pos, target)) return NumStatus::kOk;
+// A value that is no short plain decimal, the blanks before it passed over; `longer` when it may
+// be a longer plain decimal.
+[[gnu::noinline]] NumStatus read_other_real(std::string_view text, std::size_t pos, bool longer, double& target) {
+  if (longer && numfield::read_plain_decimal(text, pos, target)) return NumStatus::kOk;
   return read_value(text, Target{nullptr, &target}, pos);
 }
 
@@ -164,9 +178,11 @@ NumStatus read_int(std::string_view text, int32_t& target) {
 // looked for. All else is read out of line, so that this stays small enough to be inlined.
 NumStatus read_real(std::string_view text, double& target) {
   std::size_t pos = 0;
-  while (pos < text.size() && is_skipped(text[pos])) ++pos;
-  if (numfield::read_short_plain_decimal(text, pos, target)) return NumStatus::kOk;
-  return read_other_real(text, pos, target);
+  // Blanks, tabs and line feeds all lie below "!": one comparison passes over the usual first byte.
+  while (pos < text.size() && text[pos] < '!' && is_skipped(text[pos])) ++pos;
+  const numfield::ShortDecimal found = numfield::read_short_plain_decimal(text, pos, target);
+  if (found == numfield::ShortDecimal::kRead) return NumStatus::kOk;
+  return read_other_real(text, pos, found == numfield::ShortDecimal::kLonger, target);
 }
 
 }  // namespace textio

@@ -19,37 +19,59 @@ namespace textio::numfield {
 // anything else. What it reads, read_common_form reads alike.
 bool read_plain_decimal(std::string_view text, std::size_t pos, double& value);
 
-// The same for a plain decimal with fewer than eight digits on each side of the point; false for
-// anything else, also for a longer plain decimal.
-inline bool read_short_plain_decimal(std::string_view text, std::size_t pos, double& value) {
+// What read_short_plain_decimal found.
+enum class ShortDecimal {
+  kRead,    // a plain decimal with fewer than eight digits on each side of the point, now read
+  kLonger,  // digits go on beyond a word: perhaps a longer plain decimal
+  kOther,   // no plain decimal
+};
+
+// Reads a plain decimal with fewer than eight digits on each side of the point at `pos` of
+// `text`; for anything else, `value` is unchanged. Whatever it reads, read_plain_decimal reads
+// alike, and when it says kOther, so does read_plain_decimal.
+inline ShortDecimal read_short_plain_decimal(std::string_view text, std::size_t pos, double& value) {
   using digit_chunk::kChunkBytes;
   // The digits, in units of 10^-8 after a point, stay below 10^15: an exact double, as is 10^8.
   constexpr int kDecimalPlaces = kChunkBytes;
   static_assert(kChunkBytes - 1 + kDecimalPlaces <= 15 && kDecimalPlaces <= kLargestExactPower);
 
-  bool negative = false;
-  if (pos < text.size() && is_sign(text[pos])) negative = text[pos++] == '-';
-  const uint64_t whole = digit_chunk::load(text, pos);
+  uint64_t whole = digit_chunk::load(text, pos);
+  // A sign leaves the word, and a zero byte comes in at its top. Seven digits after the sign then
+  // hide an eighth, but that one ends the number where no terminator does, and is seen there.
+  const char first = static_cast<char>(whole & 0xFF);
+  const bool negative = first == '-';
+  if (is_sign(first)) {
+    whole >>= 8;
+    ++pos;
+  }
   const int whole_count = digit_chunk::leading_digits(whole);
-  if (whole_count == kChunkBytes) return false;
+  if (whole_count == kChunkBytes) return ShortDecimal::kLonger;
   pos += static_cast<std::size_t>(whole_count);
-  uint64_t digits = digit_chunk::leading_number(whole, whole_count);
+  uint64_t fraction = 0;
   int fraction_count = 0;
-  int decimals = 0;
-  if (pos < text.size() && text[pos] == '.') {
-    const uint64_t fraction = digit_chunk::load(text, pos + 1);
+  const bool point = pos < text.size() && text[pos] == '.';
+  if (point) {
+    fraction = digit_chunk::load(text, pos + 1);
     fraction_count = digit_chunk::leading_digits(fraction);
-    if (fraction_count == kChunkBytes) return false;
+    if (fraction_count == kChunkBytes) return ShortDecimal::kLonger;
     pos += 1 + static_cast<std::size_t>(fraction_count);
+  }
+  if (whole_count + fraction_count == 0) return ShortDecimal::kOther;
+  if (pos < text.size() && !is_terminator(text[pos])) {
+    return is_digit(text[pos]) ? ShortDecimal::kLonger : ShortDecimal::kOther;
+  }
+
+  // The form is right: now the digits become a number.
+  uint64_t digits = digit_chunk::leading_number(whole, whole_count);
+  int decimals = 0;
+  if (point) {
     digits = digits * kSmallPowersOfTen[kDecimalPlaces] + digit_chunk::eight_decimals(fraction, fraction_count);
     decimals = kDecimalPlaces;
   }
-  if (whole_count + fraction_count == 0) return false;
-  if (pos < text.size() && !is_terminator(text[pos])) return false;
   // Both the digits and the power of ten are exact doubles: one division rounds correctly.
   const double magnitude = static_cast<double>(static_cast<int64_t>(digits)) / kExactPowersOfTen[decimals];
   value = negative ? -magnitude : magnitude;
-  return true;
+  return ShortDecimal::kRead;
 }
 
 }  // namespace textio::numfield
