@@ -89,10 +89,12 @@ inline uint64_t leading_number(uint64_t word, int count) {
   return eight_digit_number((digit_values(word) << gap) << gap);
 }
 
-// The number spelled by the first `count` bytes of `word` (digits, count 0 to 7) followed by
+// The number spelled by the first `count` bytes of `word` (digits, count 0 to 8) followed by
 // zeros to eight digits: the digits after a point, in units of 10^-8.
 inline uint64_t eight_decimals(uint64_t word, int count) {
-  return eight_digit_number(digit_values(word) & ((uint64_t{1} << (8 * count)) - 1));
+  // Ones under the digits only; in two steps, as one shift by all 64 bits is not defined.
+  const int gap = 4 * (kChunkBytes - count);
+  return eight_digit_number(digit_values(word) & ((~uint64_t{0} >> gap) >> gap));
 }
 
 }  // namespace textio::digit_chunk

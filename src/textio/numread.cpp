@@ -117,8 +117,8 @@ bool read_any_plain_decimal(std::string_view text, std::size_t pos, double& valu
   return false;
 }
 
-// Reads the value of `text` in any form; `plain_tried` is where a plain decimal was already tried
-// and refused (kNoPos when none was), so as not to try it again.
+// Reads the value of `text` in any form; `plain_tried` is where a plain decimal is already known
+// to be refused (kNoPos when nowhere), so as not to try it again.
 NumStatus read_value(std::string_view text, Target target, std::size_t plain_tried) {
   std::size_t pos = 0;
   bool after_repeat = false;  // a "," now is a null value, not a separator to skip

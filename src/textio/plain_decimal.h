@@ -1,7 +1,7 @@
 // The reading of a plain decimal, the form nearly every number of a benchmark's output has: a
 // sign, digits with at most one point, at most 15 significant digits and 22 decimals, ended by a
-// terminator or the end of the text. Most have fewer than eight digits on each side of the
-// point; those are read inline, each side as one word of eight bytes.
+// terminator or the end of the text. Most have at most seven digits before the point and eight
+// after it; those are read inline, each side as one word of eight bytes.
 #pragma once
 
 #include <cstddef>
@@ -21,17 +21,18 @@ bool read_plain_decimal(std::string_view text, std::size_t pos, double& value);
 
 // What read_short_plain_decimal found.
 enum class ShortDecimal {
-  kRead,    // a plain decimal with fewer than eight digits on each side of the point, now read
+  kRead,    // a plain decimal with at most 7 digits before the point and 8 after it, now read
   kLonger,  // digits go on beyond a word: perhaps a longer plain decimal
   kOther,   // no plain decimal
 };
 
-// Reads a plain decimal with fewer than eight digits on each side of the point at `pos` of
+// Reads a plain decimal with at most 7 digits before the point and 8 after it at `pos` of
 // `text`; for anything else, `value` is unchanged. Whatever it reads, read_plain_decimal reads
 // alike, and when it says kOther, so does read_plain_decimal.
 inline ShortDecimal read_short_plain_decimal(std::string_view text, std::size_t pos, double& value) {
   using digit_chunk::kChunkBytes;
-  // The digits, in units of 10^-8 after a point, stay below 10^15: an exact double, as is 10^8.
+  // The digits, in units of 10^-8 after a point, stay below 10^7 · 10^8: an exact double, as is
+  // 10^8. A ninth digit after the point ends the number where no terminator does, and is seen.
   constexpr int kDecimalPlaces = kChunkBytes;
   static_assert(kChunkBytes - 1 + kDecimalPlaces <= 15 && kDecimalPlaces <= kLargestExactPower);
 
@@ -53,7 +54,6 @@ inline ShortDecimal read_short_plain_decimal(std::string_view text, std::size_t 
   if (point) {
     fraction = digit_chunk::load(text, pos + 1);
     fraction_count = digit_chunk::leading_digits(fraction);
-    if (fraction_count == kChunkBytes) return ShortDecimal::kLonger;
     pos += 1 + static_cast<std::size_t>(fraction_count);
   }
   if (whole_count + fraction_count == 0) return ShortDecimal::kOther;

@@ -60,16 +60,16 @@ TEST(DigitChunk, NumbersOfTheLeadingDigits) {
     uint64_t number = 0;
     for (int b = 0; b < count; ++b) number = number * 10 + static_cast<uint64_t>(bytes[static_cast<std::size_t>(b)] - '0');
     ASSERT_EQ(leading_number(word, count), number) << bytes;
-    if (count < kChunkBytes) {
-      uint64_t scaled = number;
-      for (int b = count; b < kChunkBytes; ++b) scaled *= 10;
-      ASSERT_EQ(eight_decimals(word, count), scaled) << bytes;
-    }
+    uint64_t scaled = number;
+    for (int b = count; b < kChunkBytes; ++b) scaled *= 10;
+    ASSERT_EQ(eight_decimals(word, count), scaled) << bytes;
   }
   EXPECT_EQ(leading_number(word_of("99999999"), 8), 99'999'999u);
   EXPECT_EQ(leading_number(word_of("00000001"), 8), 1u);
   EXPECT_EQ(leading_number(word_of("x1234567"), 0), 0u);
   EXPECT_EQ(eight_decimals(word_of("9999999x"), 7), 99'999'990u);
+  EXPECT_EQ(eight_decimals(word_of("12345678"), 8), 12'345'678u);
+  EXPECT_EQ(eight_decimals(word_of("x2345678"), 0), 0u);
 }
 
 // The eight bytes at a place are those of the text, and 0 past its end; nothing outside the
