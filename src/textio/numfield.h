@@ -14,7 +14,9 @@ namespace textio::numfield {
 constexpr bool is_terminator(char c) { return c == ' ' || c == '\t' || c == ',' || c == '/' || c == ')'; }
 
 // True for "E", "D" and "Q" in either case: the letters that begin an exponent.
-bool is_exponent_letter(char c);
+constexpr bool is_exponent_letter(char c) {
+  return c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == 'Q' || c == 'q';
+}
 
 // Index of the first terminator or "*" at or after `pos`, or text.size() when there is none.
 std::size_t field_end(std::string_view text, std::size_t pos);

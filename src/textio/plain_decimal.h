@@ -15,14 +15,15 @@
 
 namespace textio::numfield {
 
-// Reads a plain decimal at `pos` of `text` in one pass; false, with `value` unchanged, for
-// anything else. What it reads, read_common_form reads alike.
+// Reads a plain decimal at `pos` of `text` in one pass, also with a short exponent after an
+// exponent letter when the value is still one exact division or multiplication by a power of
+// ten; false, with `value` unchanged, for anything else. What it reads, the long way reads alike.
 bool read_plain_decimal(std::string_view text, std::size_t pos, double& value);
 
 // What read_short_plain_decimal found.
 enum class ShortDecimal {
   kRead,    // a plain decimal with at most 7 digits before the point and 8 after it, now read
-  kLonger,  // digits go on beyond a word: perhaps a longer plain decimal
+  kLonger,  // digits go on beyond a word, or an exponent follows: read_plain_decimal may read it
   kOther,   // no plain decimal
 };
 
@@ -58,7 +59,7 @@ inline ShortDecimal read_short_plain_decimal(std::string_view text, std::size_t 
   }
   if (whole_count + fraction_count == 0) return ShortDecimal::kOther;
   if (pos < text.size() && !is_terminator(text[pos])) {
-    return is_digit(text[pos]) ? ShortDecimal::kLonger : ShortDecimal::kOther;
+    return is_digit(text[pos]) || is_exponent_letter(text[pos]) ? ShortDecimal::kLonger : ShortDecimal::kOther;
   }
 
   // The form is right: now the digits become a number.

@@ -1,7 +1,8 @@
-// Plain decimals are read eight digits at a time; every other number the long way. Both must
-// give the same status and the same double, bit for bit.
+// Plain decimals are read eight digits at a time, or byte by byte with a short exponent; every
+// other number the long way. All must give the same status and the same double, bit for bit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstdint>
@@ -56,8 +57,9 @@ void expect_repeat_count(const std::string& field, const std::string& rest, NumS
 }
 
 // Random plain decimals: 1 to 18 digits, leading zeros, the point anywhere or nowhere, a sign or
-// none, blanks before, and after them a terminator and more, the end, or "*" and a value. Their
-// lengths cross 8 and 16, so the texts end inside a word, at its edge and beyond it.
+// none, an exponent of 1 to 4 digits or none, blanks before, and after them a terminator and
+// more, the end, or "*" and a value. Their lengths cross 8 and 16, so the texts end inside a
+// word, at its edge and beyond it.
 TEST(PlainDecimal, ReadsAsTheNearestDoubleLikeTheLongWay) {
   uint64_t state = 2024;
   const auto next = [&state](uint64_t below) {
@@ -80,6 +82,17 @@ TEST(PlainDecimal, ReadsAsTheNearestDoubleLikeTheLongWay) {
     const std::string blanks(next(3) == 0 ? next(3) : 0, ' ');
 
     double value = kOld;
+    if (next(4) == 0) {
+      // With an exponent: short ones are read in the same pass when the value stays exact.
+      const std::string letters = "eEdDqQ";
+      std::string exponent_digits = std::to_string(next(120));  // far from overflow and underflow
+      exponent_digits.insert(0, next(5 - std::min<std::size_t>(4, exponent_digits.size())), '0');  // 1 to 4 digits
+      const std::string exponent = signs[next(3)] + exponent_digits;
+      const NumStatus status = read_in_both_buffers(blanks + field + letters[next(6)] + exponent + afters[next(std::size(afters))], value);
+      ASSERT_EQ(status, NumStatus::kOk) << field << exponent;
+      ASSERT_EQ(bits(value), bits(nearest_double(field + "e" + exponent))) << field << "e" << exponent;
+      continue;
+    }
     if (next(5) == 0) {
       const std::string rest = next(2) == 0 ? "" : "3.5";
       const NumStatus status = read_in_both_buffers(blanks + field + "*" + rest, value);
@@ -137,7 +150,28 @@ TEST(PlainDecimal, Edges) {
       {".t", 0, -1.0},
       {"1.5e3", 0, 1500.0},
       {"1.5d3", 0, 1500.0},
+      {"1.5Q-3", 0, 0.0015},
+      {"0.1703428370954E+00", 0, 0.1703428370954},
+      {"-0.7201925617357E-13", 0, -0.7201925617357E-13},  // 26 places: the long way
+      {"0.1000000000000E-07", 0, 0.1e-7},
+      {"123E+20", 0, 123e20},
+      {"1E22", 0, 1e22},
+      {"1E23", 0, 1e23},
+      {"1.E5", 0, 1e5},
+      {".5E1", 0, 5.0},
+      {"5E+0005", 0, 5e5},
+      {"-0E5", 0, -0.0},
+      {"1.5e", 0, 1.5},
+      {"1.5e 3", 0, 1.5},
       {"1-5", 0, 1e-5},
+      {"1.0+5", 0, 1e5},
+      {"1e2*5", 64, kOld},
+      {"1e400", 64, kOld},
+      {"1e+", 59, kOld},
+      {"1e5e", 59, kOld},
+      {"1e5.", 64, kOld},
+      {".e5", 59, kOld},
+      {"e5", 59, kOld},
       {"+.", 59, kOld},
       {".", 59, kOld},
       {"-", 59, kOld},
