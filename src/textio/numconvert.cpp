@@ -110,7 +110,8 @@ bool read_short_decimal(std::string_view text, double& magnitude) {
 // std::from_chars reads whole, an optional sign, digits with at most one point, and an exponent
 // after "e" or "E". Both round correctly, so they give the value that the long way gives. Other
 // exponent letters, an exponent without a letter, overflow and underflow go the long way.
-bool read_common_form(std::string_view field, double& value) {
+// Rare: kept out of the flattened command loop.
+[[gnu::noinline]] bool read_common_form(std::string_view field, double& value) {
   bool negative = false;
   if (!field.empty() && is_sign(field.front())) {
     negative = field.front() == '-';
@@ -127,7 +128,8 @@ bool read_common_form(std::string_view field, double& value) {
   return true;
 }
 
-RealOutcome to_double(std::string_view field, double& value) {
+// Rare: kept out of the flattened command loop.
+[[gnu::noinline]] RealOutcome to_double(std::string_view field, double& value) {
   if (read_common_form(field, value)) return RealOutcome::kValue;
   std::size_t pos = 0;
   bool negative = false;
