@@ -66,7 +66,7 @@ inline ShortDecimal read_short_plain_decimal(std::string_view text, std::size_t 
   uint64_t digits = digit_chunk::leading_number(whole, whole_count);
   int decimals = 0;
   if (point) {
-    digits = digits * kSmallPowersOfTen[kDecimalPlaces] + digit_chunk::eight_decimals(fraction, fraction_count);
+    digits = digits * integer_power_of_ten(kDecimalPlaces) + digit_chunk::eight_decimals(fraction, fraction_count);
     decimals = kDecimalPlaces;
   }
   // Both the digits and the power of ten are exact doubles: one division rounds correctly.
