@@ -16,14 +16,18 @@ inline constexpr int kChunkBytes = 8;
 // A byte value repeated in every byte of a word.
 constexpr uint64_t each_byte(uint8_t byte) { return 0x0101010101010101u * byte; }
 
+// The bytes of a word in the reverse order.
+template <typename Word>
+constexpr Word reverse_bytes(Word word) {
+  Word reversed = 0;
+  for (std::size_t i = 0; i < sizeof word; ++i, word >>= 8) reversed = static_cast<Word>((reversed << 8) | (word & 0xFF));
+  return reversed;
+}
+
 // A word as loaded from memory, with its first byte put lowest on a machine that holds it highest.
 template <typename Word>
 constexpr Word first_byte_lowest(Word word) {
-  if constexpr (std::endian::native == std::endian::big) {
-    Word reversed = 0;
-    for (std::size_t i = 0; i < sizeof word; ++i, word >>= 8) reversed = static_cast<Word>((reversed << 8) | (word & 0xFF));
-    return reversed;
-  }
+  if constexpr (std::endian::native == std::endian::big) return reverse_bytes(word);
   return word;
 }
 

@@ -72,6 +72,13 @@ TEST(DigitChunk, NumbersOfTheLeadingDigits) {
   EXPECT_EQ(eight_decimals(word_of("x2345678"), 0), 0u);
 }
 
+// What a machine that holds the first byte highest does to each word it loads.
+TEST(DigitChunk, ReverseBytes) {
+  static_assert(reverse_bytes(uint64_t{0x0102030405060708}) == uint64_t{0x0807060504030201});
+  static_assert(reverse_bytes(uint32_t{0x0A0B0C0D}) == uint32_t{0x0D0C0B0A});
+  static_assert(reverse_bytes(reverse_bytes(uint64_t{0xF00D})) == uint64_t{0xF00D});
+}
+
 // The eight bytes at a place are those of the text, and 0 past its end; nothing outside the
 // view is read (the sanitizer build watches that), whatever the view's length.
 TEST(DigitChunk, LoadStaysInsideTheView) {
