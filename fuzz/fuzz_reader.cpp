@@ -57,8 +57,11 @@ void check_delivered(const engine::Reader& r, const Command& c) {
   const auto text = text_of(c);
   require(c.letter != '!', "a comment is never delivered");
   require(c.letter != ' ', "a blank is never a command");
-  const std::string_view rest = std::string_view(r.line.bytes).substr(std::min(r.line.bytes.size(), static_cast<std::size_t>(r.columns_taken)));
-  require(fits(r.line) && fits(text) && fits(c.argument), "fields hold at most their columns");
+  const std::string_view line = engine::line_as_read(r);
+  const std::string_view rest = r.rest;
+  require(rest.empty() || (rest.data() >= line.data() && rest.data() + rest.size() == line.data() + line.size()),
+          "the rest is the end of the current line");
+  require(line.size() <= static_cast<std::size_t>(textio::kLineColumns) && fits(text) && fits(c.argument), "fields hold at most their columns");
   require(textio::is_blank(rest) || rest.front() != ' ', "the rest of the line is left-adjusted");
   require(textio::is_blank(text.view()) || text.at(1) == c.letter, "the command text begins with the letter");
   require(c.line == r.line_number && c.line >= 1, "the command stands on the line read last");

@@ -26,7 +26,8 @@ constexpr std::string_view kFailLine =
 
 // A rounded number in the 17-column integer slot. Values beyond 32 bits are shown whole when
 // their digits fit the slot, as asterisks otherwise.
-void append_rounded_slot(std::string& line, double r) {
+// Rare: kept out of the flattened command loop.
+[[gnu::noinline]] void append_rounded_slot(std::string& line, double r) {
   if (r >= std::numeric_limits<int32_t>::min() && r <= std::numeric_limits<int32_t>::max()) {
     line += textio::int_slot(static_cast<int32_t>(r), kSlotColumns);
     return;
@@ -114,7 +115,8 @@ RunEnd check_number(Output& output, const Command& command, const Cursor& cursor
   return count_outcome(output, tally, passed);
 }
 
-RunEnd check_text(Output& output, const Command& command, const Cursor& cursor, const Mark& mark, Tally& tally) {
+// Rare: kept out of the flattened command loop.
+[[gnu::noinline]] RunEnd check_text(Output& output, const Command& command, const Cursor& cursor, const Mark& mark, Tally& tally) {
   if (!marked_on_this_line(mark, cursor)) return error_stop(output, command, "Line Change");
   const TextView field = marked_field(mark, cursor);
   const TextView argument =
@@ -128,7 +130,8 @@ RunEnd check_text(Output& output, const Command& command, const Cursor& cursor, 
   return count_outcome(output, tally, textio::equal(field, argument));
 }
 
-RunEnd show_field(Output& output, const Cursor& cursor, const Mark& mark) {
+// Rare: kept out of the flattened command loop.
+[[gnu::noinline]] RunEnd show_field(Output& output, const Cursor& cursor, const Mark& mark) {
   output.line.clear();
   textio::append_padded(output.line, marked_field(mark, cursor));
   return textio::finish_line(output.channels, output.line);

@@ -1,6 +1,6 @@
 // The command text as the error line names it (CMDTEXT), built from where the command stands in
-// the instruction line: the letter and the columns after it as written, cut where the reader cut
-// them. The delimiters the reader blanked out are put back.
+// the instruction line: the letter, upper-cased, and the columns after it as written, cut where
+// the reader cut them.
 #include <algorithm>
 
 #include "engine/engine.h"
@@ -16,16 +16,9 @@ void append_command_text(std::string& out, const Command& command) {
   const std::string_view line = *site.line;
   const std::string_view rest = line.substr(std::min(static_cast<std::size_t>(site.from), line.size()));
   const std::string_view text = rest.substr(0, static_cast<std::size_t>(std::max(site.columns, 0)));
-  const std::size_t at = out.size();
-  out += text;
-  const auto put = [&](int32_t column, char c) {
-    if (column >= 1 && static_cast<std::size_t>(column) <= text.size()) out[at + static_cast<std::size_t>(column - 1)] = c;
-  };
-  if (site.delimiter_blanked) {
-    put(site.closing_column, site.delimiter);
-    put(2, site.delimiter);
-  }
-  put(1, site.letter);
+  if (text.empty()) return;
+  out += site.letter;
+  out += text.substr(1);
 }
 
 void keep_command_text(Command& command) {

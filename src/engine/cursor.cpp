@@ -1,6 +1,8 @@
 // The test-file cursor: moving through the test file by whole lines, and the cursor commands
 // that move within the current line.
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "engine/engine.h"
@@ -8,8 +10,18 @@
 namespace engine {
 namespace {
 
-bool is_blank_char(char c) { return c == ' ' || c == '\b'; }
-bool is_number_char(char c) { return textio::is_digit(c) || c == '-' || c == '+' || c == '.'; }
+// What the cursor commands look for, by byte: W and B the blanks (and backspace), # the
+// characters a number begins with. One table look answers either question.
+constexpr uint8_t kBlankClass = 1;
+constexpr uint8_t kNumberClass = 2;
+constexpr std::array<uint8_t, 256> kClasses = [] {
+  std::array<uint8_t, 256> classes{};
+  classes[' '] = classes['\b'] = kBlankClass;
+  for (const char c : std::string_view("0123456789-+.")) classes[static_cast<unsigned char>(c)] = kNumberClass;
+  return classes;
+}();
+
+uint8_t class_of(char c) { return kClasses[static_cast<unsigned char>(c)]; }
 
 // Moves the cursor right while `keep_going` holds for the character under it, at most to 1025.
 // Before the first line the cursor starts from column 1 of the (blank) line.
@@ -19,10 +31,14 @@ template <typename Pred>
 void scan_right(Cursor& cursor, Pred keep_going) {
   if (cursor.column > kLastColumn) return;
   const std::string_view stored = cursor.line.bytes;
-  auto column = static_cast<std::size_t>(std::max(cursor.column, 1));
-  while (column <= stored.size() && keep_going(stored[column - 1])) ++column;
-  if (column > stored.size() && keep_going(textio::kBlank)) column = kPastEnd;
-  cursor.column = static_cast<int32_t>(column);
+  const char* at = stored.data() + std::max(cursor.column, 1) - 1;
+  const char* const end = stored.data() + stored.size();
+  while (at < end && keep_going(*at)) ++at;
+  if (at >= end && keep_going(textio::kBlank)) {
+    cursor.column = kPastEnd;
+    return;
+  }
+  cursor.column = static_cast<int32_t>(at - stored.data()) + 1;
 }
 
 // Counts lines passed as if each had been read: the line number grows and the cursor is at column 1.
@@ -38,9 +54,12 @@ void count_lines(Cursor& cursor, int64_t lines) {
 // read fails the run ends, so the line then need not hold the last line passed.
 LineMove next_lines(textio::LineFile& file, Cursor& cursor, int32_t count) {
   if (count <= 0) return LineMove::kDone;
-  int64_t passed = 0;
-  textio::LineStatus status = textio::skip_lines(file, count - 1, passed);
-  count_lines(cursor, passed);
+  textio::LineStatus status = textio::LineStatus::kOk;
+  if (count > 1) {
+    int64_t passed = 0;
+    status = textio::skip_lines(file, count - 1, passed);
+    count_lines(cursor, passed);
+  }
   if (status == textio::LineStatus::kOk) status = textio::read_line(file, cursor.line);
   if (status != textio::LineStatus::kOk) return LineMove::kNextLineFailed;
   count_lines(cursor, 1);
@@ -48,7 +67,8 @@ LineMove next_lines(textio::LineFile& file, Cursor& cursor, int32_t count) {
 }
 
 // Steps back over count + 1 lines and reads the line after them again.
-LineMove previous_lines(textio::LineFile& file, Cursor& cursor, int32_t count) {
+// Rare: kept out of the flattened command loop.
+[[gnu::noinline]] LineMove previous_lines(textio::LineFile& file, Cursor& cursor, int32_t count) {
   for (int64_t i = 0; i < static_cast<int64_t>(count) + 1; ++i) {
     if (textio::step_back(file) != textio::LineStatus::kOk) return LineMove::kPrevLineFailed;
     --cursor.line_number;
@@ -71,11 +91,12 @@ void move_left(Cursor& cursor, int32_t count) {
   cursor.column = static_cast<int32_t>(column);
 }
 
-void to_blank(Cursor& cursor) { scan_right(cursor, [](char c) { return !is_blank_char(c); }); }
-void past_blanks(Cursor& cursor) { scan_right(cursor, is_blank_char); }
-void to_number(Cursor& cursor) { scan_right(cursor, [](char c) { return !is_number_char(c); }); }
+void to_blank(Cursor& cursor) { scan_right(cursor, [](char c) { return class_of(c) != kBlankClass; }); }
+void past_blanks(Cursor& cursor) { scan_right(cursor, [](char c) { return class_of(c) == kBlankClass; }); }
+void to_number(Cursor& cursor) { scan_right(cursor, [](char c) { return class_of(c) != kNumberClass; }); }
 
-LineMove find_text(textio::LineFile& file, Cursor& cursor, TextView argument, int32_t length) {
+// Rare: kept out of the flattened command loop.
+[[gnu::noinline]] LineMove find_text(textio::LineFile& file, Cursor& cursor, TextView argument, int32_t length) {
   // Before the first line there is no current line to search: F starts with line 1.
   if (cursor.line_number == 0 && next_lines(file, cursor, 1) != LineMove::kDone) return LineMove::kNextLineFailed;
   if (length <= 0) {

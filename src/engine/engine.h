@@ -3,6 +3,7 @@
 // when it did (a RunEnd); while the run goes on it returns textio::kGoOn.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -61,18 +62,27 @@ struct ArgumentMemo {
 // The instruction reader: the instruction file and what is left of its current line.
 struct Reader {
   textio::LineFile file;                     // unit 12
-  // CMDLINE, the unread rest of the line, left-adjusted: the line's bytes from columns_taken on,
-  // 1024 columns with the blanks after them. Taking columns off moves no byte.
-  Field<textio::kLineColumns> line;
+  // The lines as read, 1024 columns each with the blanks after them: the current line and the
+  // one before it, in turn, so that the command text of a command on the line before stays
+  // where it stands while the next line is read. Reading never changes a line's bytes.
+  std::array<Field<textio::kLineColumns>, 2> lines;
+  int current = 0;                           // which of the two holds the current line
   int64_t line_number = 0;                   // instruction lines read
-  int32_t columns_taken = 0;                 // columns taken off the front of the line as read
+  // CMDLINE, the unread rest of the current line: a view of its last bytes, the blanks after
+  // them implied. Taking columns off the front moves no byte.
+  std::string_view rest;
   // The last tolerance that gave a number. Tolerances repeat from check to check; targets
   // seldom do, and remembering them would cost more than it saves.
   ArgumentMemo tolerance_memo;
-  // Only while a tool watches: the current line as read, which argument views point into.
-  bool keep_lines = false;
-  std::string line_as_read;
 };
+
+// The current instruction line as read, which LinePart columns count in.
+inline std::string_view line_as_read(const Reader& r) { return r.lines[static_cast<std::size_t>(r.current)].bytes; }
+
+// The columns taken off the front of the current line so far.
+inline int32_t columns_taken(const Reader& r) {
+  return r.rest.data() == nullptr ? 0 : static_cast<int32_t>(r.rest.data() - line_as_read(r).data());
+}
 
 // A part of the instruction line as read: its first column and its length (-1: none).
 struct LinePart {
@@ -80,17 +90,14 @@ struct LinePart {
   int32_t length = -1;
 };
 
-// Where the command text stands in the current instruction line. Only an error line or a
-// watching tool needs the text, so it is built from here when asked (append_command_text), and
-// kept in Command::text only before the reader replaces the line.
+// Where the command text stands in the instruction line it was read from. Only an error line or
+// a watching tool needs the text, so it is built from here when asked (append_command_text).
+// Once the reader is about to read over that line, the text is kept in Command::text instead.
 struct TextSite {
-  const std::string* line = nullptr;         // the line's stored bytes; null: the text is in Command::text
+  const std::string* line = nullptr;         // the line's bytes; null: the text is in Command::text
   int32_t from = 0;                          // the index of the command's letter in them
   int32_t columns = 0;                       // the text's columns, from the letter on
   char letter = ' ';                         // the letter, upper-cased
-  bool delimiter_blanked = false;            // F = R >: the reader blanked the delimiter in column 2
-  char delimiter = ' ';
-  int32_t closing_column = 0;                // >: the target's closing delimiter, blanked too (0: none)
 };
 
 // The command the reader delivered last, and the arguments that stay from command to command:

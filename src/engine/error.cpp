@@ -5,7 +5,8 @@
 
 namespace engine {
 
-RunEnd error_stop(Output& output, const Command& command, TextView message) {
+// Rare: kept out of the flattened command loop.
+[[gnu::noinline]] RunEnd error_stop(Output& output, const Command& command, TextView message) {
   Ending& ending = output.ending;
   ending.kind = EndKind::kErrorStop;
   ending.status = 8;

@@ -20,7 +20,7 @@ CommandSite site_of(const Command& c, std::string& text) {
 // A part of the instruction line as read (none when its length is negative).
 std::string_view as_read(const Reader& r, LinePart part) {
   if (part.length < 0 || part.column < 1) return {};
-  const std::string_view line = r.line_as_read;
+  const std::string_view line = line_as_read(r);
   const auto from = std::min(static_cast<std::size_t>(part.column - 1), line.size());
   return line.substr(from, static_cast<std::size_t>(part.length));
 }

@@ -1,6 +1,14 @@
 // The instruction reader: takes one command off the front of the rest of the instruction line,
-// reading the next line of the instruction file only when nothing but blanks is left.
+// reading the next line of the instruction file only when nothing but blanks is left. The line is
+// looked at where it was read: no byte of it is moved or changed.
+//
+// A command that takes a delimited argument (F = R >) has its delimiter in column 2. Once read,
+// columns 1 and 2 count as blanks: the closing delimiter is searched for from column 3 on, a
+// blank delimiter closes at once in column 1, and a closing delimiter of > counts as a blank
+// when the next one is searched for.
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -14,90 +22,71 @@ namespace {
 
 using textio::kBlank;
 
-// The stored bytes of the rest.
-std::string_view rest_bytes(const Reader& r) {
-  return std::string_view(r.line.bytes).substr(static_cast<std::size_t>(r.columns_taken));
-}
+// How a command is taken off the line, by its letter: the letter alone, with the digits of a
+// count, with a delimited text, with a target and a tolerance, or the whole rest (a comment).
+enum class Shape : uint8_t { kPlain, kCount, kText, kTarget, kComment };
 
-// The character in column `col` of the rest; blanks beyond its stored bytes.
-char rest_at(const Reader& r, int32_t col) { return TextView(rest_bytes(r)).at(col); }
+// Each byte as a command letter, upper-cased, and the shape of its command: one look per command.
+struct LetterEntry {
+  char letter = ' ';
+  Shape shape = Shape::kPlain;
+};
+constexpr std::array<LetterEntry, 256> kLetters = [] {
+  std::array<LetterEntry, 256> entries{};
+  for (std::size_t b = 0; b < entries.size(); ++b) {
+    auto c = static_cast<char>(static_cast<unsigned char>(b));
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    entries[b].letter = c;
+  }
+  for (const char c : std::string_view("+-NnPp")) entries[static_cast<unsigned char>(c)].shape = Shape::kCount;
+  for (const char c : std::string_view("FfRr=")) entries[static_cast<unsigned char>(c)].shape = Shape::kText;
+  entries['>'].shape = Shape::kTarget;
+  entries['!'].shape = Shape::kComment;
+  return entries;
+}();
+
+// Takes the first `count` columns off the rest, and the blanks after them, so that the rest
+// stays left-adjusted: a rest that is not empty begins with a command. Column c of the rest is
+// rest[c - 1].
+void take(Reader& r, std::size_t count) {
+  const std::string_view rest = r.rest;
+  count = std::min(count, rest.size());
+  while (count < rest.size() && rest[count] == kBlank) ++count;  // seldom more than one
+  r.rest.remove_prefix(count);
+}
 
 // The stored bytes of columns a to b of the rest (the blanks after them implied); empty when b < a.
-std::string_view columns(const Reader& r, int32_t a, int32_t b) {
-  const std::string_view line = rest_bytes(r);
-  if (b < a || static_cast<std::size_t>(a) > line.size()) return {};
-  return line.substr(static_cast<std::size_t>(a - 1), static_cast<std::size_t>(b - a + 1));
+std::string_view columns(std::string_view rest, int32_t a, int32_t b) {
+  if (b < a || static_cast<std::size_t>(a) > rest.size()) return {};
+  return rest.substr(static_cast<std::size_t>(a - 1), static_cast<std::size_t>(b - a + 1));
 }
 
-// Columns 1 to b of the rest become blanks (those beyond its stored bytes already are).
-void blank_columns(Reader& r, int32_t b) {
-  if (b < 1) return;
-  const auto from = static_cast<std::size_t>(r.columns_taken);
-  const std::size_t end = std::min(r.line.bytes.size(), from + static_cast<std::size_t>(b));
-  std::fill(r.line.bytes.begin() + static_cast<std::ptrdiff_t>(from),
-            r.line.bytes.begin() + static_cast<std::ptrdiff_t>(end), kBlank);
+// The column of the delimiter that closes an argument, searched for from column `from` on; 0
+// when there is none.
+int32_t closing_column(std::string_view rest, char delimiter, int32_t from) {
+  if (delimiter == kBlank) return 1;
+  const auto start = static_cast<std::size_t>(from - 1);
+  if (start >= rest.size()) return 0;
+  const void* at = std::memchr(rest.data() + start, delimiter, rest.size() - start);
+  return at == nullptr ? 0 : static_cast<int32_t>(static_cast<const char*>(at) - rest.data()) + 1;
 }
 
-// Column `col` of the rest becomes a blank.
-void blank_column(Reader& r, int32_t col) {
-  const auto at = static_cast<std::size_t>(r.columns_taken + col - 1);
-  if (col >= 1 && at < r.line.bytes.size()) r.line.bytes[at] = kBlank;
-}
-
-// Blanks out the columns of the command text after column `last` (all of them when last is 0).
-void cut_text(Command& c, int32_t last) { c.text_site.columns = std::min(c.text_site.columns, last); }
-
-// The command text is the letter followed by columns 2 to `last` of the rest as it stands now:
-// only where it stands is noted (see append_command_text).
-void set_text(const Reader& r, Command& c, int32_t last) {
-  c.text_site = TextSite{&r.line.bytes, r.columns_taken, last, c.letter, false, kBlank, 0};
-}
-
-// The command blanks out its delimiter in column 2: the command text shows it as written.
-void note_delimiter(Command& c, char delimiter) {
-  c.text_site.delimiter_blanked = true;
-  c.text_site.delimiter = delimiter;
-}
-
-// The rest becomes its columns `first` to 1024, left-adjusted: the columns before `first` and
-// the blanks after them count as taken off the front.
-void keep_from(Reader& r, int32_t first) {
-  const std::string_view rest = rest_bytes(r);
-  std::size_t text = std::min(static_cast<std::size_t>(first - 1), rest.size());
-  while (text < rest.size() && rest[text] == kBlank) ++text;  // the blanks are seldom more than one
-  r.columns_taken += static_cast<int32_t>(text);
-}
-
-// Nothing but blanks is left of the line. The rest is left-adjusted, so its first byte tells
-// unless it is a blank.
-bool rest_is_blank(const Reader& r) {
-  const std::string_view rest = rest_bytes(r);
-  return rest.empty() || (rest.front() == kBlank && textio::is_blank(rest));
-}
-
-// Column of the first `delimiter` in the rest, 0 when there is none. A blank is also found in
-// the blanks after the stored bytes.
-int32_t find_delimiter(const Reader& r, char delimiter) {
-  const std::string_view line = rest_bytes(r);
-  const std::size_t at = line.find(delimiter);
-  if (at != std::string_view::npos) return static_cast<int32_t>(at) + 1;
-  if (delimiter == kBlank && line.size() < static_cast<std::size_t>(textio::kLineColumns)) {
-    return static_cast<int32_t>(line.size()) + 1;
-  }
-  return 0;
-}
+// The delimiter of a delimited argument: column 2.
+char delimiter_of(std::string_view rest) { return rest.size() > 1 ? rest[1] : kBlank; }
 
 // A > argument that did not read ends the run as an unhandled failure of the in-memory read;
 // the ending notes the argument as written and where it stands.
-RunEnd argument_failure(const Reader& r, Output& output, int32_t first, int32_t j, textio::NumStatus status) {
+// Rare: kept out of the flattened command loop.
+[[gnu::noinline]] RunEnd argument_failure(const Reader& r, std::string_view rest, Output& output, int32_t first, int32_t j,
+                        textio::NumStatus status) {
   const textio::Condition condition = textio::failure_condition(status);
   Ending& ending = output.ending;
   ending.kind = EndKind::kUnhandledFailure;
   ending.status = textio::exit_status(condition);
   ending.delimiter_missing = j == 0;
-  ending.unread_column = r.columns_taken + first;
+  ending.unread_column = columns_taken(r) + first;
   // Without a closing delimiter the argument as written is the rest of the line.
-  ending.unread_text = textio::trim(columns(r, first, j == 0 ? textio::kLineColumns : j - 1));
+  ending.unread_text = textio::trim(columns(rest, first, j == 0 ? textio::kLineColumns : j - 1));
   return textio::unhandled_failure(output.channels, condition, textio::kUnitInMemory, textio::kInMemoryName, 0);
 }
 
@@ -105,8 +94,9 @@ RunEnd argument_failure(const Reader& r, Output& output, int32_t first, int32_t 
 // before its closing delimiter in column j (0 when there is none); the blanks at its start are
 // passed over. Such a reading keeps no status: any failure ends the run. A null value leaves
 // `value` as it was. With a memo, a text that repeats the one read last gives its number again.
-RunEnd read_argument(const Reader& r, Output& output, int32_t first, int32_t j, double& value, ArgumentMemo* memo) {
-  std::string_view text = columns(r, first, j - 1);
+RunEnd read_argument(const Reader& r, std::string_view rest, Output& output, int32_t first, int32_t j, double& value,
+                     ArgumentMemo* memo) {
+  std::string_view text = columns(rest, first, j - 1);
   text.remove_prefix(std::min(text.find_first_not_of(kBlank), text.size()));
   if (memo != nullptr && !text.empty() && text == memo->text) {
     value = memo->value;
@@ -115,7 +105,7 @@ RunEnd read_argument(const Reader& r, Output& output, int32_t first, int32_t j, 
   // NaN is never read, so it shows whether the reading gave a number (a null value gives none).
   double read = std::numeric_limits<double>::quiet_NaN();
   const textio::NumStatus status = textio::read_real(text, read);
-  if (status != textio::NumStatus::kOk) return argument_failure(r, output, first, j, status);
+  if (status != textio::NumStatus::kOk) return argument_failure(r, rest, output, first, j, status);
   if (!std::isnan(read)) {
     value = read;
     if (memo != nullptr) {
@@ -128,8 +118,8 @@ RunEnd read_argument(const Reader& r, Output& output, int32_t first, int32_t j, 
 
 // Where an argument of > stands in the line as read, for a watching tool.
 LinePart part_as_read(const Reader& r, int32_t first, int32_t j) {
-  if (!r.keep_lines || j == 0) return {};
-  return LinePart{r.columns_taken + first, std::max(j - first, 0)};
+  if (j == 0) return {};
+  return LinePart{columns_taken(r) + first, std::max(j - first, 0)};
 }
 
 // The digits after a count letter as the count: what reading them as an integer gives (the
@@ -143,44 +133,54 @@ void read_count(std::string_view digits, int32_t& count) {
   count = value > kMax ? 0 : static_cast<int32_t>(value);
 }
 
-void count_command(Reader& r, Command& c) {
-  const std::string_view rest = rest_bytes(r);
+void count_command(Reader& r, std::string_view rest, Command& c) {
   std::size_t k = 1;  // the letter and the digits after it
-  while (k < textio::kLineColumns && k < rest.size() && textio::is_digit(rest[k])) ++k;
+  while (k < rest.size() && textio::is_digit(rest[k])) ++k;
   read_count(rest.substr(1, k - 1), c.count);
-  set_text(r, c, static_cast<int32_t>(k));
-  keep_from(r, static_cast<int32_t>(k) + 1);
+  c.text_site.columns = static_cast<int32_t>(k);
+  take(r, k);
 }
 
-void text_command(Reader& r, Command& c) {
-  const char delimiter = rest_at(r, 2);
-  blank_columns(r, 2);
-  note_delimiter(c, delimiter);
-  const int32_t j = find_delimiter(r, delimiter);
-  textio::assign(c.argument, columns(r, 3, j - 1));
+void text_command(Reader& r, std::string_view rest, Command& c) {
+  const int32_t j = closing_column(rest, delimiter_of(rest), 3);
+  textio::assign(c.argument, columns(rest, 3, j - 1));
   c.argument_length = j - 3;
-  cut_text(c, j);
-  keep_from(r, j + 1);
+  c.text_site.columns = j;
+  // Without a closing delimiter the rest goes on after the delimiter.
+  take(r, static_cast<std::size_t>(j == 0 ? 2 : j));
 }
 
-RunEnd target_command(Reader& r, Command& c, Output& output) {
-  const char delimiter = rest_at(r, 2);
-  blank_columns(r, 2);
-  note_delimiter(c, delimiter);
-  const int32_t j1 = find_delimiter(r, delimiter);
+RunEnd target_command(Reader& r, std::string_view rest, Command& c, Output& output) {
+  const char delimiter = delimiter_of(rest);
+  const int32_t j1 = closing_column(rest, delimiter, 3);
   c.target_part = part_as_read(r, 3, j1);
   c.tolerance_part = {};
-  if (RunEnd e = read_argument(r, output, 3, j1, c.target, nullptr)) return e;
-  c.integer_mode = columns(r, 1, j1 - 1).find('.') == std::string_view::npos;
-  // The closing delimiter is blanked so that the next one is found. The target before it stays:
-  // it holds no delimiter, and the tolerance is read from the column after it.
-  blank_column(r, j1);
-  c.text_site.closing_column = j1;
-  const int32_t j2 = find_delimiter(r, delimiter);
+  if (RunEnd e = read_argument(r, rest, output, 3, j1, c.target, nullptr)) return e;
+  c.integer_mode = columns(rest, 3, j1 - 1).find('.') == std::string_view::npos;
+  // The target holds no delimiter: the next one is searched for after its closing one.
+  const int32_t j2 = closing_column(rest, delimiter, j1 + 1);
   c.tolerance_part = part_as_read(r, j1 + 1, j2);
-  if (RunEnd e = read_argument(r, output, j1 + 1, j2, c.tolerance, &r.tolerance_memo)) return e;
-  cut_text(c, j2);
-  keep_from(r, j2 + 1);
+  if (RunEnd e = read_argument(r, rest, output, j1 + 1, j2, c.tolerance, &r.tolerance_memo)) return e;
+  c.text_site.columns = j2;
+  take(r, static_cast<std::size_t>(j2));
+  return textio::kGoOn;
+}
+
+// Reads the next instruction line into the line buffer not in use, left-adjusted. The end of
+// the instructions is the error stop that names the last command read.
+RunEnd next_line(Reader& r, Command& c, Output& output) {
+  const int next = 1 - r.current;
+  Field<textio::kLineColumns>& line = r.lines[static_cast<std::size_t>(next)];
+  // After blank lines the command delivered last may stand in the line about to be read over.
+  if (c.text_site.line == &line.bytes) keep_command_text(c);
+  if (textio::read_line(r.file, line) != textio::LineStatus::kOk) {
+    c.letter = ' ';  // no command is running; the error line names the last one read
+    return error_stop(output, c, "End of Instruction Stream");
+  }
+  ++r.line_number;
+  r.current = next;
+  r.rest = line.bytes;
+  take(r, 0);
   return textio::kGoOn;
 }
 
@@ -188,45 +188,37 @@ RunEnd target_command(Reader& r, Command& c, Output& output) {
 
 RunEnd read_command(Reader& r, Command& c, Output& output) {
   for (;;) {
-    while (rest_is_blank(r)) {
-      keep_command_text(c);  // the line it stands in is replaced
-      if (textio::read_line(r.file, r.line) != textio::LineStatus::kOk) {
-        c.letter = ' ';  // no command is running; the error line names the last one read
-        return error_stop(output, c, "End of Instruction Stream");
-      }
-      ++r.line_number;
-      r.columns_taken = 0;
-      if (r.keep_lines) r.line_as_read = r.line.bytes;
-      keep_from(r, 1);  // left-adjusted
-    }
-
-    char letter = rest_at(r, 1);
-    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-    c.letter = letter;
-    c.line = r.line_number;
-    c.column = r.columns_taken + 1;
-
-    if (letter == '!') {
-      // A comment: the rest of the line is dropped, and the next command comes from the next line.
-      set_text(r, c, textio::kLineColumns);
-      r.columns_taken = static_cast<int32_t>(r.line.bytes.size());
+    const std::string_view rest = r.rest;
+    if (rest.empty()) {
+      if (RunEnd e = next_line(r, c, output)) return e;
       continue;
     }
-    switch (letter) {
-      case '+': case '-': case 'N': case 'P':
-        count_command(r, c);
+    const LetterEntry entry = kLetters[static_cast<unsigned char>(rest[0])];
+    c.letter = entry.letter;
+    c.line = r.line_number;
+    const std::string& line = r.lines[static_cast<std::size_t>(r.current)].bytes;
+    const auto taken = static_cast<int32_t>(rest.data() - line.data());
+    c.column = taken + 1;
+    c.text_site = TextSite{&line, taken, 1, entry.letter};
+
+    switch (entry.shape) {
+      case Shape::kComment:
+        // The rest of the line is dropped, and the next command comes from the next line.
+        c.text_site.columns = textio::kLineColumns;
+        r.rest = {};
+        continue;
+      case Shape::kCount:
+        count_command(r, rest, c);
         break;
-      case 'F': case '=': case 'R':
-        set_text(r, c, textio::kLineColumns);  // cut once the closing delimiter is found
-        text_command(r, c);
+      case Shape::kText:
+        text_command(r, rest, c);
         break;
-      case '>':
-        set_text(r, c, textio::kLineColumns);
-        if (RunEnd e = target_command(r, c, output)) return e;
+      case Shape::kTarget:
+        c.text_site.columns = textio::kLineColumns;  // cut once the closing delimiters are found
+        if (RunEnd e = target_command(r, rest, c, output)) return e;
         break;
-      default:
-        set_text(r, c, 1);
-        keep_from(r, 2);
+      case Shape::kPlain:
+        take(r, 1);
         break;
     }
     return textio::kGoOn;

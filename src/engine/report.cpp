@@ -7,7 +7,8 @@
 
 namespace engine {
 
-RunEnd report(Output& output, TextView argument, Tally& tally) {
+// Rare: kept out of the flattened command loop.
+[[gnu::noinline]] RunEnd report(Output& output, TextView argument, Tally& tally) {
   using textio::int_slot;
   using textio::kCountColumns;
   // The name is the argument's first 32 columns.

@@ -56,8 +56,10 @@ RunEnd stop_unless_done(Run& run, LineMove move) {
   return textio::kGoOn;
 }
 
-// The plain loop of a run that no tool watches.
-RunEnd command_loop(Run& run) {
+// The plain loop of a run that no tool watches. It is flattened: the steps every command takes
+// are compiled into the loop, which saves a call and its spills on each of them (about a fifth of
+// the work of a check). What is rare or ends a run is marked noinline and stays out of it.
+[[gnu::flatten]] RunEnd command_loop(Run& run) {
   for (;;) {
     if (RunEnd e = read_command(run.reader, run.command, run.output)) return e;
     if (RunEnd e = dispatch(run)) return e;
@@ -100,7 +102,8 @@ RunEnd start(Run& run, std::span<const std::string_view> args, bool read_only) {
   return banner(run.output, test_name.view(), instruction_name.view());
 }
 
-RunEnd finish(Output& output, const Tally& tally) {
+// Rare: kept out of the flattened command loop.
+[[gnu::noinline]] RunEnd finish(Output& output, const Tally& tally) {
   using textio::int_slot;
   using textio::kCountColumns;
   output.ending.kind = EndKind::kFinished;
@@ -148,7 +151,6 @@ int run(std::span<const std::string_view> args, const textio::Out& out, const Ru
   Run r;
   r.output.channels = out;
   r.observer = options.observer;
-  r.reader.keep_lines = options.observer != nullptr;
   if (RunEnd e = start(r, args, options.open_read_only)) {
     tell_end(r, Before{}, *e);
     return *e;

@@ -7,5 +7,6 @@ namespace textio {
 inline constexpr char kBlank = ' ';
 
 constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool is_sign(char c) { return c == '+' || c == '-'; }
 
 }  // namespace textio

@@ -62,7 +62,8 @@ bool pread_full(int fd, char* to, std::size_t len, int64_t offset) {
 // dropping the rest of the line, to its line feed or the end of the data. The buffer then holds
 // the last block read, the read position just after the line. Status 0, or 39 when a read fails
 // (the field is not touched: nothing is stored).
-LineStatus pass_long_line(LineFile& f) {
+// Rare: kept out of the flattened command loop.
+[[gnu::noinline]] LineStatus pass_long_line(LineFile& f) {
   std::string& head = f.long_line_head;
   head.assign(f.buffer.get(), std::min(f.end, kHeadBytes));
   for (;;) {
@@ -143,9 +144,32 @@ bool back_to_line_start(LineFile& f) {
   return false;  // no line feed before the line: it cannot be line 2 or later
 }
 
-}  // namespace
+// Stores the line (its line feed left out) in the field and consumes it: the read position
+// moves to `next`. A carriage return before the line feed is dropped; a line of byte 26 is the
+// end of the file.
+LineStatus store_line(LineFile& f, std::string_view line, std::size_t next, LineField& into) {
+  if (!line.empty() && line.back() == kCarriageReturn) line.remove_suffix(1);
+  if (line.size() == 1 && line[0] == kControlZ) {
+    // Counts as the end of the file. The line is not consumed: like the end of the file, it
+    // stays ahead of the read position, and a step back goes back over the line before it.
+    f.at_eof = true;
+    return LineStatus::kEndOfFile;
+  }
+  try {
+    // The line never overlaps the field's own storage.
+    into.bytes.assign(line.substr(0, kColumns));
+  } catch (const std::bad_alloc&) {
+    return LineStatus::kOutOfMemory;
+  }
+  f.begin = next;
+  ++f.next_line;
+  return LineStatus::kOk;
+}
 
-LineStatus read_line(LineFile& f, LineField& into) {
+// The line does not end in the buffer: more of the file is read, or the line is the last, or it
+// is longer than the buffer.
+// Rare: kept out of the flattened command loop.
+[[gnu::noinline]] LineStatus read_line_refilling(LineFile& f, LineField& into, std::size_t read_size) {
   if (f.buffer == nullptr && !allocate_buffer(f)) return LineStatus::kOutOfMemory;
   char* const buffer = f.buffer.get();
   // Find the line feed that ends the next line, reading more of the file while it is missing.
@@ -171,7 +195,7 @@ LineStatus read_line(LineFile& f, LineField& into) {
       long_line = true;
       break;
     }
-    const ssize_t n = read_some(f.fd, buffer + f.end, f.capacity - f.end);
+    const ssize_t n = read_some(f.fd, buffer + f.end, std::min(f.capacity - f.end, read_size));
     if (n < 0) return LineStatus::kReadFailed;
     if (n == 0) {
       f.data_ended = true;
@@ -197,23 +221,22 @@ LineStatus read_line(LineFile& f, LineField& into) {
     f.at_eof = true;
     return LineStatus::kEndOfFile;
   }
-  if (!line.empty() && line.back() == kCarriageReturn) line.remove_suffix(1);
-  if (line.size() == 1 && line[0] == kControlZ) {
-    // Counts as the end of the file. The line is not consumed: like the end of the file, it
-    // stays ahead of the read position, and a step back goes back over the line before it.
-    f.at_eof = true;
-    return LineStatus::kEndOfFile;
+  return store_line(f, line, next, into);
+}
+
+}  // namespace
+
+LineStatus read_line(LineFile& f, LineField& into, std::size_t read_size) {
+  // Most lines end in the buffer: one search finds their line feed.
+  if (f.begin < f.end) {
+    const char* const from = f.buffer.get() + f.begin;
+    const auto* lf = static_cast<const char*>(std::memchr(from, kLineFeed, f.end - f.begin));
+    if (lf != nullptr) {
+      return store_line(f, std::string_view(from, static_cast<std::size_t>(lf - from)),
+                        static_cast<std::size_t>(lf - f.buffer.get()) + 1, into);
+    }
   }
-  try {
-    // Cleared and appended: the line never overlaps the field's own storage.
-    into.bytes.clear();
-    into.bytes.append(line.substr(0, kColumns));
-  } catch (const std::bad_alloc&) {
-    return LineStatus::kOutOfMemory;
-  }
-  f.begin = next;
-  ++f.next_line;
-  return LineStatus::kOk;
+  return read_line_refilling(f, into, read_size);
 }
 
 LineStatus step_back(LineFile& f) {

@@ -31,10 +31,14 @@ enum class LineStatus : int32_t {
 
 using LineField = Field<kLineColumns>;
 
-// Size of the read buffer: each read asks the system for up to this many bytes, and a line that
-// does not fit is passed over beyond its first columns. Larger blocks cost more in cache misses
-// than they save in system calls (see docs/performance.md).
+// Size of the read buffer: passing and searching lines read up to this many bytes at a time, and
+// a line that does not fit is passed over beyond its first columns. Larger blocks cost more in
+// cache misses than they save in system calls (see docs/performance.md).
 inline constexpr std::size_t kReadBufferSize = std::size_t{256} << 10;
+// What a read for the next line asks for at most. Lines read one at a time are used a little at
+// a time while the program writes in between; bytes read in smaller blocks are still in the
+// processor's cache when their line is read.
+inline constexpr std::size_t kLineReadSize = std::size_t{16} << 10;
 // The smallest read buffer a test may ask for: a line of byte 26 (with its carriage return and
 // line feed) always fits, so a line that does not fit is never one.
 inline constexpr std::size_t kMinReadBufferSize = 3;
@@ -90,7 +94,8 @@ std::string resolve_line_file_name(TextView name);
 std::optional<OpenFailure> open_line_file(LineFile& file, int unit, TextView name, bool read_only = false);
 
 // Reads the next line into the field: status 0, -1, 22 or 39. Nothing is stored on failure.
-LineStatus read_line(LineFile& file, LineField& into);
+// When the line does not end in the buffer, each read asks for up to `read_size` more bytes.
+LineStatus read_line(LineFile& file, LineField& into, std::size_t read_size = kLineReadSize);
 
 // Moves back by one line: status 0, 23 or 264.
 LineStatus step_back(LineFile& file);

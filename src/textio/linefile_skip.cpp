@@ -56,7 +56,7 @@ LineStatus skip_lines(LineFile& f, int64_t count, int64_t& passed) {
       passed += lines;
       continue;
     }
-    const LineStatus status = read_line(f, scratch);
+    const LineStatus status = read_line(f, scratch, kReadBufferSize);
     if (status != LineStatus::kOk) return status;
     ++passed;
   }
@@ -80,7 +80,7 @@ LineStatus read_until_found(LineFile& f, TextView text, LineField& into, int64_t
         continue;
       }
     }
-    const LineStatus status = read_line(f, into);
+    const LineStatus status = read_line(f, into, kReadBufferSize);
     if (status != LineStatus::kOk) return status;
     ++passed;
     if (search(into.view(), text) > 0) return LineStatus::kOk;

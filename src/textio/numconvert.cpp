@@ -28,8 +28,6 @@ constexpr int64_t kExponentCap = 100'000'000'000'000'000;
 constexpr int64_t kLargestDecade = 308;   // DBL_MAX is about 1.8e308
 constexpr int64_t kSmallestDecade = -324;  // the smallest subnormal is about 4.9e-324
 
-bool is_sign(char c) { return c == '+' || c == '-'; }
-
 // Reads the digits at `pos` into `exponent`, saturated; returns how many there were.
 std::size_t read_exponent_digits(std::string_view field, std::size_t& pos, int64_t& exponent) {
   const std::size_t start = pos;
@@ -112,7 +110,8 @@ bool read_short_decimal(std::string_view text, double& magnitude) {
 // std::from_chars reads whole, an optional sign, digits with at most one point, and an exponent
 // after "e" or "E". Both round correctly, so they give the value that the long way gives. Other
 // exponent letters, an exponent without a letter, overflow and underflow go the long way.
-bool read_common_form(std::string_view field, double& value) {
+// Rare: kept out of the flattened command loop.
+[[gnu::noinline]] bool read_common_form(std::string_view field, double& value) {
   bool negative = false;
   if (!field.empty() && is_sign(field.front())) {
     negative = field.front() == '-';
@@ -129,36 +128,8 @@ bool read_common_form(std::string_view field, double& value) {
   return true;
 }
 
-bool read_plain_decimal(std::string_view text, std::size_t pos, double& value) {
-  // The digits, leading zeros dropped, have at most 15 digits exactly when they stay below 10^15.
-  constexpr uint64_t kBeyond15 = 1'000'000'000'000'000;
-  bool negative = false;
-  if (pos < text.size() && is_sign(text[pos])) negative = text[pos++] == '-';
-  uint64_t digits = 0;
-  int digit_count = 0;
-  int digits_before_point = -1;  // -1 before the point
-  for (; pos < text.size(); ++pos) {
-    const char c = text[pos];
-    if (is_digit(c)) {
-      digits = digits * 10 + static_cast<uint64_t>(c - '0');
-      if (digits >= kBeyond15) return false;
-      ++digit_count;
-    } else if (c == '.' && digits_before_point < 0) {
-      digits_before_point = digit_count;
-    } else if (is_terminator(c)) {
-      break;
-    } else {
-      return false;
-    }
-  }
-  const int decimals = digits_before_point < 0 ? 0 : digit_count - digits_before_point;
-  if (digit_count == 0 || decimals > kLargestExactPower) return false;
-  const double magnitude = static_cast<double>(digits) / kExactPowersOfTen[decimals];
-  value = negative ? -magnitude : magnitude;
-  return true;
-}
-
-RealOutcome to_double(std::string_view field, double& value) {
+// Rare: kept out of the flattened command loop.
+[[gnu::noinline]] RealOutcome to_double(std::string_view field, double& value) {
   if (read_common_form(field, value)) return RealOutcome::kValue;
   std::size_t pos = 0;
   bool negative = false;

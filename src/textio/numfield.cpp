@@ -6,17 +6,6 @@
 
 namespace textio::numfield {
 
-bool is_terminator(char c) { return c == ' ' || c == '\t' || c == ',' || c == '/' || c == ')'; }
-
-bool is_exponent_letter(char c) {
-  switch (c) {
-    case 'E': case 'e': case 'D': case 'd': case 'Q': case 'q':
-      return true;
-    default:
-      return false;
-  }
-}
-
 std::size_t field_end(std::string_view text, std::size_t pos) {
   while (pos < text.size() && !is_terminator(text[pos]) && text[pos] != '*') ++pos;
   return pos;

@@ -11,10 +11,12 @@
 namespace textio::numfield {
 
 // True for the characters that end a number field: blank, tab, ",", "/" and ")".
-bool is_terminator(char c);
+constexpr bool is_terminator(char c) { return c == ' ' || c == '\t' || c == ',' || c == '/' || c == ')'; }
 
 // True for "E", "D" and "Q" in either case: the letters that begin an exponent.
-bool is_exponent_letter(char c);
+constexpr bool is_exponent_letter(char c) {
+  return c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == 'Q' || c == 'q';
+}
 
 // Index of the first terminator or "*" at or after `pos`, or text.size() when there is none.
 std::size_t field_end(std::string_view text, std::size_t pos);
@@ -34,11 +36,6 @@ enum class RealOutcome {
 // before them) to the nearest double; false, with `value` unchanged, for any other field or when
 // the value is too large or too small for a double. A field it reads passes check_syntax.
 bool read_common_form(std::string_view field, double& value);
-
-// Reads a plain decimal at `pos` of `text` (a sign, digits with at most one point, at most 15
-// significant digits and 22 decimals) that a terminator or the end of the text ends, in one pass;
-// false, with `value` unchanged, for anything else. What it reads, read_common_form reads alike.
-bool read_plain_decimal(std::string_view text, std::size_t pos, double& value);
 
 // Converts a field that passed check_syntax to the nearest double.
 RealOutcome to_double(std::string_view field, double& value);

@@ -3,7 +3,9 @@
 // converted in numconvert.cpp.
 #include "textio/numread.h"
 
+#include "textio/chars.h"
 #include "textio/numfield.h"
+#include "textio/plain_decimal.h"
 
 namespace textio {
 namespace {
@@ -102,7 +104,22 @@ NumStatus check_repeat_count(std::string_view count) {
   return numfield::to_int(count, ignored);
 }
 
-NumStatus read_value(std::string_view text, Target target) {
+// A plain decimal of any length at `pos`: a short one inline, a longer one out of line.
+bool read_any_plain_decimal(std::string_view text, std::size_t pos, double& value) {
+  switch (numfield::read_short_plain_decimal(text, pos, value)) {
+    case numfield::ShortDecimal::kRead:
+      return true;
+    case numfield::ShortDecimal::kLonger:
+      return numfield::read_plain_decimal(text, pos, value);
+    case numfield::ShortDecimal::kOther:
+      break;
+  }
+  return false;
+}
+
+// Reads the value of `text` in any form; `plain_tried` is where a plain decimal is already known
+// to be refused (kNoPos when nowhere), so as not to try it again.
+NumStatus read_value(std::string_view text, Target target, std::size_t plain_tried) {
   std::size_t pos = 0;
   bool after_repeat = false;  // a "," now is a null value, not a separator to skip
   for (;;) {
@@ -124,8 +141,11 @@ NumStatus read_value(std::string_view text, Target target) {
     if (first == ')') return NumStatus::kSyntax;
     if (const char letter = truth_letter_at(text, pos); letter != 0) return store_truth(letter, target);
 
-    // Most values are plain decimals, read in one pass; anything else is judged the long way.
-    if (target.real != nullptr && numfield::read_plain_decimal(text, pos, *target.real)) return NumStatus::kOk;
+    // A plain decimal after a comma or a repeat count is read in one pass; anything else is
+    // judged the long way.
+    if (target.real != nullptr && pos != plain_tried && read_any_plain_decimal(text, pos, *target.real)) {
+      return NumStatus::kOk;
+    }
     const std::size_t end = numfield::field_end(text, pos);
     const std::string_view field = text.substr(pos, end - pos);
     const bool counted = end < text.size() && text[end] == '*';
@@ -141,10 +161,28 @@ NumStatus read_value(std::string_view text, Target target) {
   }
 }
 
+// A value that is no short plain decimal, the blanks before it passed over; `longer` when it may
+// be a longer plain decimal.
+[[gnu::noinline]] NumStatus read_other_real(std::string_view text, std::size_t pos, bool longer, double& target) {
+  if (longer && numfield::read_plain_decimal(text, pos, target)) return NumStatus::kOk;
+  return read_value(text, Target{nullptr, &target}, pos);
+}
+
 }  // namespace
 
-NumStatus read_int(std::string_view text, int32_t& target) { return read_value(text, Target{&target, nullptr}); }
+NumStatus read_int(std::string_view text, int32_t& target) {
+  return read_value(text, Target{&target, nullptr}, kNoPos);
+}
 
-NumStatus read_real(std::string_view text, double& target) { return read_value(text, Target{nullptr, &target}); }
+// Nearly every value is a short plain decimal: it is tried at once, before any other form is
+// looked for. All else is read out of line, so that this stays small enough to be inlined.
+NumStatus read_real(std::string_view text, double& target) {
+  std::size_t pos = 0;
+  // Blanks, tabs and line feeds all lie below "!": one comparison passes over the usual first byte.
+  while (pos < text.size() && text[pos] < '!' && is_skipped(text[pos])) ++pos;
+  const numfield::ShortDecimal found = numfield::read_short_plain_decimal(text, pos, target);
+  if (found == numfield::ShortDecimal::kRead) return NumStatus::kOk;
+  return read_other_real(text, pos, found == numfield::ShortDecimal::kLonger, target);
+}
 
 }  // namespace textio

@@ -1,5 +1,7 @@
-// Powers of ten that doubles hold exactly: 10^0 to 10^22.
+// Powers of ten: those that doubles hold exactly (10^0 to 10^22), and 64-bit integer ones.
 #pragma once
+
+#include <cstdint>
 
 namespace textio {
 
@@ -7,5 +9,12 @@ inline constexpr int kLargestExactPower = 22;
 inline constexpr double kExactPowersOfTen[kLargestExactPower + 1] = {
     1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// 10^n as a 64-bit integer, for n from 0 to 19.
+constexpr uint64_t integer_power_of_ten(int n) {
+  uint64_t power = 1;
+  for (; n > 0; --n) power *= 10;
+  return power;
+}
 
 }  // namespace textio

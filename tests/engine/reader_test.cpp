@@ -165,7 +165,6 @@ TEST(Reader, CommandTextIsTheCommandAsWritten) {
   Output output;
   output.channels.out_fd = output.channels.err_fd = ::open("/dev/null", O_WRONLY);
   Reader reader;
-  reader.keep_lines = true;  // the line as read, to compare with
   ASSERT_FALSE(textio::open_line_file(reader.file, textio::kUnitInstructionFile, name));
   Command command;
   for (int i = 0; i < 3000; ++i) {
@@ -179,8 +178,8 @@ TEST(Reader, CommandTextIsTheCommandAsWritten) {
       break;
     }
     if (text.empty()) continue;  // a text argument without its closing delimiter names nothing
-    const std::string_view as_read = std::string_view(reader.line_as_read).substr(static_cast<std::size_t>(command.column - 1));
-    EXPECT_EQ(text.substr(1), as_read.substr(1, text.size() - 1)) << "command " << i << " in " << reader.line_as_read;
+    const std::string_view as_read = line_as_read(reader).substr(static_cast<std::size_t>(command.column - 1));
+    EXPECT_EQ(text.substr(1), as_read.substr(1, text.size() - 1)) << "command " << i << " in " << line_as_read(reader);
     EXPECT_EQ(text[0], command.letter);
   }
   ::close(output.channels.out_fd);

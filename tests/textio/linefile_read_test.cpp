@@ -49,6 +49,10 @@ void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.label; }
 const std::vector<std::size_t> kReadBufferSizes = {kMinReadBufferSize, 4, 5, 16, 1024, 1025, 1026, 4096,
                                                    kReadBufferSize};
 
+// What each read asks for when a line does not end in the buffer: less than a line, what a
+// line read asks for, and the whole buffer (passing and searching).
+const std::vector<std::size_t> kReadSizes = {7, kLineReadSize, kReadBufferSize};
+
 class LineFileRead : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(LineFileRead, ReadsTheLinesThenEndOfFileAndLeavesTheFileUnchanged) {
@@ -60,22 +64,25 @@ TEST_P(LineFileRead, ReadsTheLinesThenEndOfFileAndLeavesTheFileUnchanged) {
   ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old_times, 0), 0);
   const long long before = mtime_ns(path);
   for (const std::size_t buffer_size : kReadBufferSizes) {
-    SCOPED_TRACE("read buffer of " + std::to_string(buffer_size) + " bytes");
-    LineFile f;
-    f.buffer_size = buffer_size;
-    ASSERT_EQ(open_error(f, path), "");
-    LineField field;
-    for (std::size_t i = 0; i < c.fields.size(); ++i) {
-      ASSERT_EQ(read_line(f, field), LineStatus::kOk) << "line " << i + 1;
-      EXPECT_EQ(field.bytes, c.fields[i]) << "line " << i + 1;
-      EXPECT_EQ(field.view().length(), 1024);
-      EXPECT_EQ(f.next_line, static_cast<int64_t>(i + 2));
+    for (const std::size_t read_size : kReadSizes) {
+      SCOPED_TRACE("read buffer of " + std::to_string(buffer_size) + " bytes, reads of " +
+                   std::to_string(read_size));
+      LineFile f;
+      f.buffer_size = buffer_size;
+      ASSERT_EQ(open_error(f, path), "");
+      LineField field;
+      for (std::size_t i = 0; i < c.fields.size(); ++i) {
+        ASSERT_EQ(read_line(f, field, read_size), LineStatus::kOk) << "line " << i + 1;
+        EXPECT_EQ(field.bytes, c.fields[i]) << "line " << i + 1;
+        EXPECT_EQ(field.view().length(), 1024);
+        EXPECT_EQ(f.next_line, static_cast<int64_t>(i + 2));
+      }
+      const std::string last = field.bytes;
+      EXPECT_EQ(read_line(f, field, read_size), LineStatus::kEndOfFile);
+      EXPECT_EQ(field.bytes, last) << "a failed read stores nothing";
+      EXPECT_EQ(read_line(f, field, read_size), LineStatus::kEndOfFile);
+      EXPECT_EQ(f.next_line, static_cast<int64_t>(c.fields.size() + 1));
     }
-    const std::string last = field.bytes;
-    EXPECT_EQ(read_line(f, field), LineStatus::kEndOfFile);
-    EXPECT_EQ(field.bytes, last) << "a failed read stores nothing";
-    EXPECT_EQ(read_line(f, field), LineStatus::kEndOfFile);
-    EXPECT_EQ(f.next_line, static_cast<int64_t>(c.fields.size() + 1));
   }
   EXPECT_EQ(read_file(path), c.content);
   EXPECT_EQ(mtime_ns(path), before);
@@ -292,7 +299,7 @@ TEST(LineFileStepBack, OverLinesLongerThanTheRereadBlock) {
 // Random reads and step backs against a model of the file's lines: bursts of reads and bursts of
 // step backs, equally likely and equally long, so that the position wanders over the whole file.
 void check_against_model(const std::vector<std::string>& fields, LineFile& f, unsigned seed, int bursts,
-                         int max_burst) {
+                         int max_burst, std::size_t read_size = kLineReadSize) {
   std::mt19937 rng(seed);
   std::size_t next = 0;  // index of the line the next read returns
   bool at_eof = false;
@@ -302,7 +309,7 @@ void check_against_model(const std::vector<std::string>& fields, LineFile& f, un
     const int count = 1 + static_cast<int>(rng() % static_cast<unsigned>(max_burst));
     for (int k = 0; k < count; ++k) {
       if (reading) {
-        const LineStatus status = read_line(f, field);
+        const LineStatus status = read_line(f, field, read_size);
         if (next < fields.size()) {
           ASSERT_EQ(status, LineStatus::kOk) << "burst " << burst << " line " << next + 1;
           ASSERT_EQ(field.bytes, fields[next]) << "burst " << burst << " line " << next + 1;
@@ -369,9 +376,12 @@ TEST(LineFileStepBack, RandomReadsAndStepBacksMatchTheModel) {
     TempDir dir;
     const ModelFile m = random_file(seed, 4000, true);
     write_file(dir / "r.txt", m.content);
-    LineFile f;
-    ASSERT_EQ(open_error(f, dir / "r.txt"), "");
-    check_against_model(m.fields, f, seed * 7, 400, 600);
+    for (const std::size_t read_size : kReadSizes) {
+      SCOPED_TRACE("reads of " + std::to_string(read_size));
+      LineFile f;
+      ASSERT_EQ(open_error(f, dir / "r.txt"), "");
+      check_against_model(m.fields, f, seed * 7, 400, 600, read_size);
+    }
   }
 }
 
