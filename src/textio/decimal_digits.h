@@ -76,13 +76,17 @@ void store_lowest_first(Word word, char* at) {
   }
 }
 
-// The 8, 3 or 11 digits of v at `at`, leading zeros included: 11 digits as the first 3 and the
-// last 8.
-inline void write_eight_digits(uint32_t v, char* at) { store_lowest_first<8>(eight_digit_word(v), at); }
-inline void write_three_digits(uint32_t v, char* at) { store_lowest_first<3>(three_digit_word(v), at); }
-inline void write_eleven_digits(uint64_t v, char* at) {
-  write_three_digits(static_cast<uint32_t>(v / 100'000'000), at);
-  write_eight_digits(static_cast<uint32_t>(v % 100'000'000), at + 3);
+// The 11 digits of v < 10^11, leading zeros included, as two words, the first digit lowest:
+// digits 1 to 8, and 9 to 11.
+struct ElevenDigitWords {
+  uint64_t first8;
+  uint64_t last3;
+};
+
+inline ElevenDigitWords eleven_digit_words(uint64_t v) {
+  const uint64_t first3 = three_digit_word(static_cast<uint32_t>(v / 100'000'000));
+  const uint64_t last8 = eight_digit_word(static_cast<uint32_t>(v % 100'000'000));
+  return {first3 | last8 << 24, last8 >> 40};
 }
 
 }  // namespace textio

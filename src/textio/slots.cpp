@@ -150,18 +150,6 @@ uint64_t insert_byte(uint64_t part, int bytes, char mark) {
   return (part & kept) | byte_at(mark, bytes) | (part & ~kept) << 8;
 }
 
-// The 11 digits of N as two words, the first digit lowest: digits 1 to 8, and 9 to 11.
-struct DigitWords {
-  uint64_t first8;
-  uint64_t last3;
-};
-
-DigitWords digit_words(uint64_t n) {
-  const uint64_t first3 = three_digit_word(static_cast<uint32_t>(n / 100'000'000));
-  const uint64_t last8 = eight_digit_word(static_cast<uint32_t>(n % 100'000'000));
-  return {first3 | last8 << 24, last8 >> 40};
-}
-
 // The 17 columns, given as column 1, columns 2 to 9, 10 to 13 and 14 to 17, at `slot` and at
 // `copy`: stored from registers, so that no byte written is read back.
 void store_slot(char column_1, uint64_t columns_2_to_9, uint64_t columns_10_to_13, uint64_t columns_14_to_17,
@@ -179,7 +167,7 @@ void store_slot(char column_1, uint64_t columns_2_to_9, uint64_t columns_10_to_1
 // sign, the "0" of a value below 1, or a blank. The point is put in among the digits' words.
 void write_fixed_slot(bool negative, uint64_t n, int k, char* slot, char* copy) {
   static_assert(kSignificant == 11 && kFixedWidth == 13, "the digits and the point fill 8 + 4 bytes");
-  const DigitWords digits = digit_words(n);
+  const ElevenDigitWords digits = eleven_digit_words(n);
   uint64_t columns_2_to_9 = digits.first8;
   uint64_t columns_10_to_13 = 0;
   if (k < 8) {
@@ -196,7 +184,7 @@ void write_fixed_slot(bool negative, uint64_t n, int k, char* slot, char* copy) 
 // The exponent form of the slot for the 11 digits N of a value with 1 <= |k| <= 99 outside the
 // fixed-point range: "0." or "-.", the digits, "E", the exponent's sign and two digits.
 void write_exponent_slot(bool negative, uint64_t n, int k, char* slot, char* copy) {
-  const DigitWords digits = digit_words(n);
+  const ElevenDigitWords digits = eleven_digit_words(n);
   const int magnitude = k < 0 ? -k : k;
   const uint64_t exponent = byte_at('E', 0) | byte_at(k < 0 ? '-' : '+', 1) |
                             byte_at(static_cast<char>('0' + magnitude / 10), 2) |

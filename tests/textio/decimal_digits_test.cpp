@@ -52,7 +52,7 @@ TEST(DecimalDigits, EightDigitsAsPrintfGivesThem) {
   }
   for (const uint64_t v : values) {
     Guarded buffer;
-    write_eight_digits(static_cast<uint32_t>(v), buffer.at());
+    store_lowest_first<8>(eight_digit_word(static_cast<uint32_t>(v)), buffer.at());
     ASSERT_EQ(buffer.written(8), printed(v, 8)) << v;
     ASSERT_TRUE(buffer.untouched_before() && buffer.untouched_from(8)) << v;
   }
@@ -61,7 +61,7 @@ TEST(DecimalDigits, EightDigitsAsPrintfGivesThem) {
 TEST(DecimalDigits, ThreeDigitsAsPrintfGivesThem) {
   for (uint32_t v = 0; v < 1'000; ++v) {
     Guarded buffer;
-    write_three_digits(v, buffer.at());
+    store_lowest_first<3>(three_digit_word(v), buffer.at());
     ASSERT_EQ(buffer.written(3), printed(v, 3)) << v;
     ASSERT_TRUE(buffer.untouched_before() && buffer.untouched_from(3)) << v;
   }
@@ -76,7 +76,9 @@ TEST(DecimalDigits, ElevenDigitsAsPrintfGivesThem) {
   }
   for (const uint64_t v : values) {
     Guarded buffer;
-    write_eleven_digits(v, buffer.at());
+    const ElevenDigitWords words = eleven_digit_words(v);
+    store_lowest_first<8>(words.first8, buffer.at());
+    store_lowest_first<3>(words.last3, buffer.at() + 8);
     ASSERT_EQ(buffer.written(11), printed(v, 11)) << v;
     ASSERT_TRUE(buffer.untouched_before() && buffer.untouched_from(11)) << v;
   }
