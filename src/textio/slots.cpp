@@ -110,12 +110,11 @@ bool eleven_digits_quick(double magnitude, uint64_t& n, int& k) {
 
 // The 11 significant digits of |x| (x finite and not zero), correctly rounded from its exact
 // binary value, and k with 10^(k-1) <= rounded |x| < 10^k, the long way: std::to_chars with 10
-// digits after the point rounds the exact value, and a value
-// lying exactly halfway between two 11-digit results rounds to the one whose last digit is even
-// (round-half-even on the exact value): 100000000005 prints as 0.10000000000E+12, 100000000015
-// as 0.10000000002E+12, 12345678901.5 as 12345678902. The magnitude k comes from the rounded
-// value, so a rounding that carries into a new digit (99999999999.6 -> 1.0000000000e+11) moves
-// k up by one.
+// digits after the point rounds the exact value, and a value lying exactly halfway between two
+// 11-digit results rounds to the one whose last digit is even (round-half-even on the exact
+// value): 100000000005 prints as 0.10000000000E+12, 100000000015 as 0.10000000002E+12,
+// 12345678901.5 as 12345678902. The magnitude k comes from the rounded value, so a rounding
+// that carries into a new digit (99999999999.6 -> 1.0000000000e+11) moves k up by one.
 // Rare: kept out of the flattened command loop.
 [[gnu::noinline]] bool eleven_digits_long(double magnitude, char (&digits)[kSignificant], int& k) {
   char buffer[48];
@@ -177,8 +176,8 @@ void write_fixed_slot(bool negative, uint64_t n, int k, char* slot, char* copy) 
     columns_10_to_13 = insert_byte(digits.last3, k - 8, '.');
   }
   const char column_1 = negative ? '-' : (k == 0 ? '0' : ' ');
-  constexpr uint64_t kBlanks = 0x20202020;
-  store_slot(column_1, columns_2_to_9, columns_10_to_13, kBlanks, slot, copy);
+  constexpr uint64_t kFourBlanks = 0x20202020;
+  store_slot(column_1, columns_2_to_9, columns_10_to_13, kFourBlanks, slot, copy);
 }
 
 // The exponent form of the slot for the 11 digits N of a value with 1 <= |k| <= 99 outside the
@@ -203,11 +202,13 @@ void write_general_slot(double x, char* slot) {
   if (std::isnan(x) || std::isinf(x)) {  // never reaches the slot
     fill_asterisks(slot);
     return;
-  } else if (x == 0.0) {
+  }
+  if (x == 0.0) {
     // Zero, and negative zero without its sign.
     kZeroRealSlot.copy(slot, kZeroRealSlot.size());
     return;
-  } else if (!eleven_digits_long(magnitude, digits, k)) {
+  }
+  if (!eleven_digits_long(magnitude, digits, k)) {
     fill_asterisks(slot);
     return;
   }
