@@ -6,7 +6,7 @@
 namespace engine {
 
 // Rare: kept out of the flattened command loop.
-[[gnu::noinline]] RunEnd error_stop(Output& output, const Command& command, TextView message) {
+[[gnu::cold, gnu::noinline]] RunEnd error_stop(Output& output, const Command& command, TextView message) {
   Ending& ending = output.ending;
   ending.kind = EndKind::kErrorStop;
   ending.status = 8;

@@ -77,7 +77,7 @@ char delimiter_of(std::string_view rest) { return rest.size() > 1 ? rest[1] : kB
 // A > argument that did not read ends the run as an unhandled failure of the in-memory read;
 // the ending notes the argument as written and where it stands.
 // Rare: kept out of the flattened command loop.
-[[gnu::noinline]] RunEnd argument_failure(const Reader& r, std::string_view rest, Output& output, int32_t first, int32_t j,
+[[gnu::cold, gnu::noinline]] RunEnd argument_failure(const Reader& r, std::string_view rest, Output& output, int32_t first, int32_t j,
                         textio::NumStatus status) {
   const textio::Condition condition = textio::failure_condition(status);
   Ending& ending = output.ending;

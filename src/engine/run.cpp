@@ -103,7 +103,7 @@ RunEnd start(Run& run, std::span<const std::string_view> args, bool read_only) {
 }
 
 // Rare: kept out of the flattened command loop.
-[[gnu::noinline]] RunEnd finish(Output& output, const Tally& tally) {
+[[gnu::cold, gnu::noinline]] RunEnd finish(Output& output, const Tally& tally) {
   using textio::int_slot;
   using textio::kCountColumns;
   output.ending.kind = EndKind::kFinished;

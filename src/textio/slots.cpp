@@ -116,7 +116,7 @@ bool eleven_digits_quick(double magnitude, uint64_t& n, int& k) {
 // 12345678901.5 as 12345678902. The magnitude k comes from the rounded value, so a rounding
 // that carries into a new digit (99999999999.6 -> 1.0000000000e+11) moves k up by one.
 // Rare: kept out of the flattened command loop.
-[[gnu::noinline]] bool eleven_digits_long(double magnitude, char (&digits)[kSignificant], int& k) {
+[[gnu::cold, gnu::noinline]] bool eleven_digits_long(double magnitude, char (&digits)[kSignificant], int& k) {
   char buffer[48];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
                                     kSignificant - 1);

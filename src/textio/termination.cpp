@@ -76,7 +76,7 @@ std::string diagnostic(Condition condition, int unit, std::string_view file, int
 }
 
 // Rare: kept out of the flattened command loop.
-[[gnu::noinline]] RunEnd unhandled_failure(const Out& out, Condition condition, int unit, std::string_view file, int os_errno) {
+[[gnu::cold, gnu::noinline]] RunEnd unhandled_failure(const Out& out, Condition condition, int unit, std::string_view file, int os_errno) {
   std::string text = diagnostic(condition, unit, file, os_errno);
   if (out.stack_trace && !condition_text(condition).empty()) text += stack_trace_text();
   // Standard error is the last place to tell of a failure: if it refuses too, the status is all.
