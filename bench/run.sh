@@ -10,6 +10,8 @@
 #   DATA-DIR        where the data is written (about 1.2 GB); the large files are deleted at the end
 # Settings (environment):
 #   BENCH_RUNS=5                 timed runs of each command after one warm-up run
+#   BENCH_CHECK_RUNS=11          timed runs for the checks workload (its million writes make it
+#                                the noisiest row, and its ratio the closest to its target)
 #   BENCH_STARTUP_RUNS=300       timed runs for the start-up workload
 #   BENCH_SCAN_BYTES=1073741824  size of the scanned file
 #   BENCH_CHECK_LINES=1000000    lines of the checks workload
@@ -27,6 +29,7 @@ programs=$(cd "$2" && pwd)
 data=$3
 here=$(cd "$(dirname "$0")/.." && pwd)
 runs=${BENCH_RUNS:-5}
+check_runs=${BENCH_CHECK_RUNS:-11}
 startup_runs=${BENCH_STARTUP_RUNS:-300}
 scan_bytes=${BENCH_SCAN_BYTES:-1073741824}
 check_lines=${BENCH_CHECK_LINES:-1000000}
@@ -115,8 +118,8 @@ row scan "grep -F -c 'Total time ='" - "$runs" grep -F -c 'Total time =' "$data/
 row scan "wc -l" - "$runs" wc -l "$data/scan.txt"
 row skip kxvalid program "$runs" "$kxvalid" "$data/scan.txt" "$data/skip.ins"
 row skip "dd bs=1M (floor)" 1.5 "$runs" dd if="$data/scan.txt" of=/dev/null bs=1M status=none
-row checks kxvalid program "$runs" "$kxvalid" "$data/checks.out" "$data/checks.ins"
-row checks "line writes (floor)" 1.25 "$runs" "$programs/kxvalid_bench_line_writes" "$data/checks.out"
+row checks kxvalid program "$check_runs" "$kxvalid" "$data/checks.out" "$data/checks.ins"
+row checks "line writes (floor)" 1.25 "$check_runs" "$programs/kxvalid_bench_line_writes" "$data/checks.out"
 row checks "numdiff -a 0.001" - "$runs" numdiff -a 0.001 "$data/checks.out" "$data/checks.ref"
 row start-up kxvalid program "$startup_runs" "$kxvalid" "$alpha/alpha.out" "$alpha/alpha.ins"
 row start-up "cat (floor)" 1.0 "$startup_runs" cat "$alpha/alpha.out" "$alpha/alpha.ins"
