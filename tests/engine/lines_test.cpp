@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "support/random.h"
 #include "support/write_recorder.h"
 
 namespace engine {
@@ -86,7 +87,7 @@ TEST_F(LinesTest, RealCheckLinesShowEveryRealAsWrittenAfresh) {
                                     0.5,   1234.5678901, 1234.5678902};
   uint64_t state = 7;
   auto draw = [&](std::size_t kinds) {
-    state = state * 6364136223846793005u + 1442695040888963407u;
+    testsupport::advance(state);
     return pool[(state >> 33) % kinds];
   };
   auto slot = [](double x) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "support/random.h"
 #include "support/temp_dir.h"
 #include "textio/numread.h"
 #include "textio/termination.h"
@@ -116,7 +117,7 @@ TEST(Reader, RepeatedArgumentsReadAsWhenReadAfresh) {
   std::string lines;
   uint64_t state = 7;
   for (int i = 0; i < 400; ++i) {
-    state = state * 6364136223846793005u + 1442695040888963407u;
+    testsupport::advance(state);
     const std::string& target = texts[(state >> 33) % texts.size()];
     const std::string& tolerance = texts[(state >> 45) % texts.size()];
     lines += (i % 3 == 0 ? ">/" : "N1 >/") + target + "/" + tolerance + "/\n";
@@ -156,7 +157,7 @@ TEST(Reader, CommandTextIsTheCommandAsWritten) {
   uint64_t state = 11;
   for (int i = 0; i < 300; ++i) {
     for (int k = 0; k < 4; ++k) {
-      state = state * 6364136223846793005u + 1442695040888963407u;
+      testsupport::advance(state);
       lines += pieces[(state >> 33) % pieces.size()] + std::string((state >> 50) % 3, ' ');
     }
     lines += (i % 5 == 0 ? "\n\n   \n" : "\n");
@@ -193,7 +194,7 @@ TEST(Reader, CountDigitsReadAsAnInteger) {
   std::vector<std::string> expected = {"N 5 [N5]"};
   int32_t count = 5;
   for (int i = 0; i < 300; ++i) {
-    state = state * 6364136223846793005u + 1442695040888963407u;
+    testsupport::advance(state);
     std::string digits = std::to_string(state >> (state % 64));
     digits = std::string(static_cast<std::size_t>(state % 3), '0') + digits.substr(0, 1 + (state >> 8) % 12);
     if (i % 7 == 0) digits.clear();

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/random.h"
+
 namespace textio {
 namespace {
 
@@ -71,7 +73,7 @@ TEST(DecimalDigits, ElevenDigitsAsPrintfGivesThem) {
   std::vector<uint64_t> values = values_below(100'000'000'000, 1'000'003);
   uint64_t state = 2026;
   for (int i = 0; i < 20'000; ++i) {
-    state = state * 6364136223846793005u + 1442695040888963407u;
+    testsupport::advance(state);
     values.push_back((state >> 11) % 100'000'000'000);
   }
   for (const uint64_t v : values) {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/random.h"
+
 namespace textio::digit_chunk {
 namespace {
 
@@ -47,7 +49,7 @@ TEST(DigitChunk, LeadingDigitsStopAtTheFirstOtherByte) {
 TEST(DigitChunk, NumbersOfTheLeadingDigits) {
   uint64_t state = 7;
   const auto next = [&state] {
-    state = state * 6364136223846793005u + 1442695040888963407u;
+    testsupport::advance(state);
     return state >> 33;
   };
   for (int i = 0; i < 20000; ++i) {

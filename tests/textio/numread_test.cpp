@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/random.h"
+
 namespace textio {
 namespace {
 
@@ -457,7 +459,7 @@ TEST(ReadInt, OtherFormsAreReadAsRealsAndTruncated) {
 TEST(ReadReal, CommonFormAndLongWayGiveTheSameDouble) {
   uint64_t state = 99;
   const auto next = [&state] {
-    state = state * 6364136223846793005u + 1442695040888963407u;
+    testsupport::advance(state);
     return state >> 17;
   };
   for (int i = 0; i < 20000; ++i) {

@@ -13,8 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "textio/termination.h"
+#include "support/random.h"
 #include "support/write_recorder.h"
+#include "textio/termination.h"
 
 namespace textio {
 namespace {
@@ -257,7 +258,7 @@ TEST(RealSlot, AgreesWithReferenceOnRandomBitPatterns) {
   uint64_t state = 0x9E3779B97F4A7C15u;
   int checked = 0;
   for (int i = 0; i < 20000; ++i) {
-    state = state * 6364136223846793005u + 1442695040888963407u;
+    testsupport::advance(state);
     const uint64_t bits = state ^ (state >> 29);
     double x = 0;
     std::memcpy(&x, &bits, sizeof x);
@@ -293,7 +294,7 @@ TEST(RealSlot, AgreesWithReferenceOnShortDecimalsOverTheWholeRange) {
   uint64_t state = 777;
   for (int e = -325; e <= 308; ++e) {
     for (int n = 1; n <= 12; ++n) {
-      state = state * 6364136223846793005u + 1442695040888963407u;
+      testsupport::advance(state);
       std::string digits = std::to_string((state >> 11) % 1000000000000u);
       digits.resize(std::min<std::size_t>(digits.size(), static_cast<std::size_t>(n)));
       const double x = std::strtod((digits + "e" + std::to_string(e)).c_str(), nullptr);
@@ -307,7 +308,7 @@ TEST(RealSlot, AgreesWithReferenceOnShortDecimalsOverTheWholeRange) {
 TEST(RealSlot, AgreesWithReferenceOnDecimalLookingValues) {
   uint64_t state = 12345;
   for (int i = 0; i < 20000; ++i) {
-    state = state * 6364136223846793005u + 1442695040888963407u;
+    testsupport::advance(state);
     const uint64_t digits = (state >> 11) % 1000000000000000u;  // up to 15 digits
     const int exponent = static_cast<int>((state >> 3) % 60) - 30;
     const double x = std::strtod((std::to_string(digits) + "e" + std::to_string(exponent)).c_str(), nullptr);
@@ -325,7 +326,7 @@ TEST(RealSlot, AgreesWithReferenceOverEveryFixedPointWidth) {
   uint64_t state = 4242;
   for (int k = 0; k <= 11; ++k) {
     for (int i = 0; i < 2000; ++i) {
-      state = state * 6364136223846793005u + 1442695040888963407u;
+      testsupport::advance(state);
       const uint64_t digits = 100000000000000u + (state >> 11) % 900000000000000u;  // 15 digits
       const double center = std::strtod((std::to_string(digits) + "e" + std::to_string(k - 15)).c_str(), nullptr);
       for (const double x : {std::nextafter(center, 0.0), center, std::nextafter(center, 1e300)}) {
@@ -348,7 +349,7 @@ TEST(RealSlot, PowersOfTwoFromTheSmallestSubnormal) {
 
 // A double with 17 random significant digits times 10^exponent, read from its text.
 double random_real(uint64_t& state, int exponent) {
-  state = state * 6364136223846793005u + 1442695040888963407u;
+  testsupport::advance(state);
   const uint64_t digits = 10000000000000000u + (state >> 11) % 90000000000000000u;  // 17 digits
   return std::strtod((std::to_string(digits) + "e" + std::to_string(exponent - 16)).c_str(), nullptr);
 }
@@ -375,7 +376,7 @@ TEST(RealSlot, AgreesWithReferenceCloseToTiesAndWholeNumbers) {
   uint64_t state = 99;
   for (int k = -31; k <= 42; ++k) {
     for (int i = 0; i < 12; ++i) {
-      state = state * 6364136223846793005u + 1442695040888963407u;
+      testsupport::advance(state);
       const uint64_t digits = 10000000000u + (state >> 11) % 90000000000u;  // 11 digits
       for (const char* rest : rests) {
         const std::string text = std::to_string(digits) + "." + rest + "e" + std::to_string(k - 11);
@@ -407,7 +408,7 @@ TEST(RealSlot, MemoWritesWhatTheSlotWrites) {
     std::string through_memo;
     std::string plain;
     for (int i = 0; i < 2000; ++i) {
-      state = state * 6364136223846793005u + 1442695040888963407u;
+      testsupport::advance(state);
       const double x = pool[(state >> 33) % kinds];
       through_memo = "> " + std::string(kSlotColumns, '?');
       put_real_slot(through_memo.data() + 2, x, memo);

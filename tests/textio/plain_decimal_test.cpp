@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "support/random.h"
 #include "textio/numread.h"
 
 namespace textio {
@@ -63,7 +64,7 @@ void expect_repeat_count(const std::string& field, const std::string& rest, NumS
 TEST(PlainDecimal, ReadsAsTheNearestDoubleLikeTheLongWay) {
   uint64_t state = 2024;
   const auto next = [&state](uint64_t below) {
-    state = state * 6364136223846793005u + 1442695040888963407u;
+    testsupport::advance(state);
     return (state >> 33) % below;
   };
   const std::string signs[] = {"", "-", "+"};
