@@ -79,7 +79,7 @@ struct Reader {
 // The current instruction line as read, which LinePart columns count in.
 inline std::string_view line_as_read(const Reader& r) { return r.lines[static_cast<std::size_t>(r.current)].bytes; }
 
-// The columns taken off the front of the current line so far.
+// The columns taken off the front of the current line so far (0 before the first line).
 inline int32_t columns_taken(const Reader& r) {
   return r.rest.data() == nullptr ? 0 : static_cast<int32_t>(r.rest.data() - line_as_read(r).data());
 }

@@ -205,7 +205,7 @@ RunEnd read_command(Reader& r, Command& c, Output& output) {
       case Shape::kComment:
         // The rest of the line is dropped, and the next command comes from the next line.
         c.text_site.columns = textio::kLineColumns;
-        r.rest = {};
+        r.rest.remove_prefix(rest.size());
         continue;
       case Shape::kCount:
         count_command(r, rest, c);
