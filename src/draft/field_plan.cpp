@@ -19,6 +19,9 @@ std::string_view token_text(std::string_view line, const Token& t, int32_t from)
 
 namespace {
 
+// A real number printed with this many significant digits or fewer is a measurement.
+constexpr int kCoarseDigits = 3;
+
 // Between values that differ, the middle with as few digits as keep every value well within
 // the tolerance (within three quarters of it; the exact middle keeps them within a half).
 std::optional<std::string> middle_target(double middle, double lo, double hi, double tol) {
@@ -43,6 +46,7 @@ FieldPlan plan_number(const Settings& s, std::span<const std::string_view> lines
   seen.step = 0;
   seen.references = lines.size();
   bool wholes = true, wide = false;
+  int digits = 17;
   for (std::size_t r = 0; r < lines.size(); ++r) {
     const Token& t = toks[r].tokens[k];
     const std::string_view text = token_text(lines[r], t, t.number_start);
@@ -50,6 +54,7 @@ FieldPlan plan_number(const Settings& s, std::span<const std::string_view> lines
     if (!t.integer_form && !form.whole_with_period) wholes = false;
     if (std::fabs(t.value) > kLargestIntegerTarget) wide = true;
     seen.step = std::max(seen.step, form.step);
+    if (t.value != 0) digits = std::min(digits, form.digits);
     if (t.value < seen.low) {
       seen.low = t.value;
       f.low = text;
@@ -72,6 +77,14 @@ FieldPlan plan_number(const Settings& s, std::span<const std::string_view> lines
       f.tolerance = 0.5;
       f.check = ">/" + *target + "/0.5/";
     }
+    return f;
+  }
+  if (digits <= kCoarseDigits && !s.checks(Meaning::kMeasurement)) {
+    // Printed too coarsely to be a result: a timing, a rate, a latency with two decimals.
+    f.kind = FieldKind::kLeftOut;
+    f.meaning = Meaning::kMeasurement;
+    f.low = token_text(lines[0], toks[0].tokens[k], toks[0].tokens[k].number_start);
+    f.why = "printed to " + std::to_string(digits) + (digits == 1 ? " digit" : " digits");
     return f;
   }
   const auto tol = fit_tolerance(s, seen);
@@ -99,7 +112,16 @@ FieldPlan plan_number(const Settings& s, std::span<const std::string_view> lines
 }  // namespace
 
 FieldPlan plan_field(const Settings& s, std::span<const std::string_view> lines,
-                     const std::vector<LineTokens>& toks, std::size_t k) {
+                     const std::vector<LineTokens>& toks, std::size_t k, Meaning meaning, const std::string& why) {
+  if (!s.checks(meaning) && !toks[0].tokens[k].cut) {
+    FieldPlan left;
+    left.kind = FieldKind::kLeftOut;
+    left.meaning = meaning;
+    left.why = why;
+    const Token& t = toks[0].tokens[k];
+    left.low = token_text(lines[0], t, t.number_start > 0 ? t.number_start : t.start);
+    return left;
+  }
   bool numbers = true, words = true, same_text = true, same_prefix = true;
   const Token& t0 = toks[0].tokens[k];
   for (std::size_t r = 0; r < lines.size(); ++r) {

@@ -9,12 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include "draft/meaning.h"
 #include "draft/planner.h"
 #include "draft/tokens.h"
 
 namespace draft {
 
-enum class FieldKind { kNumber, kVaries, kWord, kDiffers, kCut };
+// kLeftOut: a field that is checked only when the user asks for its meaning (--check).
+enum class FieldKind { kNumber, kVaries, kWord, kDiffers, kCut, kLeftOut };
 
 struct FieldPlan {
   FieldKind kind = FieldKind::kDiffers;
@@ -22,11 +24,19 @@ struct FieldPlan {
   double tolerance = 0.0;   // of a real check, as the validator reads it
   std::string check;        // the check command, for kNumber and kWord
   std::string low, high;    // the range seen, for kVaries; two values of a word that differs
+  Meaning meaning = Meaning::kPlain;  // for kLeftOut: what the field is; `low` shows it
+  std::string why;          // for kLeftOut: what named it so (a label, a unit, a heading)
+  bool verdict = false;     // a kWord that states a verification result on its line: checked
 };
 
-// The plan of token k, the same token of every reference's line.
+// Whether a field may be part of a label for F: a constant word that is no checked verdict
+// (a label that held it would not be found when the verdict changes).
+inline bool is_label_word(const FieldPlan& f) { return f.kind == FieldKind::kWord && !f.verdict; }
+
+// The plan of token k, the same token of every reference's line, which means `meaning` there
+// (`why` tells what named it so).
 FieldPlan plan_field(const Settings& s, std::span<const std::string_view> lines,
-                     const std::vector<LineTokens>& toks, std::size_t k);
+                     const std::vector<LineTokens>& toks, std::size_t k, Meaning meaning, const std::string& why);
 
 // The visible text of token t from column `from` on.
 std::string_view token_text(std::string_view line, const Token& t, int32_t from);

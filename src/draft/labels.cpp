@@ -65,10 +65,10 @@ std::vector<LabelChoice> label_choices(const std::vector<FieldPlan>& plans, cons
   const bool has_prefix = t.number_start > t.start;
   std::size_t i = k;
   for (;;) {
-    while (i > from && plans[i - 1].kind != FieldKind::kWord) --i;
+    while (i > from && !is_label_word(plans[i - 1])) --i;
     if (i == from) break;
     std::size_t j = i - 1;
-    while (j > from && plans[j - 1].kind == FieldKind::kWord) --j;
+    while (j > from && is_label_word(plans[j - 1])) --j;
     for (std::size_t first = j; first < i; ++first) {
       if (i == k && has_prefix) choices.push_back({first, k, true});
       choices.push_back({first, i - 1, false});
@@ -82,12 +82,12 @@ std::vector<LabelChoice> label_choices(const std::vector<FieldPlan>& plans, cons
 std::vector<LabelChoice> later_label_choices(const std::vector<FieldPlan>& plans, std::size_t k) {
   std::vector<LabelChoice> choices;
   for (std::size_t j = k + 1; j < plans.size();) {
-    if (plans[j].kind != FieldKind::kWord) {
+    if (!is_label_word(plans[j])) {
       ++j;
       continue;
     }
     std::size_t e = j;
-    while (e + 1 < plans.size() && plans[e + 1].kind == FieldKind::kWord) ++e;
+    while (e + 1 < plans.size() && is_label_word(plans[e + 1])) ++e;
     for (std::size_t last = e + 1; last > j; --last) choices.push_back({j, last - 1, false, true});
     j = e + 1;
   }

@@ -85,6 +85,22 @@ ParsedOptions parse_options(std::span<const std::string_view> args) {
         return parsed;
       }
       (key == "--rel" ? o.settings.rel : o.settings.abs) = amount;
+    } else if (key == "--check") {
+      if (!value(v)) return parsed;
+      for (std::string_view rest = v; !rest.empty();) {
+        const auto comma = rest.find(',');
+        const std::string_view name = rest.substr(0, comma);
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+        if (name == "all") {
+          o.settings.check_kinds = ~0u;
+        } else if (const Meaning m = meaning_named(name); m != Meaning::kPlain) {
+          o.settings.check_kinds |= 1u << static_cast<unsigned>(m);
+        } else {
+          parsed.error = "option --check: unknown kind '" + std::string(name) +
+                         "' (date, host, id, path, user, unit, measurement, configuration or all)";
+          return parsed;
+        }
+      }
     } else if (key == "--lines" || key == "--skip") {
       if (!value(v)) return parsed;
       (key == "--lines" ? o.lines : o.skip).emplace_back(v);

@@ -14,6 +14,33 @@
 namespace draft {
 namespace {
 
+// What the fields of one row are, and which of them are checked.
+struct RowPlan {
+  std::vector<FieldPlan> fields;
+  bool verdict = false;      // the line states a verification result: its verdict words are checked
+  int64_t beyond = 0;        // fields beyond the last column
+  bool any_left_out = false; // a number left out as varying or for its meaning
+};
+
+// How the cursor reaches the row: the command, and the first field checked after it.
+struct Position {
+  std::string command;       // F/label/ or N count; empty when the row cannot be reached
+  bool rewind = false;       // the label lies after the first check: -1024 follows it
+  std::size_t first_check = 0;
+  std::size_t label_first = 0, label_last = 0;  // label words not checked again (words mode)
+  bool skips_label = false;
+  Positions pos;             // the cursor in each reference after the command
+};
+
+// The commands that reach and check the fields of the row.
+struct RowChecks {
+  CommandLines commands;
+  std::vector<CheckedField> recorded;
+  std::string notes;
+  int64_t checks = 0;
+  Positions pos;             // the cursor in each reference after the last check
+};
+
 void quote(std::string& draft, std::string_view line) {
   draft += "\n! ";
   draft += visible(line);
@@ -26,8 +53,208 @@ void pass_row(Planner& p, std::span<const std::string_view> lines) {
 
 std::string field_name(std::size_t k) { return "field " + std::to_string(k + 1); }
 
-// Comments on the fields left out because the references differ in them.
-void note_left_out(Planner& p, const std::vector<FieldPlan>& plans) {
+// Numbers that stay put, and words with --words or when they state the line's verdict.
+bool is_checked(const Settings& s, const FieldPlan& f) {
+  return f.kind == FieldKind::kNumber || (f.kind == FieldKind::kWord && (s.words || f.verdict));
+}
+
+// The column heading the rows below it are read with: set by a line of words only, ended by
+// an empty line.
+void follow_heading(Heading& heading, std::string_view line, const LineTokens& toks) {
+  if (toks.tokens.empty()) {
+    heading.active = false;
+  } else if (is_heading(line, toks)) {
+    heading.line.assign(visible(line));
+    heading.tokens = toks;
+    heading.active = true;
+  }
+}
+
+// The meaning of each token, the first that any reference gives it, and the plan of each field.
+RowPlan classify_row(Planner& p, std::span<const std::string_view> lines) {
+  const auto& toks = p.scratch;
+  const std::size_t n = toks[0].tokens.size();
+  RowPlan row;
+  row.fields.resize(n);
+  row.beyond = toks[0].beyond;
+  row.verdict = is_verdict_line(lines[0], toks[0]);
+  std::vector<Meaning> meaning(n, Meaning::kPlain);
+  std::vector<std::string> why(n);
+  std::vector<Meaning> m;
+  std::vector<std::string> w;
+  for (std::size_t r = 0; r < lines.size(); ++r) {
+    read_meanings(lines[r], toks[r], p.heading, m, w);
+    for (std::size_t k = 0; k < n; ++k) {
+      if (meaning[k] == Meaning::kPlain && m[k] != Meaning::kPlain) {
+        meaning[k] = m[k];
+        why[k] = w[k];
+      }
+    }
+  }
+  for (std::size_t k = 0; k < n; ++k) {
+    FieldPlan& f = row.fields[k];
+    f = plan_field(p.settings, lines, toks, k, meaning[k], why[k]);
+    f.verdict = f.kind == FieldKind::kWord && row.verdict &&
+                is_verdict_word(token_text(lines[0], toks[0].tokens[k], toks[0].tokens[k].start));
+    if (f.kind == FieldKind::kCut) ++row.beyond;
+    if (f.kind == FieldKind::kVaries || (f.kind == FieldKind::kLeftOut && toks[0].tokens[k].number_start > 0)) {
+      row.any_left_out = true;
+    }
+  }
+  return row;
+}
+
+// The labels to try, in order: in words mode the fewest leading words, so that the rest are
+// checked, or one or two words further on; otherwise the words before the first check, or after it.
+std::vector<LabelChoice> label_candidates(const Planner& p, const RowPlan& row, std::size_t first_check) {
+  const auto& toks = p.scratch;
+  const auto& plans = row.fields;
+  const std::size_t n = plans.size();
+  auto checked = [&](std::size_t k) { return is_checked(p.settings, row.fields[k]); };
+  std::vector<LabelChoice> choices;
+  if (!p.settings.words) {
+    choices = label_choices(plans, toks, 0, first_check);
+    const auto later = later_label_choices(plans, first_check);
+    choices.insert(choices.end(), later.begin(), later.end());
+    return choices;
+  }
+  for (std::size_t e = 0; e + 1 < n && is_label_word(plans[e]); ++e) {
+    bool check_after = false;
+    for (std::size_t k = e + 1; k < n; ++k) check_after = check_after || checked(k);
+    if (check_after) choices.push_back({0, e, false});
+  }
+  // F finds the line by words further on, which are then not checked, and -1024 goes back.
+  std::size_t checks_in_line = 0;
+  for (std::size_t k = 0; k < n; ++k) checks_in_line += checked(k) ? 1u : 0u;
+  for (std::size_t length = 1; length <= 2; ++length) {
+    for (std::size_t j = 1; j + length <= n; ++j) {
+      bool words = true;
+      for (std::size_t k = j; k < j + length; ++k) words = words && is_label_word(plans[k]);
+      if (words && checks_in_line > length) choices.push_back({j, j + length - 1, false, true});
+    }
+  }
+  return choices;
+}
+
+// A label that leads to the row from where every reference stands, or else a count of lines
+// that is the same in every reference; an empty command when neither works.
+Position choose_position(const Planner& p, const RowPlan& row, std::span<const std::string_view> lines,
+                         std::size_t first_check) {
+  const std::size_t refs = lines.size();
+  Position at;
+  at.pos.assign(refs, 1);
+  Positions starts;
+  for (const LabelChoice& c : label_candidates(p, row, first_check)) {
+    const auto text = label_text(lines, p.scratch, c, starts);
+    if (!text || !label_leads_here(p.refs, lines, *text, starts)) continue;
+    auto command = delimited('F', *text);
+    if (!command) continue;
+    at.command = *command;
+    for (std::size_t r = 0; r < refs; ++r) at.pos[r] = starts[r] + static_cast<int32_t>(text->size());
+    at.first_check = first_check;
+    if (c.rewind) {
+      at.pos.assign(refs, 1);
+      if (p.settings.words) {
+        at.skips_label = true;
+        at.label_first = c.first;
+        at.label_last = c.last;
+      }
+    } else {
+      at.first_check = c.to_number ? c.last : c.last + 1;
+    }
+    at.rewind = c.rewind;
+    return at;
+  }
+  const int64_t count = p.refs[0].passed_count + 1;
+  bool same = count <= std::numeric_limits<int32_t>::max();
+  for (std::size_t r = 1; r < refs; ++r) same = same && p.refs[r].passed_count + 1 == count;
+  if (same) {
+    at.command = "N" + std::to_string(count);
+    at.first_check = 0;
+  }
+  return at;
+}
+
+CheckedField record(const Planner& p, const FieldPlan& plan, std::string_view line, const Token& t, bool by_label) {
+  CheckedField f;
+  const int32_t from = t.number_start > 0 ? t.number_start : t.start;
+  f.offset = static_cast<std::size_t>(line.data() - p.base) + static_cast<std::size_t>(from - 1);
+  f.length = static_cast<std::size_t>(t.end - from);
+  if (t.number_start > 0) {
+    const std::string_view field = token_text(line, t, from);
+    std::size_t len = 0;
+    while (len < field.size() && field[len] != ',' && field[len] != '/' && field[len] != ')' && field[len] != '\t') ++len;
+    f.length = len;
+  }
+  f.number = plan.kind == FieldKind::kNumber;
+  f.integer = plan.integer;
+  f.tolerance = plan.tolerance;
+  f.by_label = by_label;
+  return f;
+}
+
+// The checks, each reached from where the last one left the cursor: B, W and # hops, or a
+// label between the last field and this one when F finds it on this line.
+RowChecks plan_checks(const Planner& p, const RowPlan& row, std::span<const std::string_view> lines,
+                      const Position& at) {
+  const auto& toks = p.scratch;
+  const std::size_t refs = lines.size();
+  const std::size_t n = row.fields.size();
+  RowChecks out;
+  out.pos = at.pos;
+  out.commands.add(at.command);
+  if (at.rewind) out.commands.add("-" + std::to_string(kColumns));
+  Positions starts;
+  bool first = true;
+  std::size_t last_check = 0;
+  for (std::size_t k = at.first_check; k < n; ++k) {
+    if (!is_checked(p.settings, row.fields[k])) continue;
+    if (at.skips_label && k >= at.label_first && k <= at.label_last) continue;
+    std::vector<std::string> group;
+    Positions from = out.pos;
+    if (!first && !p.settings.words) {
+      for (const LabelChoice& c : label_choices(row.fields, toks, last_check + 1, k)) {
+        const auto text = label_text(lines, toks, c, starts);
+        if (!text || !label_found_on_line(lines, *text, out.pos, starts)) continue;
+        if (auto command = delimited('F', *text)) {
+          group.push_back(*command);
+          for (std::size_t r = 0; r < refs; ++r) from[r] = starts[r] + static_cast<int32_t>(text->size());
+          break;
+        }
+      }
+    }
+    const Token& t0 = toks[0].tokens[k];
+    const int32_t target0 = t0.number_start > 0 ? t0.number_start : t0.start;
+    const auto hops = hops_to(lines[0], from[0], t0.start, target0);
+    bool reached = hops.has_value();
+    for (std::size_t r = 0; reached && r < refs; ++r) {
+      const Token& t = toks[r].tokens[k];
+      const int32_t target = t.number_start > 0 ? t.number_start : t.start;
+      reached = apply_hops(lines[r], from[r], *hops) == target && after_w(lines[r], target) == t.end;
+    }
+    if (!reached) {
+      out.notes += "!   not reached: " + field_name(k) + "\n";
+      continue;
+    }
+    for (char h : *hops) group.emplace_back(1, h);
+    group.emplace_back("<");
+    group.emplace_back("W");
+    group.push_back(row.fields[k].check);
+    out.commands.add_group(group);
+    for (std::size_t r = 0; r < refs; ++r) out.pos[r] = toks[r].tokens[k].end;
+    if (p.settings.record) out.recorded.push_back(record(p, row.fields[k], lines[0], t0, at.command[0] == 'F'));
+    ++out.checks;
+    first = false;
+    last_check = k;
+  }
+  return out;
+}
+
+// Comments on the fields left out: those that differ between the references, and those left
+// out for what they mean (runs of fields of one meaning, such as a date, in one comment).
+void note_left_out(Planner& p, const RowPlan& row) {
+  const auto& plans = row.fields;
+  const auto& toks = p.scratch;
   for (std::size_t k = 0; k < plans.size(); ++k) {
     const FieldPlan& f = plans[k];
     if (f.kind == FieldKind::kVaries) {
@@ -35,7 +262,50 @@ void note_left_out(Planner& p, const std::vector<FieldPlan>& plans) {
       ++p.tally.varying;
     } else if (f.kind == FieldKind::kDiffers && !f.high.empty()) {
       p.draft += "!   differs: " + f.low + ", " + f.high + " (" + field_name(k) + ")\n";
+    } else if (f.kind == FieldKind::kLeftOut) {
+      // A run of fields of one meaning with no reason of their own (a date) is one comment.
+      std::size_t last = k;
+      bool number = toks[0].tokens[k].number_start > 0;
+      std::string shown = f.low;
+      while (f.why.empty() && last + 1 < plans.size() && plans[last + 1].kind == FieldKind::kLeftOut &&
+             plans[last + 1].meaning == f.meaning && plans[last + 1].why.empty()) {
+        shown += " " + plans[++last].low;
+        number = number || toks[0].tokens[last].number_start > 0;
+      }
+      if (number || p.settings.words) {
+        std::string where =
+            last == k ? field_name(k) : "fields " + std::to_string(k + 1) + "-" + std::to_string(last + 1);
+        if (!f.why.empty()) where += ", " + f.why;
+        p.draft += "!   " + std::string(meaning_name(f.meaning)) + ": " + shown + " (" + where + ")\n";
+        p.tally.left_out += static_cast<int64_t>(last - k + 1);
+      }
+      k = last;
     }
+  }
+}
+
+void write_row(Planner& p, const RowPlan& row, std::span<const std::string_view> lines, const Position& at,
+               RowChecks& checks) {
+  quote(p.draft, lines[0]);
+  note_left_out(p, row);
+  if (row.beyond > 0) {
+    p.draft += "!   beyond column 1024, not checked: " + std::to_string(row.beyond) +
+               (row.beyond == 1 ? " field\n" : " fields\n");
+    p.tally.beyond += row.beyond;
+  }
+  p.draft += checks.notes;
+  p.draft += checks.commands.text;
+  p.draft += '\n';
+  p.tally.checks += checks.checks;
+  p.checked.insert(p.checked.end(), checks.recorded.begin(), checks.recorded.end());
+  ++p.tally.lines;
+  if (at.command[0] == 'N') ++p.tally.counted;
+  for (std::size_t r = 0; r < lines.size(); ++r) {
+    RefCursor& c = p.refs[r];
+    c.has_line = true;
+    c.line = lines[r];
+    c.pos = checks.pos[r];
+    c.passed_count = 0;
   }
 }
 
@@ -48,196 +318,34 @@ void pass_line(Planner& p, std::size_t ref, std::string_view line) {
 }
 
 void plan_row(Planner& p, std::span<const std::string_view> lines) {
-  const std::size_t refs = lines.size();
   auto& toks = p.scratch;
-  for (std::size_t r = 0; r < refs; ++r) tokenize(lines[r], toks[r]);
+  for (std::size_t r = 0; r < lines.size(); ++r) tokenize(lines[r], toks[r]);
   const std::size_t n = toks[0].tokens.size();
-  for (std::size_t r = 1; r < refs; ++r) {
+  for (std::size_t r = 1; r < lines.size(); ++r) {
     if (toks[r].tokens.size() != n || toks[r].beyond != toks[0].beyond) return pass_row(p, lines);
   }
+  const RowPlan row = classify_row(p, lines);
+  follow_heading(p.heading, lines[0], toks[0]);
 
-  std::vector<FieldPlan> plans(n);
-  int64_t beyond = toks[0].beyond;
-  bool any_varies = false;
-  for (std::size_t k = 0; k < n; ++k) {
-    plans[k] = plan_field(p.settings, lines, toks, k);
-    if (plans[k].kind == FieldKind::kCut) ++beyond;
-    if (plans[k].kind == FieldKind::kVaries) any_varies = true;
-  }
-  auto checked = [&](std::size_t k) {
-    return plans[k].kind == FieldKind::kNumber || (p.settings.words && plans[k].kind == FieldKind::kWord);
-  };
-
-  // The label: in words mode the fewest leading words, so that the rest are checked; otherwise
-  // the words before the first number.
   std::size_t first_check = n;
-  for (std::size_t k = 0; k < n; ++k) {
-    if (checked(k)) {
-      first_check = k;
-      break;
-    }
+  for (std::size_t k = 0; k < n && first_check == n; ++k) {
+    if (is_checked(p.settings, row.fields[k])) first_check = k;
   }
-  std::string position;
-  bool rewind = false;
-  std::size_t label_first = n, label_last = n;  // label words that are not checked again
-  Positions pos(refs, 1);
-  Positions starts;
-  bool positioned = false;
+  RowChecks checks;
+  Position at;
   if (first_check < n) {
-    std::vector<LabelChoice> choices;
-    if (p.settings.words) {
-      for (std::size_t e = 0; e + 1 < n && plans[e].kind == FieldKind::kWord; ++e) {
-        bool check_after = false;
-        for (std::size_t k = e + 1; k < n; ++k) check_after = check_after || checked(k);
-        if (check_after) choices.push_back({0, e, false});
-      }
-      // Or the fewest words further on, which are then not checked: F finds the line by them
-      // and -1024 goes back to check the others.
-      std::size_t checks_in_line = 0;
-      for (std::size_t k = 0; k < n; ++k) checks_in_line += checked(k) ? 1u : 0u;
-      for (std::size_t length = 1; length <= 2; ++length) {
-        for (std::size_t j = 1; j + length <= n; ++j) {
-          bool words = true;
-          for (std::size_t k = j; k < j + length; ++k) words = words && plans[k].kind == FieldKind::kWord;
-          if (words && checks_in_line > length) choices.push_back({j, j + length - 1, false, true});
-        }
-      }
-    } else {
-      choices = label_choices(plans, toks, 0, first_check);
-      const auto later = later_label_choices(plans, first_check);
-      choices.insert(choices.end(), later.begin(), later.end());
-    }
-    for (const LabelChoice& c : choices) {
-      const auto text = label_text(lines, toks, c, starts);
-      if (!text || !label_leads_here(p.refs, lines, *text, starts)) continue;
-      if (auto command = delimited('F', *text)) {
-        position = *command;
-        for (std::size_t r = 0; r < refs; ++r) pos[r] = starts[r] + static_cast<int32_t>(text->size());
-        if (c.rewind) {
-          pos.assign(refs, 1);
-          if (p.settings.words) {
-            label_first = c.first;
-            label_last = c.last;
-          }
-        } else {
-          first_check = c.to_number ? c.last : c.last + 1;
-        }
-        rewind = c.rewind;
-        positioned = true;
-        break;
-      }
-    }
-    if (!positioned) {
-      // No label: count the lines, the same number in every reference.
-      const int64_t count = p.refs[0].passed_count + 1;
-      bool same = count <= std::numeric_limits<int32_t>::max();
-      for (std::size_t r = 1; r < refs; ++r) same = same && p.refs[r].passed_count + 1 == count;
-      if (same) {
-        position = "N" + std::to_string(count);
-        pos.assign(refs, 1);
-        first_check = 0;
-        positioned = true;
-      }
-    }
+    at = choose_position(p, row, lines, first_check);
+    if (!at.command.empty()) checks = plan_checks(p, row, lines, at);
   }
-
-  // The checks, each reached from where the last one left the cursor.
-  CommandLines commands;
-  std::vector<CheckedField> recorded;
-  int64_t checks = 0;
-  std::string notes;
-  if (positioned) {
-    commands.add(position);
-    if (rewind) commands.add("-" + std::to_string(kColumns));
-    bool first = true;
-    std::size_t last_check = 0;
-    for (std::size_t k = first_check; k < n; ++k) {
-      if (!checked(k) || (k >= label_first && k <= label_last)) continue;
-      std::vector<std::string> group;
-      Positions at = pos;
-      if (!first && !p.settings.words) {
-        // A label between the last field and this one, when F finds it on this line.
-        for (const LabelChoice& c : label_choices(plans, toks, last_check + 1, k)) {
-          const auto text = label_text(lines, toks, c, starts);
-          if (!text || !label_found_on_line(lines, *text, pos, starts)) continue;
-          if (auto command = delimited('F', *text)) {
-            group.push_back(*command);
-            for (std::size_t r = 0; r < refs; ++r) at[r] = starts[r] + static_cast<int32_t>(text->size());
-            break;
-          }
-        }
-      }
-      const Token& t0 = toks[0].tokens[k];
-      const int32_t target0 = t0.number_start > 0 ? t0.number_start : t0.start;
-      const auto hops = hops_to(lines[0], at[0], t0.start, target0);
-      bool reached = hops.has_value();
-      for (std::size_t r = 0; reached && r < refs; ++r) {
-        const Token& t = toks[r].tokens[k];
-        const int32_t target = t.number_start > 0 ? t.number_start : t.start;
-        reached = apply_hops(lines[r], at[r], *hops) == target && after_w(lines[r], target) == t.end;
-      }
-      if (!reached) {
-        notes += "!   not reached: " + field_name(k) + "\n";
-        continue;
-      }
-      for (char h : *hops) group.emplace_back(1, h);
-      group.emplace_back("<");
-      group.emplace_back("W");
-      group.push_back(plans[k].check);
-      commands.add_group(group);
-      for (std::size_t r = 0; r < refs; ++r) pos[r] = toks[r].tokens[k].end;
-      if (p.settings.record) {
-        CheckedField f;
-        const int32_t from = t0.number_start > 0 ? t0.number_start : t0.start;
-        f.offset = static_cast<std::size_t>(lines[0].data() - p.base) + static_cast<std::size_t>(from - 1);
-        f.length = static_cast<std::size_t>(t0.end - from);
-        if (t0.number_start > 0) {
-          const std::string_view field = token_text(lines[0], t0, from);
-          std::size_t len = 0;
-          while (len < field.size() && field[len] != ',' && field[len] != '/' && field[len] != ')' && field[len] != '\t') ++len;
-          f.length = len;
-        }
-        f.number = plans[k].kind == FieldKind::kNumber;
-        f.integer = plans[k].integer;
-        f.tolerance = plans[k].tolerance;
-        f.by_label = position[0] == 'F';
-        recorded.push_back(f);
-      }
-      ++checks;
-      first = false;
-      last_check = k;
-    }
-  }
-
-  if (checks == 0) {
-    if (any_varies) {
+  if (checks.checks == 0) {
+    if (row.any_left_out) {
       quote(p.draft, lines[0]);
       p.draft += "!   left out, nothing on it to check\n";
-      note_left_out(p, plans);
+      note_left_out(p, row);
     }
     return pass_row(p, lines);
   }
-
-  quote(p.draft, lines[0]);
-  note_left_out(p, plans);
-  if (beyond > 0) {
-    p.draft += "!   beyond column 1024, not checked: " + std::to_string(beyond) + (beyond == 1 ? " field\n" : " fields\n");
-    p.tally.beyond += beyond;
-  }
-  p.draft += notes;
-  p.draft += commands.text;
-  p.draft += '\n';
-  p.tally.checks += checks;
-  p.checked.insert(p.checked.end(), recorded.begin(), recorded.end());
-  ++p.tally.lines;
-  if (position[0] == 'N') ++p.tally.counted;
-  for (std::size_t r = 0; r < refs; ++r) {
-    RefCursor& c = p.refs[r];
-    c.has_line = true;
-    c.line = lines[r];
-    c.pos = pos[r];
-    c.passed_count = 0;
-  }
+  write_row(p, row, lines, at, checks);
 }
 
 }  // namespace draft

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "draft/meaning.h"
 #include "draft/reference.h"
 #include "draft/tokens.h"
 
@@ -26,6 +27,9 @@ struct Settings {
   std::optional<double> rel;
   std::optional<double> abs;
   bool words = false;  // also check the words of the chosen lines with =
+  uint32_t check_kinds = 0;  // --check: bit 1 << Meaning of each kind checked like any field
+
+  bool checks(Meaning m) const { return m == Meaning::kPlain || (check_kinds >> static_cast<unsigned>(m) & 1u) != 0; }
   bool record = false; // keep a CheckedField for each check (for tests and tools)
 };
 
@@ -45,6 +49,7 @@ struct Tally {
   int64_t lines = 0;     // lines with checks
   int64_t counted = 0;   // of them, lines reached by N for want of a label
   int64_t varying = 0;   // fields left out because they differ between the references
+  int64_t left_out = 0;  // fields left out for what they mean (a date, a measurement...)
   int64_t beyond = 0;    // fields left out because they lie beyond the last column
 };
 
@@ -67,6 +72,7 @@ struct Planner {
   Tally tally;
   std::string draft;                   // text of the draft not yet written out
   std::vector<LineTokens> scratch;     // tokens of the current row, one per reference
+  Heading heading;                     // the column heading of the table the rows are in
   const char* base = nullptr;          // the first reference's bytes, for CheckedField
   std::vector<CheckedField> checked;   // with settings.record
 

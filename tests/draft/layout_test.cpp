@@ -32,16 +32,16 @@ TEST(DraftLayout, EachLineIsReachedByItsLabelAndEachNumberByBlankHops) {
     const char* commands;
   } cases[] = {
       {"Energy = 12.47 eV", "F/Energy =/ B < W >/12.47/0.025/"},
-      {"  tol=1.85", "F/tol=/ < W >/1.85/0.025/"},
-      {"run (2.5) ok", "F/run (/ < W >/2.5/0.25/"},
+      {"  tol=1.855", "F/tol=/ < W >/1.855/0.0025/"},
+      {"run (2.515) go", "F/run (/ < W >/2.515/0.0025/"},
       {"    1 tests completed", "F/tests completed/ -1024 B < W >/1/0/"},
-      {"  1  2.0", "N1 B < W >/1/0/ B < W >/2./0.25/"},
+      {"  1  2.015", "N1 B < W >/1/0/ B < W >/2.015/0.0025/"},
       {"a/b 7", "F|a/b| B < W >/7/0/"},
       {"x 5 y 6", "F/x/ B < W >/5/0/ F/y/ B < W >/6/0/"},
       {"x 5 6", "F/x/ B < W >/5/0/ B < W >/6/0/"},
       {"v = 0.0", "F/v =/ B < W >/0./0.25/"},
       {"n = 3000000000", "F/n =/ B < W >/3.e9/0.5/"},
-      {"p = 1.5125D+03,", "F/p =/ B < W >/1512.5/0.25/"},
+      {"e = 1.5125D+03,", "F/e =/ B < W >/1512.5/0.25/"},
       {"Size:   12x  12x  12", "F/Size:   12x  12x/ B < W >/12/0/"},
       {"date 2004-05-12 host node7", ""},
   };
@@ -58,10 +58,10 @@ TEST(DraftLayout, TolerancesFollowRelAndAbsAndAreNeverZeroInRealMode) {
     const char* line;
     const char* commands;
   } cases[] = {
-      {1e-3, 0.5, "v = 12.5", "F/v =/ B < W >/12.5/0.5/"},
-      {1e-3, 1e-12, "v = -2.0E+03", "F/v =/ B < W >/-2000./2/"},
+      {1e-3, 0.5, "v = 12.55", "F/v =/ B < W >/12.55/0.5/"},
+      {1e-3, 1e-12, "v = -2.015E+03", "F/v =/ B < W >/-2015./2.015/"},
       {0, 0, "v = 0.0", "F/v =/ B < W >/0./5e-324/"},
-      {0, 0, "v = 1.5", "F/v =/ B < W >/1.5/5e-324/"},
+      {0, 0, "v = 1.515", "F/v =/ B < W >/1.515/5e-324/"},
       {0.5, 0.5, "n = 12", "F/n =/ B < W >/12/0/"},
   };
   testsupport::TempDir dir;
@@ -78,14 +78,14 @@ TEST(DraftLayout, TolerancesFollowRelAndAbsAndAreNeverZeroInRealMode) {
 
 TEST(DraftLayout, ALabelIsNotOneThatAnEarlierLineHolds) {
   testsupport::TempDir dir;
-  // "Time" stands on the first line too: the label of the second line must reach past it.
-  const Drafted d = draft_from(dir, {"Time = 1.5\nwall Time = 2.5\nTime = 3.5\n"});
-  EXPECT_NE(d.text.find("F/Time =/ B < W >/1.5/"), std::string::npos) << d.text;
-  EXPECT_NE(d.text.find("F/wall Time =/ B < W >/2.5/"), std::string::npos) << d.text;
-  EXPECT_NE(d.text.find("F/Time =/ B < W >/3.5/"), std::string::npos) << d.text;
+  // "Sum" stands on the first line too: the label of the second line must reach past it.
+  const Drafted d = draft_from(dir, {"Sum = 1.505\nnew Sum = 2.505\nSum = 3.505\n"});
+  EXPECT_NE(d.text.find("F/Sum =/ B < W >/1.505/"), std::string::npos) << d.text;
+  EXPECT_NE(d.text.find("F/new Sum =/ B < W >/2.505/"), std::string::npos) << d.text;
+  EXPECT_NE(d.text.find("F/Sum =/ B < W >/3.505/"), std::string::npos) << d.text;
   // A label that the lines between would hold: the count of lines instead.
-  const Drafted n = draft_from(dir, {"step 1.5\nstep x\nstep 2.5\n"});
-  EXPECT_NE(n.text.find("N2 W B < W >/2.5/"), std::string::npos) << n.text;
+  const Drafted n = draft_from(dir, {"step 1.505\nstep x\nstep 2.505\n"});
+  EXPECT_NE(n.text.find("N2 W B < W >/2.505/"), std::string::npos) << n.text;
 }
 
 }  // namespace

@@ -239,11 +239,16 @@ TEST(DraftPromise, SeveralRunsLeaveOutWhatVariesAndCheckTheRest) {
   ASSERT_EQ(d.result.status, draft::DraftStatus::kDone);
   expect_round_trip(dir, a, d);
   expect_round_trip(dir, b, d);
-  EXPECT_EQ(d.result.tally.varying, 3);
-  EXPECT_NE(d.text.find("!   varies: 12.47 .. 13.02 (field 5)"), std::string::npos);
+  // The timings are measurements by their labels, the thread count configuration: left out
+  // with the reason, whether they vary or not.
+  EXPECT_EQ(d.result.tally.varying, 0);
+  EXPECT_EQ(d.result.tally.left_out, 4);
+  EXPECT_NE(d.text.find("!   measurement: 12.47 (field 5, label \"time in seconds\")"), std::string::npos);
+  EXPECT_NE(d.text.find("!   configuration: 4 (field 7, label \"threads\")"), std::string::npos);
   EXPECT_EQ(d.text.find("node"), std::string::npos);
   EXPECT_EQ(d.text.find("Warning"), std::string::npos);
-  EXPECT_EQ(d.result.tally.checks, 4);  // iterations, residual, threads, checksum
+  EXPECT_EQ(d.result.tally.checks, 4);  // iterations, residual, checksum, the verdict
+  EXPECT_NE(d.text.find("F/Verification    =/ B < W =/SUCCESSFUL/"), std::string::npos);
 
   // A third run with other timings, another step word and an extra line passes too.
   std::string c = run_of({"99.5", "7.25", "1.5e+01"}, 3);
@@ -255,17 +260,19 @@ TEST(DraftPromise, SeveralRunsLeaveOutWhatVariesAndCheckTheRest) {
 
 TEST(DraftPromise, ALineWhoseWordsDifferIsMatchedAndOnlyItsConstantFieldsAreChecked) {
   testsupport::TempDir dir;
-  const std::string a = "Bench\nRun on Mon Mar 6 host alpha: 12 threads\nDone 1.5\n";
-  const std::string b = "Bench\nRun on Tue Mar 7 host beta: 12 threads\nDone 1.5\n";
+  const std::string a = "Bench\nRun on Mon Mar 6 host alpha: 12 cells\nDone 1.505\n";
+  const std::string b = "Bench\nRun on Tue Mar 7 host beta: 12 cells\nDone 1.505\n";
   const Drafted d = draft_from(dir, {a, b}, recording());
   SCOPED_TRACE(d.text);
   EXPECT_EQ(d.result.tally.checks, 2);
-  EXPECT_EQ(d.result.tally.varying, 1);
-  // The host differs: the label is the word before it, and the cursor hops over it.
+  EXPECT_EQ(d.result.tally.varying, 0);
+  // The host differs: the label is the word before it, and the cursor hops over it. The date
+  // is left out as one.
   EXPECT_NE(d.text.find("\nF/host/ B W B < W >/12/0/\n"), std::string::npos);
+  EXPECT_NE(d.text.find("!   date: Mon Mar 6 (fields 3-5)\n"), std::string::npos);
   EXPECT_NE(d.text.find("!   differs: alpha:, beta: (field 7)\n"), std::string::npos);
   for (const std::string* out : {&a, &b}) expect_round_trip(dir, *out, d);
-  const Verdict v = validate(dir, "Bench\nRun on Wed Mar 8 host gamma: 12 threads\nDone 1.5\n", d.text);
+  const Verdict v = validate(dir, "Bench\nRun on Wed Mar 8 host gamma: 12 cells\nDone 1.505\n", d.text);
   EXPECT_TRUE(v.passed) << v.report;
 }
 
@@ -286,7 +293,10 @@ TEST(DraftPromise, BundledExamplesRoundTripAndFailOnEveryChangedNumber) {
   for (const char* name : {"alpha/alpha.out", "suite/suite.out"}) {
     const std::string out = testsupport::read_file(std::string(KXVALID_SOURCE_DIR) + "/examples/" + name);
     for (bool words : {false, true}) {
-      const Drafted d = draft_from(dir, {out}, recording(words));
+      // Everything checked, measurements and dates too, so that every field is tried.
+      draft::Options o = recording(words);
+      o.settings.check_kinds = ~0u;
+      const Drafted d = draft_from(dir, {out}, o);
       SCOPED_TRACE(std::string(name) + (words ? " --words\n" : "\n") + d.text);
       EXPECT_GT(d.result.tally.checks, 0);
       expect_round_trip(dir, out, d);

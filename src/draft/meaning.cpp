@@ -1,0 +1,518 @@
+// Recognising volatile tokens, measurements and configuration in benchmark output.
+#include "draft/meaning.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+#include "draft/line_view.h"
+
+namespace draft {
+namespace {
+
+constexpr std::array<std::string_view, kMeaningCount> kNames = {
+    "plain", "date", "host", "id", "path", "user", "unit", "measurement", "configuration"};
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// The token without the brackets, quotes and punctuation around it.
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && std::string_view("([{<'\"").find(s.front()) != std::string_view::npos) s.remove_prefix(1);
+  while (!s.empty() && std::string_view(")]}>,;:'\"=|").find(s.back()) != std::string_view::npos) s.remove_suffix(1);
+  return s;
+}
+
+// The value of a key=value token ("JobId=5458000" gives "5458000"); the token itself otherwise.
+std::string_view value_part(std::string_view s) {
+  const auto eq = s.find('=');
+  return eq == std::string_view::npos || eq + 1 == s.size() ? s : s.substr(eq + 1);
+}
+std::string key_part(std::string_view s) {
+  const auto eq = s.find('=');
+  return eq == std::string_view::npos ? std::string() : lower(s.substr(0, eq));
+}
+
+template <std::size_t N>
+bool among(std::string_view word, const std::array<std::string_view, N>& set) {
+  return std::find(set.begin(), set.end(), word) != set.end();
+}
+
+constexpr std::array<std::string_view, 24> kMonths = {
+    "jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "sept", "oct", "nov", "dec", "january",
+    "february", "march", "april", "june", "july", "august", "september", "october", "november", "december"};
+constexpr std::array<std::string_view, 14> kWeekdays = {"mon", "tue", "wed", "thu", "fri", "sat", "sun",
+                                                        "monday", "tuesday", "wednesday", "thursday",
+                                                        "friday", "saturday", "sunday"};
+constexpr std::array<std::string_view, 30> kZones = {
+    "utc", "gmt", "bst", "cet", "cest", "eet", "eest", "wet", "west", "pst", "pdt", "mst", "mdt", "cst", "cdt",
+    "est", "edt", "jst", "ist", "kst", "hkt", "sgt", "msk", "aest", "aedt", "nzst", "nzdt", "z", "am", "pm"};
+
+// Words and units that name a measurement: times, rates, bandwidths, latencies, CPU use.
+constexpr std::array<std::string_view, 60> kMeasurementWords = {
+    "s", "ms", "us", "ns", "sec", "secs", "second", "seconds", "min", "mins", "minutes", "h", "hr", "hrs",
+    "hours", "elapsed", "wall", "walltime", "wallclock", "runtime", "duration", "cpu", "rate", "rates", "mops",
+    "mflops", "gflops", "tflops", "pflops", "flops", "bandwidth", "bw", "latency", "throughput", "performance",
+    "perf", "speed", "speedup", "usage", "utilization", "efficiency", "%", "percent", "b", "kb", "mb", "gb",
+    "tb", "kib", "mib", "gib", "tib", "bytes", "hz", "khz", "mhz", "ghz", "watts", "w", "c"};
+// Statistics over ranks or repetitions, which only measurements are given in: names of a
+// column (as a label, "max" may name a result, such as a maximum error).
+constexpr std::array<std::string_view, 11> kStatisticWords = {"min", "max", "avg", "average", "mean", "median", "std",
+                                                              "stddev", "minimum", "maximum", "varavg"};
+// Words after which a word is a host name, and the first letters of node names.
+constexpr std::array<std::string_view, 9> kHostWords = {"host", "hostname", "node", "nodename", "nodelist",
+                                                        "batchhost", "allocnode", "on", "server"};
+constexpr std::array<std::string_view, 8> kNodePrefixes = {"node", "nid", "cn", "compute", "login", "gpu", "cpu",
+                                                           "host"};
+// Words that name the run's configuration: counts of threads, processes, nodes, cores; memory.
+constexpr std::array<std::string_view, 35> kConfigurationWords = {
+    "thread", "threads", "nthreads", "omp_num_threads", "process", "processes", "procs", "nprocs", "np",
+    "processors", "rank", "ranks", "nranks", "mpi", "tasks", "ntasks", "task", "nodes", "nnodes", "node", "cores",
+    "ncores", "core", "cpus", "ncpus", "gpus", "ngpus", "gpu", "devices", "workers", "memtotal", "memfree",
+    "memavailable", "memory", "mem"};
+constexpr std::array<std::string_view, 12> kIdWords = {"pid",   "ppid",  "jobid", "job",    "id",    "uid",
+                                                       "gid",   "sid",   "job_id", "taskid", "jobno", "pgid"};
+constexpr std::array<std::string_view, 7> kUserWords = {"user", "username", "owner", "login", "account", "logname",
+                                                        "userid"};
+constexpr std::array<std::string_view, 9> kByWords = {"started", "run",   "submitted", "launched", "executed",
+                                                      "compiled", "built", "created", "owned"};
+constexpr std::array<std::string_view, 20> kExtensions = {"out", "log", "txt", "inp", "in",  "dat", "sh",
+                                                          "py",  "x",   "exe", "c",   "f",   "f90", "cpp",
+                                                          "h",   "csv", "xml", "json", "yaml", "cfg"};
+constexpr std::array<std::string_view, 24> kVerdictWords = {
+    "successful", "successfully", "unsuccessful", "success", "passed",    "pass",     "failed",  "fail",
+    "fails",      "failure",      "failures",     "verified", "unverified", "converged", "unconverged",
+    "diverged",   "correct",      "incorrect",    "valid",    "invalid",  "ok",       "agree",    "agrees",
+    "mismatch"};
+
+// A unit glued to a number: "24.7%", "3.4s", "12ms", "1.2GB".
+constexpr std::array<std::string_view, 30> kGluedUnits = {
+    "%",   "s",   "ms",  "us",  "ns",  "sec", "secs", "min", "h",  "hr",     "b",      "kb",     "mb",   "gb",
+    "tb",  "kib", "mib", "gib", "tib", "k",   "m",    "g",   "hz", "khz",    "mhz",    "ghz",    "w",    "flops",
+    "gflops", "mflops"};
+
+bool is_month(std::string_view w) { return among(lower(trimmed(w)), kMonths); }
+bool is_weekday(std::string_view w) { return among(lower(trimmed(w)), kWeekdays); }
+
+// 12:01, 12:01:02, 12:01:02.181, and durations such as 00:05:23.
+bool is_time(std::string_view w) {
+  w = trimmed(value_part(trimmed(w)));
+  std::size_t i = 0;
+  int groups = 0;
+  while (i < w.size()) {
+    std::size_t d = i;
+    while (d < w.size() && is_digit(w[d])) ++d;
+    const std::size_t n = d - i;
+    if (n == 0 || n > 2 + (groups == 0 ? 1 : 0)) return false;
+    if (groups > 0 && n != 2) return false;
+    ++groups;
+    i = d;
+    if (i == w.size()) break;
+    if (w[i] == ':') {
+      ++i;
+      continue;
+    }
+    if ((w[i] == '.' || w[i] == ',') && groups >= 3) {
+      ++i;
+      while (i < w.size() && is_digit(w[i])) ++i;
+      return i == w.size();
+    }
+    return false;
+  }
+  return groups >= 2;
+}
+
+// yyyy-mm-dd anywhere in the token (ISO 8601, also in "StartTime=2021-06-07T11:42:43"), or three
+// groups of digits with one separator, one of them a year: 04/19/2020, 19.04.2020, 2020/04/19.
+bool is_date_form(std::string_view w) {
+  for (std::size_t i = 0; i + 10 <= w.size(); ++i) {
+    const std::string_view s = w.substr(i, 10);
+    if (is_digit(s[0]) && is_digit(s[1]) && is_digit(s[2]) && is_digit(s[3]) && s[4] == '-' && is_digit(s[5]) &&
+        is_digit(s[6]) && s[7] == '-' && is_digit(s[8]) && is_digit(s[9]) && (i == 0 || !is_digit(w[i - 1]))) {
+      return true;
+    }
+  }
+  w = trimmed(value_part(trimmed(w)));
+  std::array<std::size_t, 3> len{};
+  std::array<int, 3> val{};
+  char sep = 0;
+  std::size_t i = 0;
+  for (int g = 0; g < 3; ++g) {
+    while (i < w.size() && is_digit(w[i]) && len[static_cast<std::size_t>(g)] < 5) {
+      val[static_cast<std::size_t>(g)] = val[static_cast<std::size_t>(g)] * 10 + (w[i] - '0');
+      ++len[static_cast<std::size_t>(g)];
+      ++i;
+    }
+    if (len[static_cast<std::size_t>(g)] == 0) return false;
+    if (g == 2) break;
+    if (i >= w.size() || (w[i] != '/' && w[i] != '-' && w[i] != '.')) return false;
+    if (sep != 0 && w[i] != sep) return false;
+    sep = w[i++];
+  }
+  if (i != w.size()) return false;
+  auto year = [&](std::size_t g) { return len[g] == 4 && val[g] >= 1900 && val[g] <= 2199; };
+  auto small = [&](std::size_t g) { return len[g] <= 2 && val[g] >= 1 && val[g] <= 31; };
+  return (year(0) && small(1) && small(2)) || (small(0) && small(1) && (year(2) || (len[2] == 2 && sep == '/')));
+}
+
+bool is_zone(std::string_view w) {
+  w = trimmed(w);
+  if (w.size() == 5 && (w[0] == '+' || w[0] == '-') && std::all_of(w.begin() + 1, w.end(), is_digit)) return true;
+  return among(lower(w), kZones);
+}
+
+// nid001018, compute-431-9.local, cn042, nid[001018-001019], login1.cluster.example.org.
+bool is_host(std::string_view w) {
+  w = trimmed(value_part(trimmed(w)));
+  if (w.empty() || !is_lower(w[0])) return false;
+  if (const auto bracket = w.find('['); bracket != std::string_view::npos) {
+    return w.back() == ']' && std::all_of(w.begin(), w.begin() + static_cast<long>(bracket), is_lower) &&
+           std::all_of(w.begin() + static_cast<long>(bracket) + 1, w.end() - 1,
+                       [](char c) { return is_digit(c) || c == '-' || c == ','; });
+  }
+  int dots = 0, digits = 0;
+  bool dash = false;
+  for (char c : w) {
+    if (c == '.') ++dots;
+    else if (c == '-') dash = true;
+    else if (is_digit(c)) ++digits;
+    else if (!is_lower(c)) return false;
+  }
+  if (w.back() == '.' || w.back() == '-') return false;
+  // Dotted names: at least three parts, the last of letters (a domain).
+  if (dots >= 2) {
+    const std::string_view last = w.substr(w.rfind('.') + 1);
+    return !last.empty() && std::all_of(last.begin(), last.end(), is_lower);
+  }
+  // Letters, then digits: a node's name. The first run of digits must follow letters only.
+  std::size_t i = 0;
+  while (i < w.size() && (is_lower(w[i]) || w[i] == '-')) ++i;
+  std::size_t d = i;
+  while (d < w.size() && is_digit(w[d])) ++d;
+  if (d == i) return false;
+  for (std::size_t j = d; j < w.size(); ++j) {
+    if (w[j] != '-' && w[j] != '.' && !is_digit(w[j]) && !(is_lower(w[j]) && (w[j - 1] == '-' || w[j - 1] == '.' || is_lower(w[j - 1])))) {
+      return false;
+    }
+  }
+  return digits >= 2 || dots > 0 || dash;
+}
+
+// node1, c7: letters and digits, named a host by the key or word before it, or by a node prefix.
+bool is_short_host(std::string_view w, bool named) {
+  w = trimmed(value_part(trimmed(w)));
+  std::size_t i = 0;
+  while (i < w.size() && is_lower(w[i])) ++i;
+  if (i == 0 || i == w.size() || !std::all_of(w.begin() + static_cast<long>(i), w.end(), is_digit)) return false;
+  return named || among(w.substr(0, i), kNodePrefixes);
+}
+
+// Device and object ids: 0x7ffd5a2c, a PCI address 0000:65:00.0, a UUID.
+bool is_hex_id(std::string_view w) {
+  w = trimmed(value_part(trimmed(w)));
+  auto hex = [](char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); };
+  if (w.size() >= 6 && w[0] == '0' && (w[1] == 'x' || w[1] == 'X')) return std::all_of(w.begin() + 2, w.end(), hex);
+  // Groups of hex digits joined by ':', '-' or '.'.
+  int groups = 1;
+  std::size_t run = 0, longest = 0;
+  for (char c : w) {
+    if (c == ':' || c == '-' || c == '.') {
+      if (run == 0) return false;
+      ++groups;
+      run = 0;
+    } else if (hex(c)) {
+      longest = std::max(longest, ++run);
+    } else {
+      return false;
+    }
+  }
+  if (run == 0) return false;
+  const bool pci = groups >= 3 && longest >= 4 && w.find(':') != std::string_view::npos;  // 0000:65:00.0
+  const bool uuid = groups == 5 && longest >= 8 && w.find('-') != std::string_view::npos;
+  return pci || uuid;
+}
+
+// /lus/work/run, ~/runs, ./a.out, https://example.org/, test2/run.sh, H2O-64.inp, slurm-5458000.out.
+bool is_path(std::string_view w) {
+  w = trimmed(value_part(trimmed(w)));
+  if (w.empty()) return false;
+  if (w[0] == '/' || w.starts_with("~/") || w.starts_with("./") || w.starts_with("../") ||
+      w.find("://") != std::string_view::npos) {
+    return w.size() > 1;
+  }
+  const auto dot = w.rfind('.');
+  if (dot == std::string_view::npos || dot == 0 || dot + 1 == w.size()) return false;
+  const std::string_view ext = w.substr(dot + 1);
+  if (!is_alpha(ext[0]) || ext.size() > 6 || !std::all_of(ext.begin(), ext.end(), [](char c) { return is_alpha(c) || is_digit(c); })) {
+    return false;
+  }
+  const std::string_view base = w.substr(0, dot);
+  if (!std::all_of(base.begin(), base.end(),
+                   [](char c) { return is_alpha(c) || is_digit(c) || c == '_' || c == '-' || c == '.' || c == '+' || c == '/'; })) {
+    return false;
+  }
+  const bool marked = std::any_of(base.begin(), base.end(), [](char c) { return is_digit(c) || c == '_' || c == '-' || c == '/'; });
+  return marked || among(lower(ext), kExtensions);
+}
+
+// "24.7%", "3.4s", "(99.7%)", "1.2GB": a number with a unit or a percent sign glued to it.
+bool is_glued_unit(std::string_view w) {
+  w = trimmed(value_part(trimmed(w)));
+  std::size_t i = 0;
+  if (i < w.size() && (w[i] == '+' || w[i] == '-')) ++i;
+  const std::size_t start = i;
+  while (i < w.size() && (is_digit(w[i]) || w[i] == '.')) ++i;
+  if (i == start || !std::any_of(w.begin() + static_cast<long>(start), w.begin() + static_cast<long>(i), is_digit)) {
+    return false;
+  }
+  const std::string unit = lower(w.substr(i));
+  return !unit.empty() && (among(unit, kGluedUnits) || unit.find("/s") != std::string::npos);
+}
+
+// The words of a label or heading token, lower-case, split at brackets and punctuation:
+// "Latency(us)" gives "latency" and "us"; "%varavg" gives "%" and "varavg".
+std::vector<std::string> words_of(std::string_view text) {
+  std::vector<std::string> out;
+  std::string cur;
+  auto flush = [&] {
+    if (!cur.empty()) out.push_back(cur);
+    cur.clear();
+  };
+  for (char c : lower(text)) {
+    if (c == '%') {
+      flush();
+      out.emplace_back("%");
+    } else if (std::string_view("()[]{}|=:,;<>\"'#*!?\t\v\f\r\x1b").find(c) != std::string_view::npos) {
+      flush();
+    } else {
+      cur += c;
+    }
+  }
+  flush();
+  return out;
+}
+
+bool names_measurement(const std::string& word) {
+  return among(word, kMeasurementWords) || word.starts_with("gflp") || word.starts_with("mflp") || word.find("time") != std::string::npos || word.find("/s") != std::string::npos ||
+         word.find("/day") != std::string::npos || word.find("/sec") != std::string::npos ||
+         word.find("flop") != std::string::npos || (word.starts_with("mem") && word.find("use") != std::string::npos);
+}
+bool names_configuration(const std::string& word) { return among(word, kConfigurationWords) || word.starts_with("threads/"); }
+
+// The meaning that words give a number: a measurement before a configuration. A single letter
+// names a unit only right after a number ("59 C", "12 s"), never in a label ("||b||").
+Meaning named_by(const std::vector<std::string>& words, bool unit = false) {
+  for (const std::string& w : words) {
+    if ((unit || w.size() > 1 || w == "%") && names_measurement(w)) return Meaning::kMeasurement;
+  }
+  for (const std::string& w : words) {
+    if (names_configuration(w)) return Meaning::kConfiguration;
+  }
+  return Meaning::kPlain;
+}
+
+std::string_view text_of(std::string_view line, const Token& t) {
+  return visible(line).substr(static_cast<std::size_t>(t.start - 1), static_cast<std::size_t>(t.end - t.start));
+}
+
+// Dates spread over tokens: a month name with the day, year and time next to it, a weekday
+// before them, a zone or AM/PM after a time.
+void mark_dates(std::string_view line, const LineTokens& toks, std::vector<Meaning>& m) {
+  const std::size_t n = toks.tokens.size();
+  auto text = [&](std::size_t k) { return text_of(line, toks.tokens[k]); };
+  auto number = [&](std::size_t k) { return toks.tokens[k].number_start > 0; };
+  auto day_or_year = [&](std::size_t k) {
+    if (!number(k) || toks.tokens[k].number_start != toks.tokens[k].start) return false;
+    const double v = toks.tokens[k].value;
+    return v == static_cast<int>(v) && ((v >= 1 && v <= 31) || (v >= 1900 && v <= 2199));
+  };
+  for (std::size_t k = 0; k < n; ++k) {
+    if (is_time(text(k)) || (!number(k) && is_date_form(text(k)))) m[k] = Meaning::kDate;
+  }
+  for (std::size_t k = 0; k < n; ++k) {
+    if (number(k) || !is_month(text(k))) continue;
+    const bool near_day = (k > 0 && (day_or_year(k - 1) || m[k - 1] == Meaning::kDate)) ||
+                          (k + 1 < n && (day_or_year(k + 1) || m[k + 1] == Meaning::kDate));
+    if (!near_day) continue;
+    m[k] = Meaning::kDate;
+    for (std::size_t j = k + 1; j < n && j <= k + 3 && (day_or_year(j) || m[j] == Meaning::kDate); ++j) m[j] = Meaning::kDate;
+    if (k > 0 && day_or_year(k - 1)) m[k - 1] = Meaning::kDate;
+  }
+  for (std::size_t k = 0; k < n; ++k) {
+    if (m[k] != Meaning::kDate) continue;
+    if (k > 0 && !number(k - 1) && is_weekday(text(k - 1))) m[k - 1] = Meaning::kDate;
+    if (k + 1 < n && is_time(text(k)) && !number(k + 1) && is_zone(text(k + 1))) m[k + 1] = Meaning::kDate;
+    if (k + 1 < n && is_time(text(k)) && day_or_year(k + 1) && toks.tokens[k + 1].value >= 1900) m[k + 1] = Meaning::kDate;
+  }
+}
+
+}  // namespace
+
+std::string_view meaning_name(Meaning m) { return kNames[static_cast<std::size_t>(m)]; }
+
+Meaning meaning_named(std::string_view name) {
+  for (std::size_t i = 1; i < kNames.size(); ++i) {
+    if (kNames[i] == name) return static_cast<Meaning>(i);
+  }
+  return Meaning::kPlain;
+}
+
+bool is_heading(std::string_view line, const LineTokens& tokens) {
+  int words = 0;
+  for (const Token& t : tokens.tokens) {
+    if (t.number_start > 0) return false;
+    const std::string_view text = text_of(line, t);
+    if (std::any_of(text.begin(), text.end(), is_alpha)) ++words;
+  }
+  return words >= 2;
+}
+
+void read_meanings(std::string_view line, const LineTokens& toks, const Heading& heading,
+                   std::vector<Meaning>& meanings, std::vector<std::string>& why) {
+  const std::size_t n = toks.tokens.size();
+  meanings.assign(n, Meaning::kPlain);
+  why.assign(n, std::string());
+  mark_dates(line, toks, meanings);
+  auto text = [&](std::size_t k) { return text_of(line, toks.tokens[k]); };
+
+  // Words: hosts, paths, users, glued units.
+  for (std::size_t k = 0; k < n; ++k) {
+    const Token& t = toks.tokens[k];
+    if (meanings[k] != Meaning::kPlain || t.number_start > 0) continue;
+    const std::string_view w = text(k);
+    const std::string key = key_part(trimmed(w));
+    const std::string before = k > 0 ? lower(trimmed(text(k - 1))) : std::string();
+    const std::string two_before = k > 1 ? lower(trimmed(text(k - 2))) : std::string();
+    if (is_glued_unit(w)) {
+      meanings[k] = Meaning::kUnit;
+    } else if (is_hex_id(w)) {
+      meanings[k] = Meaning::kId;
+    } else if (is_path(w)) {
+      meanings[k] = Meaning::kPath;
+    } else if (is_host(w) || is_short_host(w, among(key, kHostWords) || (key.empty() && among(before, kHostWords)))) {
+      meanings[k] = Meaning::kHost;
+    } else if (among(key, kUserWords) || (key.empty() && among(before, kUserWords)) ||
+               (before == "by" && among(two_before, kByWords))) {
+      meanings[k] = Meaning::kUser;
+    }
+  }
+
+  // Numbers: ids, then what their label, their unit or their column names.
+  std::size_t label_from = 0;  // the first token after the previous number
+  Meaning previous = Meaning::kPlain;
+  std::string previous_why;
+  bool previous_by_column = false;  // each column of a table has its own heading
+  for (std::size_t k = 0; k < n; ++k) {
+    const Token& t = toks.tokens[k];
+    if (t.number_start == 0) continue;
+    std::vector<std::string> label;
+    for (std::size_t j = label_from; j < k; ++j) {
+      if (meanings[j] != Meaning::kPlain) continue;
+      for (std::string& w : words_of(text(j))) label.push_back(std::move(w));
+    }
+    const std::string_view prefix = text(k).substr(0, static_cast<std::size_t>(t.number_start - t.start));
+    for (std::string& w : words_of(prefix)) label.push_back(std::move(w));
+    // The words after it that may be its unit: not those that label the next number ("Threads =").
+    std::vector<std::string> after;
+    for (std::size_t j = k + 1; j < n && j <= k + 2 && toks.tokens[j].number_start == 0; ++j) {
+      const std::string_view word = text(j);
+      const bool labels_next = word.ends_with(':') || word.ends_with('=') ||
+                               (j + 1 < n && (text(j + 1) == "=" || text(j + 1) == ":"));
+      if (labels_next) break;
+      for (std::string& w : words_of(word)) after.push_back(std::move(w));
+    }
+    label_from = k + 1;
+    if (meanings[k] != Meaning::kPlain) {
+      previous = meanings[k];
+      continue;
+    }
+    // "9 x 32": a label of single characters joins the numbers of one quantity.
+    const bool connector = std::all_of(label.begin(), label.end(), [](const std::string& x) { return x.size() <= 1; });
+    const std::string key = lower(prefix);
+    if ((!label.empty() && among(label.back(), kIdWords)) || (!key.empty() && key.ends_with("id="))) {
+      meanings[k] = Meaning::kId;
+      previous = meanings[k];
+      continue;
+    }
+    const std::vector<std::string> unit(after.begin(), after.begin() + std::min<std::ptrdiff_t>(1, static_cast<std::ptrdiff_t>(after.size())));
+    Meaning m = Meaning::kPlain;
+    std::string reason;
+    if (Meaning u = named_by(unit, true); u == Meaning::kMeasurement) {
+      m = u;
+      reason = "unit " + unit[0];
+    } else if (Meaning c = named_by(after); c == Meaning::kConfiguration) {
+      m = c;
+      reason = "followed by \"" + std::string(text(k + 1)) + "\"";
+    } else if (label.size() == 1 && (label[0] == "p" || label[0] == "q")) {
+      m = Meaning::kConfiguration;  // the factors of a process grid
+      reason = "label \"" + label[0] + "\"";
+    } else if (Meaning l = named_by(label); l != Meaning::kPlain) {
+      m = l;
+      std::string shown;
+      for (const std::string& w : label) shown += (shown.empty() ? "" : " ") + w;
+      reason = "label \"" + shown + "\"";
+    } else {
+      // A number joined to the one before it by no word, or by single characters ("9 x 32"),
+      // belongs to its label; else a column's heading may name it (and one beyond the last
+      // column, the column before it).
+      Meaning column = Meaning::kPlain;
+      std::string column_why;
+      bool under_heading = false;
+      for (const Token& h : heading.active ? heading.tokens.tokens : std::vector<Token>{}) {
+        if (h.end <= t.start || h.start >= t.end) continue;
+        under_heading = true;
+        const std::string_view name = text_of(heading.line, h);
+        const std::vector<std::string> words = words_of(name);
+        column = named_by(words);
+        if (column == Meaning::kPlain &&
+            std::any_of(words.begin(), words.end(), [](const std::string& x) { return among(x, kStatisticWords); })) {
+          column = Meaning::kMeasurement;
+        }
+        if (column != Meaning::kPlain) {
+          column_why = "column \"" + std::string(trimmed(name)) + "\"";
+          break;
+        }
+      }
+      if (connector && (!previous_by_column || !under_heading) &&
+          (previous == Meaning::kMeasurement || previous == Meaning::kConfiguration)) {
+        m = previous;
+        reason = previous_why;
+      } else if (column != Meaning::kPlain) {
+        m = column;
+        reason = column_why;
+      }
+    }
+    // The unit word after a number belongs to it, not to the label of the next one.
+    if (!unit.empty() && (names_measurement(unit[0]) || names_configuration(unit[0]))) label_from = k + 2;
+    meanings[k] = m;
+    why[k] = reason;
+    previous = m;
+    previous_why = reason;
+    previous_by_column = reason.starts_with("column");
+  }
+}
+
+bool is_verdict_word(std::string_view word) { return among(lower(trimmed(word)), kVerdictWords); }
+
+bool is_verdict_line(std::string_view line, const LineTokens& tokens) {
+  for (std::size_t k = 0; k < tokens.tokens.size(); ++k) {
+    const Token& t = tokens.tokens[k];
+    if (t.number_start > 0) continue;
+    const std::string_view w = text_of(line, t);
+    if (is_verdict_word(w)) return true;
+    if (lower(trimmed(w)) == "within" && k + 1 < tokens.tokens.size() &&
+        lower(trimmed(text_of(line, tokens.tokens[k + 1]))).starts_with("toleran")) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace draft

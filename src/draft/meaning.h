@@ -1,0 +1,55 @@
+// What a token of a line means beyond being a word or a number: volatile tokens (dates and
+// times, host names, process and job ids, paths, user names, values with a unit or a percent
+// sign), which change from run to run, and the numbers that are measurements or the run's
+// configuration. None of them is a label or a check unless the user asks for its kind.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "draft/tokens.h"
+
+namespace draft {
+
+enum class Meaning : uint8_t {
+  kPlain,          // a result, a label, a word of the text
+  kDate,           // a date or a time of day: "19 Apr 2020", "12:01:02", "2020-04-19T12:01:02Z"
+  kHost,           // a host name: "nid001018", "compute-431-9.local", "nid[001018-001019]"
+  kId,             // a process or job id: the number after "pid", "Job ID:", "JobId="
+  kPath,           // a path or a file name: "/lus/work/run", "test2/run.sh", "H2O-64.inp"
+  kUser,           // a user name: after "user", "started by", "UserId="
+  kUnit,           // a value glued to a unit or a percent sign: "24.7%", "3.4s", "1.2GB"
+  kMeasurement,    // a number named a measurement by its label, unit or column heading
+  kConfiguration,  // a number that gives the run's threads, processes, nodes, cores, memory
+};
+inline constexpr int kMeaningCount = 9;
+
+// The name of a meaning, as --check takes it and a comment of the draft shows it.
+std::string_view meaning_name(Meaning m);
+// The meaning of a name; kPlain for an unknown name.
+Meaning meaning_named(std::string_view name);
+
+// A column heading: a line of words only, whose words name the numbers below them.
+struct Heading {
+  std::string line;
+  LineTokens tokens;
+  bool active = false;
+};
+
+// Whether a line is a column heading: two words or more and no number.
+bool is_heading(std::string_view line, const LineTokens& tokens);
+
+// The meaning of each token of `line`, and for a number left out why (the label, unit or
+// heading that names it), in `why`. `heading` names the columns of a table row.
+void read_meanings(std::string_view line, const LineTokens& tokens, const Heading& heading,
+                   std::vector<Meaning>& meanings, std::vector<std::string>& why);
+
+// Whether a word states a verification result: "SUCCESSFUL", "passed", "Verified", "converged".
+bool is_verdict_word(std::string_view word);
+
+// Whether a line states a verification result: a verdict word, or "within tolerance".
+bool is_verdict_line(std::string_view line, const LineTokens& tokens);
+
+}  // namespace draft
