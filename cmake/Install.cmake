@@ -43,6 +43,7 @@ install(FILES
   ${PROJECT_BINARY_DIR}/cmake/KXValidConfig.cmake
   ${PROJECT_BINARY_DIR}/cmake/KXValidConfigVersion.cmake
   ${PROJECT_SOURCE_DIR}/cmake/kxvalid_check.cmake
+  ${PROJECT_SOURCE_DIR}/cmake/kxvalid_reasons.cmake
   DESTINATION ${KXVALID_INSTALL_CMAKEDIR})
 
 # Debian package: the same files under /usr. `make package` builds it.
