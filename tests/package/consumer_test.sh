@@ -19,6 +19,8 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 [ -x "$prefix/bin/kxvalid" ] || fail "bin/kxvalid not installed"
 [ -x "$prefix/bin/kxvalid-explain" ] || fail "bin/kxvalid-explain not installed"
 [ -f "$prefix/share/man/man1/kxvalid-explain.1" ] || fail "share/man/man1/kxvalid-explain.1 not installed"
+[ -x "$prefix/bin/kxvalid-draft" ] || fail "bin/kxvalid-draft not installed"
+[ -f "$prefix/share/doc/kxvalid/instruction-language.md" ] || fail "the guide is not installed in share/doc/kxvalid"
 man=$prefix/share/man/man1/kxvalid.1
 [ -f "$man" ] || fail "share/man/man1/kxvalid.1 not installed"
 grep -q "^\.TH KXVALID 1 .*\"KXValid $version\"" "$man" || fail "the manual page does not carry version $version"
