@@ -173,8 +173,9 @@ bool is_host(std::string_view w) {
   w = trimmed(value_part(trimmed(w)));
   if (w.empty() || !is_lower(w[0])) return false;
   if (const auto bracket = w.find('['); bracket != std::string_view::npos) {
-    return w.back() == ']' && std::all_of(w.begin(), w.begin() + static_cast<long>(bracket), is_lower) &&
-           std::all_of(w.begin() + static_cast<long>(bracket) + 1, w.end() - 1,
+    // The closing bracket was trimmed off with the punctuation.
+    return bracket > 0 && std::all_of(w.begin(), w.begin() + static_cast<long>(bracket), is_lower) &&
+           std::all_of(w.begin() + static_cast<long>(bracket) + 1, w.end(),
                        [](char c) { return is_digit(c) || c == '-' || c == ','; });
   }
   int dots = 0, digits = 0;
@@ -260,6 +261,13 @@ bool is_path(std::string_view w) {
   }
   const bool marked = std::any_of(base.begin(), base.end(), [](char c) { return is_digit(c) || c == '_' || c == '-' || c == '/'; });
   return marked || among(lower(ext), kExtensions);
+}
+
+// A file name with one of the common extensions: a path before it is a host name.
+bool has_known_extension(std::string_view w) {
+  w = trimmed(value_part(trimmed(w)));
+  const auto dot = w.rfind('.');
+  return dot != std::string_view::npos && dot > 0 && is_path(w) && among(lower(w.substr(dot + 1)), kExtensions);
 }
 
 // "24.7%", "3.4s", "(99.7%)", "1.2GB": a number with a unit or a percent sign glued to it.
@@ -394,10 +402,12 @@ void read_meanings(std::string_view line, const LineTokens& toks, const Heading&
       meanings[k] = Meaning::kUnit;
     } else if (is_hex_id(w)) {
       meanings[k] = Meaning::kId;
-    } else if (is_path(w)) {
+    } else if (has_known_extension(w)) {
       meanings[k] = Meaning::kPath;
     } else if (is_host(w) || is_short_host(w, among(key, kHostWords) || (key.empty() && among(before, kHostWords)))) {
       meanings[k] = Meaning::kHost;
+    } else if (is_path(w)) {
+      meanings[k] = Meaning::kPath;
     } else if (among(key, kUserWords) || (key.empty() && among(before, kUserWords)) ||
                (before == "by" && among(two_before, kByWords))) {
       meanings[k] = Meaning::kUser;
@@ -435,8 +445,13 @@ void read_meanings(std::string_view line, const LineTokens& toks, const Heading&
     }
     // "9 x 32": a label of single characters joins the numbers of one quantity.
     const bool connector = std::all_of(label.begin(), label.end(), [](const std::string& x) { return x.size() <= 1; });
-    const std::string key = lower(prefix);
-    if ((!label.empty() && among(label.back(), kIdWords)) || (!key.empty() && key.ends_with("id="))) {
+    const std::string key = key_part(prefix);
+    if (among(key, kUserWords)) {
+      meanings[k] = Meaning::kUser;  // UserId=jdoe(1001)
+      previous = meanings[k];
+      continue;
+    }
+    if ((!label.empty() && among(label.back(), kIdWords)) || key.ends_with("id") || among(key, kIdWords)) {
       meanings[k] = Meaning::kId;
       previous = meanings[k];
       continue;

@@ -2,13 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <optional>
+#include <random>
 #include <string>
+#include <vector>
 
+#include "draft/meaning.h"
 #include "draft/number_text.h"
+#include "draft/tokens.h"
 #include "draft/tolerance.h"
 #include "draft_helpers.h"
 #include "support/temp_dir.h"
+#include "textio/numread.h"
 #include "validate.h"
 
 namespace drafttest {
@@ -104,6 +110,167 @@ TEST(DraftValues, DraftsHoldResultsAsTightlyAsTheyArePrintedAndPassRoundoff) {
     const Verdict v = validate(dir, c.changed, d.text);
     EXPECT_EQ(v.passed, c.passes) << v.report;
     EXPECT_TRUE(v.reached_x);
+  }
+}
+
+
+
+// The meanings of a line's tokens, one letter each: . plain, d date, h host, i id, p path,
+// u user, % unit, m measurement, c configuration.
+std::string meanings_of(const std::string& line, const draft::Heading& heading = {}) {
+  draft::LineTokens toks;
+  draft::tokenize(line, toks);
+  std::vector<draft::Meaning> m;
+  std::vector<std::string> why;
+  draft::read_meanings(line, toks, heading, m, why);
+  static const char kLetters[] = ".dhipu%mc";
+  std::string out;
+  for (draft::Meaning x : m) {
+    if (!out.empty()) out += ' ';
+    out += kLetters[static_cast<int>(x)];
+  }
+  return out;
+}
+
+TEST(DraftMeanings, VolatileTokensMeasurementsAndConfigurationAreRecognised) {
+  const struct {
+    const char* line;
+    const char* meanings;
+  } cases[] = {
+      {"Compile date = 19 Apr 2020", ". . . d d d"},
+      {"Wed Jun  3 12:01:02 2020", "d d d d d"},
+      {"started 2020-04-19T12:01:02Z on nid00012", ". d . h"},
+      {"at 12:01:02.181 BST, 04/19/2020 and 19.04.2020", ". d d d . d"},
+      {"May 5 2021 is not may", "d d d . . ."},
+      {"PROGRAM STARTED ON compute-431-9.local", ". . . h"},
+      {"nodes nid[001018-001019] host=node1 login3.cluster.example.org", ". h h h"},
+      {"Job ID: 5458000", ". . i"},
+      {"PROGRAM PROCESS ID 135609", ". . . i"},
+      {"JobId=5458000 UserId=jdoe(1001)", "i u"},
+      {"GPU 0000:65:00.0 at 0x7ffd5a2c", ". i . i"},
+      {"Input /lus/work/run/in.lj and test2/run.sh, H2O-64.inp", ". p . p p"},
+      {"PROGRAM STARTED BY jdoe", ". . . u"},
+      {"Used FS: 24.7% in 3.4s of 1.2GB", ". . % . % . %"},
+      {"Loop time of 322.356 on 160 procs for 10000 steps with 16000000 atoms", ". . . m . c . . . . . . ."},
+      {"Mop/s total = 1523.78 Threads = 4", ". . . m . . c"},
+      {"Total number of threads: 48 ( 24.0 threads/process)", ". . . . c . c ."},
+      {"Size: 1.2 GB, latency 3.5 us", ". m . . m ."},
+      {"flops 9 x 32 x 32 207618048", ". m . m . m m"},
+      {"Temp: 59 C  Power: 257 W", ". m . . m ."},
+      {"P : 4", ". . c"},
+      {"Energy = -4.6211818 at step 10000", ". . . . . ."},
+      {"Number of zones: 8 x 8", ". . . . . ."},
+      {"Version 3.3.1 of x86_64, v2 H2O", ". . . . . ."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(meanings_of(c.line), c.meanings) << c.line;
+}
+
+TEST(DraftMeanings, AColumnHeadingNamesTheNumbersBelowIt) {
+  draft::Heading heading;
+  heading.line = "# Size       Avg Latency(us)    Checksum";
+  draft::tokenize(heading.line, heading.tokens);
+  ASSERT_TRUE(draft::is_heading(heading.line, heading.tokens));
+  heading.active = true;
+  EXPECT_EQ(meanings_of("1024                    2.83    1.2345678", heading), ". m .");
+  EXPECT_EQ(meanings_of("1024                    2.83    1.2345678"), ". . .");
+  draft::LineTokens toks;
+  draft::tokenize("Step 1.5 2.5", toks);
+  EXPECT_FALSE(draft::is_heading("Step 1.5 2.5", toks));
+}
+
+TEST(DraftMeanings, VerdictLinesAreThoseThatStateAResult) {
+  const struct {
+    const char* line;
+    bool verdict;
+  } cases[] = {
+      {" VERIFICATION SUCCESSFUL", true},  {" Verification    =     SUCCESSFUL", true},
+      {"||r||=  0.0037027 ...... PASSED", true}, {"*** SCF run converged in 13 steps ***", true},
+      {"result within tolerance", true},   {"Please send all errors/feedbacks to:", false},
+      {"Verification being performed", false}, {"Time in seconds = 12.5", false},
+  };
+  for (const auto& c : cases) {
+    draft::LineTokens toks;
+    draft::tokenize(c.line, toks);
+    EXPECT_EQ(draft::is_verdict_line(c.line, toks), c.verdict) << c.line;
+  }
+}
+
+// Runs of one generated benchmark: results that stay, and measurements, dates, hosts, job ids,
+// units and configuration that change from run to run, with a line that some runs print.
+struct MixedRuns {
+  std::vector<double> results;
+  unsigned seed;
+};
+
+std::string mixed_run(const MixedRuns& m, unsigned run, bool optional_line) {
+  std::mt19937 rng(m.seed * 7919 + run);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  static const char* kDays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+  static const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  char buf[160];
+  std::string out = " Mini-app heat solver\n";
+  std::snprintf(buf, sizeof buf, " Started %s %s %2d %02d:%02d:%02d %d on nid%05d\n", kDays[pick(0, 6)],
+                kMonths[pick(0, 11)], pick(1, 28), pick(0, 23), pick(0, 59), pick(0, 59), pick(2019, 2026), pick(0, 99999));
+  out += buf;
+  std::snprintf(buf, sizeof buf, " Job ID: %d   Threads = %d\n", pick(100000, 9999999), 1 << pick(0, 6));
+  out += buf;
+  if (optional_line) out += " Warning: slow node\n";
+  for (std::size_t i = 0; i < m.results.size(); ++i) {
+    std::snprintf(buf, sizeof buf, " Result %zu = %.12E   time %.3f s   (%.1f%%)\n", i + 1, m.results[i],
+                  pick(1, 99999) / 1000.0, pick(1, 999) / 10.0);
+    out += buf;
+  }
+  std::snprintf(buf, sizeof buf, " Memory used: %d MB, %d.%02d GB/s\n", pick(10, 9999), pick(1, 99), pick(0, 99));
+  out += buf;
+  std::snprintf(buf, sizeof buf, " Wall time = %d.%03d   Compile date = %d %s %d\n", pick(1, 999), pick(0, 999),
+                pick(1, 28), kMonths[pick(0, 11)], pick(2019, 2026));
+  out += buf;
+  out += " Verification = SUCCESSFUL\n";
+  return out;
+}
+
+TEST(DraftMeanings, RunsThatMixResultsWithVolatileFieldsPassTheirDraftAndFailWhenAResultChanges) {
+  testsupport::TempDir dir;
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    std::mt19937 rng(seed);
+    MixedRuns m{{}, seed};
+    for (int i = 0; i < 1 + static_cast<int>(seed % 4); ++i) {
+      m.results.push_back(std::uniform_real_distribution<double>(-1e4, 1e4)(rng));
+    }
+    const std::string a = mixed_run(m, 1, seed % 2 == 0);
+    const std::string b = mixed_run(m, 2, false);
+    draft::Options o;
+    o.settings.record = true;
+    const Drafted d = draft_from(dir, {a, b}, o);
+    SCOPED_TRACE("seed " + std::to_string(seed) + "\n" + a + "---\n" + b + "---\n" + d.text);
+    // The results and the verdict are checked, nothing else.
+    EXPECT_EQ(d.result.tally.checks, static_cast<int64_t>(m.results.size()) + 1);
+    for (const std::string* out : {&a, &b}) EXPECT_TRUE(validate(dir, *out, d.text).passed);
+    for (unsigned run = 3; run < 6; ++run) {
+      const Verdict v = validate(dir, mixed_run(m, run, run % 2 == 0), d.text);
+      EXPECT_TRUE(v.passed && !v.any_fail_line) << v.report;
+    }
+    // No volatile token is a label or a check.
+    for (const char* word : {"Started", "nid", "Job ID", "Threads", "Memory", "Wall", "time", "date"}) {
+      EXPECT_EQ(d.text.find(std::string("F/") + word), std::string::npos) << word;
+    }
+    for (const draft::CheckedField& f : d.result.checked) {
+      std::string changed = a;
+      const std::string original = a.substr(f.offset, f.length);
+      if (f.integer) {
+        changed.replace(f.offset, f.length, std::to_string(std::stoi(original) + 1));
+      } else if (f.number) {
+        double v = 0;
+        textio::read_real(original, v);
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.12E", v * (1 + 1e-8));  // a relative change of 1e-8
+        changed.replace(f.offset, f.length, buf);
+      } else {
+        changed.replace(f.offset, f.length, "FAILED");
+      }
+      const Verdict v = validate(dir, changed, d.text);
+      EXPECT_TRUE(v.failed && v.reached_x) << original << "\n" << v.report;
+    }
   }
 }
 
