@@ -1,10 +1,9 @@
 // The draft as a whole: header, the planned lines, the report command and the end.
 #include "draft/draft.h"
 
-#include <regex>
-
 #include "draft/align.h"
 #include "draft/commands.h"
+#include "draft/line_choice.h"
 #include "draft/tokens.h"
 
 namespace draft {
@@ -12,17 +11,6 @@ namespace {
 
 // The draft is handed on in pieces of about this size, so that memory stays flat.
 constexpr std::size_t kPieceSize = 1 << 20;
-
-struct LineChoice {
-  std::vector<std::regex> lines, skip;
-
-  bool chosen(std::string_view line) const {
-    auto matches = [&](const std::regex& re) { return std::regex_search(line.begin(), line.end(), re); };
-    if (!lines.empty() && std::none_of(lines.begin(), lines.end(), matches)) return false;
-    return std::none_of(skip.begin(), skip.end(), matches);
-  }
-  bool all() const { return lines.empty() && skip.empty(); }
-};
 
 
 struct Shapes {
@@ -94,16 +82,9 @@ std::string footer(const Tally& t, const std::string& name) {
 DraftResult write_draft(std::span<Reference> refs, const Options& options, const DraftSink& sink) {
   DraftResult result;
   LineChoice choice;
-  for (const auto* list : {&options.lines, &options.skip}) {
-    for (const std::string& pattern : *list) {
-      try {
-        (list == &options.lines ? choice.lines : choice.skip).emplace_back(pattern, std::regex::extended);
-      } catch (const std::regex_error&) {
-        result.status = DraftStatus::kBadPattern;
-        result.detail = pattern;
-        return result;
-      }
-    }
+  if (!compile_choice(options.lines, options.skip, choice, result.detail)) {
+    result.status = DraftStatus::kBadPattern;
+    return result;
   }
 
   // Match every other reference's lines with the first one's.
