@@ -3,9 +3,11 @@
 // to each field with B, W and #, and write the checks with their targets.
 #include "draft/planner.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
+#include "draft/anchor.h"
 #include "draft/commands.h"
 #include "draft/field_plan.h"
 #include "draft/labels.h"
@@ -29,6 +31,7 @@ struct Position {
   std::size_t first_check = 0;
   std::size_t label_first = 0, label_last = 0;  // label words not checked again (words mode)
   bool skips_label = false;
+  bool counted = false;      // reached by a line count (after a heading, or not)
   Positions pos;             // the cursor in each reference after the command
 };
 
@@ -40,6 +43,10 @@ struct RowChecks {
   int64_t checks = 0;
   Positions pos;             // the cursor in each reference after the last check
 };
+
+bool has_digit(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 void quote(std::string& draft, std::string_view line) {
   draft += "\n! ";
@@ -137,39 +144,49 @@ std::vector<LabelChoice> label_candidates(const Planner& p, const RowPlan& row, 
 }
 
 // A label that leads to the row from where every reference stands, or else a count of lines
-// that is the same in every reference; an empty command when neither works.
+// that is the same in every reference (from the last checked line or from a nearer heading
+// that F finds); an empty command when neither works.
 Position choose_position(const Planner& p, const RowPlan& row, std::span<const std::string_view> lines,
                          std::size_t first_check) {
   const std::size_t refs = lines.size();
   Position at;
   at.pos.assign(refs, 1);
   Positions starts;
-  for (const LabelChoice& c : label_candidates(p, row, first_check)) {
-    const auto text = label_text(lines, p.scratch, c, starts);
-    if (!text || !label_leads_here(p.refs, lines, *text, starts)) continue;
-    auto command = delimited('F', *text);
-    if (!command) continue;
-    at.command = *command;
-    for (std::size_t r = 0; r < refs; ++r) at.pos[r] = starts[r] + static_cast<int32_t>(text->size());
-    at.first_check = first_check;
-    if (c.rewind) {
-      at.pos.assign(refs, 1);
-      if (p.settings.words) {
-        at.skips_label = true;
-        at.label_first = c.first;
-        at.label_last = c.last;
+  const std::vector<LabelChoice> choices = label_candidates(p, row, first_check);
+  // Labels without digits first: digits in words change between runs (a percentage, a date,
+  // a node name), and a label missing from the next run stops it.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const LabelChoice& c : choices) {
+      const auto text = label_text(lines, p.scratch, c, starts);
+      if (!text || (pass == 0) == has_digit(*text)) continue;
+      if (!label_leads_here(p.refs, lines, *text, starts)) continue;
+      auto command = delimited('F', *text);
+      if (!command) continue;
+      at.command = *command;
+      for (std::size_t r = 0; r < refs; ++r) at.pos[r] = starts[r] + static_cast<int32_t>(text->size());
+      at.first_check = first_check;
+      if (c.rewind) {
+        at.pos.assign(refs, 1);
+        if (p.settings.words) {
+          at.skips_label = true;
+          at.label_first = c.first;
+          at.label_last = c.last;
+        }
+      } else {
+        at.first_check = c.to_number ? c.last : c.last + 1;
       }
-    } else {
-      at.first_check = c.to_number ? c.last : c.last + 1;
+      at.rewind = c.rewind;
+      return at;
     }
-    at.rewind = c.rewind;
-    return at;
   }
   const int64_t count = p.refs[0].passed_count + 1;
   bool same = count <= std::numeric_limits<int32_t>::max();
   for (std::size_t r = 1; r < refs; ++r) same = same && p.refs[r].passed_count + 1 == count;
-  if (same) {
-    at.command = "N" + std::to_string(count);
+  std::optional<std::string> anchored;
+  if (!same || count > 1) anchored = anchor_commands(p.refs, same ? count : 0);
+  if (anchored || same) {
+    at.command = anchored ? *anchored : "N" + std::to_string(count);
+    at.counted = true;
     at.first_check = 0;
   }
   return at;
@@ -242,7 +259,7 @@ RowChecks plan_checks(const Planner& p, const RowPlan& row, std::span<const std:
     group.push_back(row.fields[k].check);
     out.commands.add_group(group);
     for (std::size_t r = 0; r < refs; ++r) out.pos[r] = toks[r].tokens[k].end;
-    if (p.settings.record) out.recorded.push_back(record(p, row.fields[k], lines[0], t0, at.command[0] == 'F'));
+    if (p.settings.record) out.recorded.push_back(record(p, row.fields[k], lines[0], t0, !at.counted));
     ++out.checks;
     first = false;
     last_check = k;
@@ -299,7 +316,7 @@ void write_row(Planner& p, const RowPlan& row, std::span<const std::string_view>
   p.tally.checks += checks.checks;
   p.checked.insert(p.checked.end(), checks.recorded.begin(), checks.recorded.end());
   ++p.tally.lines;
-  if (at.command[0] == 'N') ++p.tally.counted;
+  if (at.counted) ++p.tally.counted;
   for (std::size_t r = 0; r < lines.size(); ++r) {
     RefCursor& c = p.refs[r];
     c.has_line = true;
