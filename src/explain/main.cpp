@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
 
   explain::Watch watch;
   watch.setup.all = options.all;
+  watch.setup.list_unchecked = options.unchecked;
   watch.setup.test_path = opened_name(options.test_file);
   watch.setup.instruction_path = opened_name(options.instruction_file);
   for (const auto& [name, path] : {std::pair{options.test_file, watch.setup.test_path},

@@ -44,6 +44,8 @@ ParseResult parse_options(std::span<const std::string_view> args) {
       return result;
     } else if (arg == "--all" || arg == "-a") {
       result.options.all = true;
+    } else if (arg == "--unchecked") {
+      result.options.unchecked = true;
     } else if (arg == kColorOption || arg == "--colour") {
       result.options.color = ColorMode::kAlways;
     } else if (arg.starts_with("--color=") || arg.starts_with("--colour=")) {
@@ -73,6 +75,8 @@ file and shows the test-file line it looked at, with the cursor and the field.
 Neither file is written or created.
 
   -a, --all            a note after every command: the cursor and the field
+      --unchecked      list the numbers on each benchmark's lines that no check
+                       reads, and count them in the summary
       --color[=WHEN]   colour the diagnostics: auto (on a terminal, unless
                        NO_COLOR is set; the default), always or never
   -h, --help           show this help and exit

@@ -12,6 +12,7 @@ enum class ColorMode : uint8_t { kAuto, kAlways, kNever };
 
 struct Options {
   bool all = false;                 // --all: a note after every command
+  bool unchecked = false;           // --unchecked: list the numbers that no check reads
   ColorMode color = ColorMode::kAuto;
   std::string test_file;
   std::string instruction_file;

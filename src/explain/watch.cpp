@@ -64,11 +64,32 @@ void count_check(Watch& watch, const engine::CommandEvent& event) {
     ++watch.tally.checks_failed;
   }
   if (watch.checks_since_report++ == 0) watch.first_unreported = place_of(event.site);
+  const engine::CursorView& cursor = event.cursor;
+  if (watch.coverage && cursor.mark_line == cursor.line_number) {
+    note_checked(*watch.coverage, {cursor.line_number, cursor.mark_column, cursor.column - 1});
+  }
+}
+
+// The benchmark's numbers that no check read, when coverage is gathered.
+// At R its note waits for the end of the instruction line; at X it is told at once.
+void close_coverage(Watch& watch, std::string_view name, Place place, bool at_end) {
+  if (!watch.coverage) return;
+  close_benchmark(*watch.coverage, name);
+  watch.tally.unchecked_numbers = watch.coverage->coverage.unchecked;
+  if (!watch.setup.list_unchecked) return;
+  if (auto f = unchecked_note(watch.coverage->coverage.benchmarks.back(), place)) {
+    if (at_end) {
+      report(watch, std::move(*f));
+    } else {
+      hold(watch, std::move(*f));
+    }
+  }
 }
 
 void count_report(Watch& watch, const engine::CommandEvent& event) {
   watch.checks_since_report = 0;
   const engine::ReportResult& r = event.report;
+  if (r.outcome != engine::ReportResult::Outcome::kNone) close_coverage(watch, r.name, place_of(event.site), false);
   const std::string name = quoted(r.name);
   Finding f;
   f.place = place_of(event.site);
@@ -92,6 +113,7 @@ void count_report(Watch& watch, const engine::CommandEvent& event) {
 
 void reached_x(Watch& watch, const engine::EndEvent& event) {
   watch.tally.ending = RunEnding::kReachedX;
+  if (watch.checks_since_report > 0) close_coverage(watch, "", watch.first_unreported, true);
   if (event.benchmark_passes + event.benchmark_fails > 0) {
     watch.tally.unreported_checks = event.benchmark_passes + event.benchmark_fails;
     Finding f;
@@ -125,6 +147,11 @@ Place instruction_end(Watch& watch) {
 
 void start_watch(Watch& watch) {
   watch.instructions_readable = open_reader(watch.instructions, watch.setup.instruction_path);
+  if (watch.setup.coverage || watch.setup.list_unchecked) {
+    watch.coverage.emplace();
+    watch.coverage->test_path = watch.setup.test_path;
+    watch.tally.unchecked_numbers = 0;
+  }
 }
 
 void report(Watch& watch, Finding finding) {

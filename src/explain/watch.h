@@ -4,10 +4,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/observer.h"
+#include "explain/coverage.h"
 #include "explain/finding.h"
 #include "explain/line_reader.h"
 #include "explain/remarks.h"
@@ -19,6 +21,8 @@ struct WatchSetup {
   bool all = false;                // a note after every command
   std::string test_path;           // the files as opened, to read lines again (read-only)
   std::string instruction_path;
+  bool coverage = false;           // gather the numbers no check reads (--unchecked, the writers)
+  bool list_unchecked = false;     // --unchecked: a note per benchmark lists them
 };
 
 struct Watch {
@@ -40,6 +44,9 @@ struct Watch {
   // The last command that ran, for a run that ends without X.
   std::string last_command;
   Place last_place;
+
+  // The fields the checks read, when coverage is gathered.
+  std::optional<CoverageGatherer> coverage;
 
   // Checks since the last R, and where the first of them stands.
   int64_t checks_since_report = 0;
