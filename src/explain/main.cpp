@@ -50,6 +50,11 @@ std::string unreadable(const std::string& path) {
   return {};
 }
 
+bool regular_file(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,6 +92,19 @@ int main(int argc, char** argv) {
     }
   }
 
+  for (const std::string& run : options.also) {
+    std::string why = unreadable(opened_name(run));
+    // The instructions are read once for each run: a pipe would give its lines to the first only.
+    if (why.empty() && !regular_file(watch.setup.instruction_path)) {
+      why = "--also needs an instruction file that can be read more than once, not a pipe";
+    }
+    if (!why.empty()) {
+      write_text(2, explain::paint(style, explain::Tone::kLocation, run + ":") + " " +
+                        explain::paint(style, explain::Tone::kError, "error:") + " cannot read the file: " + why + "\n");
+      return status_of(explain::ExitStatus::kTrouble);
+    }
+  }
+
   std::string pending;
   watch.emit = [&](const explain::Finding& finding) {
     pending += explain::present(style, files, finding);
@@ -96,6 +114,11 @@ int main(int argc, char** argv) {
     }
   };
   explain::start_watch(watch);
+  if (!options.also.empty()) {
+    watch.also.emplace();
+    for (const std::string& run : options.also) explain::run_also(*watch.also, run, options.instruction_file);
+    explain::order_also(*watch.also);
+  }
 
   // kxvalid's own report is not shown: everything it says comes to the watch as events.
   const int null_fd = ::open("/dev/null", O_WRONLY);

@@ -1,10 +1,12 @@
 // Turns the engine's events into counts and diagnostics as they arrive.
 #include "explain/watch.h"
 
+#include <algorithm>
 #include <climits>
 #include <string_view>
 
 #include "explain/findings.h"
+#include "explain/lint.h"
 
 namespace explain {
 namespace {
@@ -33,12 +35,18 @@ void check_line(Watch& watch, int64_t number, int32_t end_column) {
   }
 }
 
-// The line's lexical warning first, then what its commands did.
+// The root causes first (a missing delimiter, after which the rest of the line runs as
+// commands and is not judged as a remark), then the line's lexical warning, then what its
+// commands did.
 void close_line(Watch& watch, int32_t end_column) {
+  for (Finding& f : watch.causes) report(watch, std::move(f));
+  if (watch.open_delimiter_column > 0) end_column = std::min(end_column, watch.open_delimiter_column - 1);
   check_line(watch, watch.gathered_line, end_column);
   for (Finding& f : watch.held) report(watch, std::move(f));
+  watch.causes.clear();
   watch.held.clear();
   watch.covered.clear();
+  watch.open_delimiter_column = 0;
 }
 
 // Findings of commands wait for the end of their instruction line.
@@ -58,6 +66,7 @@ void gather(Watch& watch, const engine::CommandSite& site) {
 }
 
 void count_check(Watch& watch, const engine::CommandEvent& event) {
+  watch.search.pending = false;
   if (event.check.passed) {
     ++watch.tally.checks_passed;
   } else {
@@ -113,6 +122,7 @@ void count_report(Watch& watch, const engine::CommandEvent& event) {
 
 void reached_x(Watch& watch, const engine::EndEvent& event) {
   watch.tally.ending = RunEnding::kReachedX;
+  if (auto w = search_checks_nothing(watch.search, "X")) report(watch, std::move(*w));
   if (watch.checks_since_report > 0) close_coverage(watch, "", watch.first_unreported, true);
   if (event.benchmark_passes + event.benchmark_fails > 0) {
     watch.tally.unreported_checks = event.benchmark_passes + event.benchmark_fails;
@@ -134,6 +144,12 @@ void reached_x(Watch& watch, const engine::EndEvent& event) {
     f.message = "the run reports no benchmark: the tally says 0 benchmarks";
     report(watch, std::move(f));
   }
+}
+
+// A value that differs on the known-good runs is the cause of what the check did: told first.
+void compare_with_also(Watch& watch, const engine::CommandEvent& event) {
+  if (!watch.also) return;
+  if (auto m = measurement_warning(*watch.also, event)) hold(watch, std::move(*m));
 }
 
 // Where the instruction file ends: its last line, after its last character.
@@ -161,6 +177,9 @@ void report(Watch& watch, Finding finding) {
 
 void on_command(Watch& watch, const engine::CommandEvent& event) {
   gather(watch, event.site);
+  if (watch.also) {
+    for (Finding& f : stops_up_to(*watch.also, place_of(event.site))) hold(watch, std::move(f));
+  }
   if (is_command(event.site.letter)) {
     watch.last_command.assign(event.site.text);
     watch.last_place = place_of(event.site);
@@ -171,25 +190,49 @@ void on_command(Watch& watch, const engine::CommandEvent& event) {
       watch.mark_text.assign(event.cursor.line);
       break;
     case '>':
+      if (event.check.kind == engine::CheckResult::Kind::kNone) break;
+      count_check(watch, event);
+      compare_with_also(watch, event);
+      // A word read as a number is the cause of what the check did: told first.
+      if (auto w = word_as_number_warning(event)) hold(watch, std::move(*w));
+      if (!event.check.passed) {
+        hold(watch, failed_number_check(event));
+      } else if (auto i = integer_mode_warning(event)) {
+        hold(watch, std::move(*i));
+      } else if (auto l = loose_tolerance_warning(event)) {
+        hold(watch, std::move(*l));
+      }
+      break;
     case '=':
       if (event.check.kind == engine::CheckResult::Kind::kNone) break;
       count_check(watch, event);
+      compare_with_also(watch, event);
       if (!event.check.passed) {
-        hold(watch, event.site.letter == '>' ? failed_number_check(event) : failed_text_check(event));
-      } else if (auto w = event.site.letter == '>' ? integer_mode_warning(event) : inside_word_warning(event)) {
+        hold(watch, failed_text_check(event));
+      } else if (auto w = inside_word_warning(event)) {
         hold(watch, std::move(*w));
+      } else if (auto b = blank_field_warning(event)) {
+        hold(watch, std::move(*b));
       }
       break;
     case 'F':
       if (auto w = inside_word_warning(event)) hold(watch, std::move(*w));
+      note_search(watch.search, event);
       break;
     case 'R':
+      if (event.report.outcome != engine::ReportResult::Outcome::kNone) {
+        if (auto w = search_checks_nothing(watch.search, event.site.text)) hold(watch, std::move(*w));
+        watch.search.pending = false;
+      }
       count_report(watch, event);
       break;
     default:
       break;
   }
-  if (auto w = open_delimiter_warning(event)) hold(watch, std::move(*w));
+  if (auto w = open_delimiter_warning(event)) {
+    if (watch.open_delimiter_column == 0) watch.open_delimiter_column = event.site.column;
+    watch.causes.push_back(std::move(*w));
+  }
   if (watch.setup.all && is_command(event.site.letter)) hold(watch, command_note(event));
 }
 
@@ -203,6 +246,14 @@ void on_end(Watch& watch, const engine::EndEvent& event) {
     // A command that ended the run on a later line leaves the gathered line read to its end.
     if (instructions_ran_out || event.site.line != watch.gathered_line) end_column = INT32_MAX;
     close_line(watch, end_column);
+  }
+  // The known-good runs stopped at places the main run never reached; where it stopped too, its
+  // own finding says why.
+  if (watch.also) {
+    const Place stop = event.kind == engine::EndKind::kFinished ? Place{} : place_of(event.site);
+    for (Finding& f : stops_up_to(*watch.also, Place{})) {
+      if (f.place.line != stop.line || f.place.column != stop.column) report(watch, std::move(f));
+    }
   }
   switch (event.kind) {
     case engine::EndKind::kFinished:

@@ -30,12 +30,24 @@ struct WatchedRun {
   }
 };
 
-// Runs `instructions` over `test`; `setup` gives the options (its paths are filled in here).
-inline WatchedRun watch_run(const std::string& test, const std::string& instructions, WatchSetup setup = {}) {
+// Runs `instructions` over `test`; `setup` gives the options (its paths are filled in here), and
+// `also` the texts of further known-good runs, named a1.txt, a2.txt, ...
+inline WatchedRun watch_run(const std::string& test, const std::string& instructions, WatchSetup setup = {},
+                            const std::vector<std::string>& also = {}) {
   testsupport::TempDir dir;
   const std::string t = dir.write("t.txt", test);
   const std::string i = dir.write("i.txt", instructions);
   Watch watch;
+  if (!also.empty()) {
+    watch.also.emplace();
+    for (std::size_t k = 0; k < also.size(); ++k) {
+      std::string name = "a";
+      name += std::to_string(k + 1);
+      name += ".txt";
+      run_also(*watch.also, dir.write(name, also[k]), i);
+    }
+    order_also(*watch.also);
+  }
   setup.test_path = t;
   setup.instruction_path = i;
   watch.setup = setup;
