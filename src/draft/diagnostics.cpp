@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "textio/checked_output.h"
+
 namespace draft {
 namespace {
 
@@ -29,12 +31,8 @@ void report(const Place& where, Severity severity, std::string_view message) {
   text += " ";
   text += message;
   text += '\n';
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(2, text.data() + done, text.size() - done);
-    if (n <= 0) return;
-    done += static_cast<std::size_t>(n);
-  }
+  // A diagnostic that cannot be written turns the exit status into trouble at the end.
+  static_cast<void>(textio::write_checked(2, text));
 }
 
 }  // namespace draft

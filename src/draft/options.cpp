@@ -79,10 +79,12 @@ ParsedOptions parse_options(std::span<const std::string_view> args) {
       o.output = v;
     } else if (key == "--rel" || key == "--abs") {
       if (!value(v)) return parsed;
-      if (!parse_amount(v, key == "--rel" ? o.settings.rel : o.settings.abs)) {
+      double amount = 0;
+      if (!parse_amount(v, amount)) {
         parsed.error = "option " + std::string(key) + ": not a number of 0 or more: '" + std::string(v) + "'";
         return parsed;
       }
+      (key == "--rel" ? o.settings.rel : o.settings.abs) = amount;
     } else if (key == "--lines" || key == "--skip") {
       if (!value(v)) return parsed;
       (key == "--lines" ? o.lines : o.skip).emplace_back(v);
