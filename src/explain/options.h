@@ -7,9 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "textio/colour.h"
+
 namespace explain {
 
-enum class ColorMode : uint8_t { kAuto, kAlways, kNever };
+using textio::ColorMode;
 
 struct Options {
   bool all = false;                 // --all: a note after every command
