@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <span>
 
+#include "explain/coverage.h"
 #include "explain/escape.h"
 #include "explain/line_reader.h"
 #include "explain/number_text.h"
@@ -37,7 +38,7 @@ main{font:13px/1.5 ui-monospace,Menlo,Consolas,monospace;padding:8px 0}
 .c.f,.k.f{background:#ffd9d9;outline:1px solid #e05a5a;font-weight:bold}
 sup.c{font-size:10px;margin-left:1px}
 .b{color:#b3141d;font-size:12px;margin-left:1.5ch}
-.u{color:#aaa}
+.u{color:#9a9a9a}
 .x{color:#a0a;font-size:11px}
 .fd{white-space:pre-wrap;margin:2px 0 6px 8.5ch;padding:3px 8px;border-left:4px solid;font:12px/1.4 ui-monospace,Menlo,Consolas,monospace}
 .fd.e{border-color:#d33;background:#fff0f0}
@@ -122,9 +123,25 @@ void append_mark(std::string& out, const HtmlMark& mark, std::string_view elemen
   }
 }
 
+// Columns from..to of a line, with the numbers no mark covers shown faintly.
+void append_unmarked(std::string& out, std::string_view text, int32_t from, int32_t to,
+                     std::span<const FieldSpan> numbers) {
+  for (const FieldSpan& n : numbers) {
+    if (n.first < from || n.last > to) continue;
+    append_markup(out, columns_of(text, from, n.first - 1), MarkupPlace::kText);
+    out += "<span class=u>";
+    append_markup(out, columns_of(text, n.first, n.last), MarkupPlace::kText);
+    out += "</span>";
+    from = n.last + 1;
+  }
+  append_markup(out, columns_of(text, from, to), MarkupPlace::kText);
+}
+
 // One test-file line with its marks: fields that do not overlap an earlier one are marked in
 // place; the others (the same field checked again, or no field on this line) as a sign after it.
+// Numbers that no check read are shown faintly.
 void append_line(std::string& out, int64_t number, std::string_view text, std::span<const HtmlMark> marks) {
+  const std::vector<FieldSpan> numbers = number_fields(text, number);
   const std::string n = std::to_string(number);
   out += "<div class=l id=L";
   out += n;
@@ -137,7 +154,7 @@ void append_line(std::string& out, int64_t number, std::string_view text, std::s
   std::string signs;
   for (const HtmlMark& mark : marks) {
     if (mark.last >= mark.first && mark.first > done) {
-      append_markup(out, columns_of(text, done + 1, mark.first - 1), MarkupPlace::kText);
+      append_unmarked(out, text, done + 1, mark.first - 1, numbers);
       append_mark(out, mark, "span", columns_of(text, mark.first, mark.last));
       done = mark.last;
     } else {
@@ -145,7 +162,7 @@ void append_line(std::string& out, int64_t number, std::string_view text, std::s
     }
   }
   if (static_cast<std::size_t>(done) < text.size()) {
-    append_markup(out, text.substr(static_cast<std::size_t>(done)), MarkupPlace::kText);
+    append_unmarked(out, text, done + 1, static_cast<int32_t>(text.size()), numbers);
   }
   out += signs;
   out += "</span></div>\n";
@@ -253,7 +270,7 @@ std::string html_page(HtmlBook& book, const Tally& tally) {
   // The legend's samples are not marks (class k, not c): the marks are the checks.
   out += "<p class=legend><span><span class=\"k p\">passed</span> a field a check passed</span>"
          "<span><span class=\"k f\">failed</span> a field a check failed (hover for value, target and "
-         "tolerance)</span></p>\n<div class=top>\n";
+         "tolerance)</span><span><span class=u>1.5</span> a number no check read</span></p>\n<div class=top>\n";
   auto note = book.notes.begin();
   for (; note != book.notes.end() && note->line <= 0; ++note) append_note(out, *note);
   out += "</div>\n</header>\n<main>\n";

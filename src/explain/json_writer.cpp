@@ -214,6 +214,10 @@ void json_end(std::string& out, const JsonWriter& writer, const Tally& tally) {
   append_int(out, tally.unreported_checks);
   out += ",\"warnings\":";
   append_int(out, tally.warnings);
+  if (tally.unchecked_numbers >= 0) {
+    out += ",\"unchecked_numbers\":";
+    append_int(out, tally.unchecked_numbers);
+  }
   out += ",\"ending\":\"";
   out += ending_word(tally.ending);
   out += "\",\"exit_status\":";

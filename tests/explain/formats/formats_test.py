@@ -78,6 +78,17 @@ try:
           "json: findings %s" % [(f["severity"], f["benchmark"], f["line"]) for f in findings])
     check(findings[0]["test_lines"][0]["line"] == 2 and findings[0]["notes"], "json: a finding's lines and notes")
     check(summary["exit_status"] == 1 and summary["ending"] == "reached X", "json: the summary's status")
+    check("unchecked_numbers" not in summary, "json: unchecked numbers counted without --unchecked")
+    r = run("--format=json", "--unchecked")
+    doc = json.loads(r.stdout.decode("utf-8", "surrogateescape"))
+    check(doc["summary"].get("unchecked_numbers") == 0, "json --unchecked: %s" % doc["summary"])
+    try:
+        import jsonschema
+        with open(schema_path) as f:
+            errors = list(jsonschema.Draft202012Validator(json.load(f)).iter_errors(doc))
+        check(not errors, "json --unchecked: the document breaks its schema: %s" % [e.message for e in errors[:3]])
+    except ImportError:
+        pass
 
     # JUnit: parsed, a test case per benchmark, each failure with its message and findings.
     junit = os.path.join(work, "report.xml")

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """kxvalid-explain --html in a real browser: headless Chromium renders the page, and the counts
-read back from its rendered DOM (the marked fields, passed and failed, and the counters at the
-top) agree with the run. The page must be self-contained: nothing fetched, no other file. Once
+read back from its rendered DOM (the marked fields, passed and failed, the numbers no check read,
+and the counters at the top) agree with the run. The page must be self-contained: nothing fetched, no other file. Once
 for the fixture beside this script, once for a generated run of 10,000 checks. Skipped (status
 77) where Chromium is not installed.
 
@@ -35,7 +35,7 @@ class Dom(html.parser.HTMLParser):
 
     def __init__(self):
         super().__init__()
-        self.passed = self.failed = self.findings = 0
+        self.passed = self.failed = self.findings = self.unchecked = 0
         self.counters = {}
         self.titles = []
         self._counter = None
@@ -50,6 +50,8 @@ class Dom(html.parser.HTMLParser):
             self.titles.append(a.get("title") or "")
         if "fd" in classes:
             self.findings += 1
+        if "u" in classes:
+            self.unchecked += 1
         self._counter = a.get("id")
 
     def handle_data(self, data):
@@ -111,6 +113,9 @@ try:
     dom = rendered(page, work)
     check((dom.passed, dom.failed) == (checks - 10, 10), "10,000 checks: %d passed and %d failed marks in the DOM" %
           (dom.passed, dom.failed))
+    # Each line's step and time are numbers no check reads (the legend shows one more).
+    check(dom.unchecked == 2 * checks + 1, "10,000 checks: %d numbers shown as unchecked, not %d" %
+          (dom.unchecked, 2 * checks + 1))
     check(dom.counters.get("checks-passed") == checks - 10 and dom.counters.get("checks-failed") == 10,
           "10,000 checks: the counters %s" % dom.counters)
 finally:
