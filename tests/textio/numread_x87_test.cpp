@@ -29,20 +29,27 @@ TEST(ReadRealX87, QuickFormsStillReadAsTheNearestDouble) {
   for (int i = 0; i < 200'000; ++i) {
     const uint64_t draw = testsupport::advance(state) >> 8;
     const uint64_t digits = draw % 1'000'000'000'000'000u;
-    std::string text = std::to_string(digits);
+    // The digits with 0 to 22 of them after a point, and zeros before them as needed. (Built by
+    // appending: GCC 12 warns wrongly on a literal added before a string.)
+    const std::string spelled = std::to_string(digits);
     const std::size_t decimals = (draw >> 50) % 23;
+    std::string padded(decimals >= spelled.size() ? decimals + 1 - spelled.size() : 0, '0');
+    padded.append(spelled);
+    std::string text(padded, 0, padded.size() - decimals);
     if (decimals > 0) {
-      if (text.size() <= decimals) text.insert(0, decimals + 1 - text.size(), '0');
-      text.insert(text.size() - decimals, ".");
+      text.push_back('.');
+      text.append(padded, padded.size() - decimals);
     }
-    if (i % 4 == 1) text += "e-" + std::to_string((draw >> 45) % 8);
-    if (i % 4 == 2) text += "E" + std::to_string((draw >> 45) % 8);
+    if (i % 4 == 1) text.append("e-").append(std::to_string((draw >> 45) % 8));
+    if (i % 4 == 2) text.append("E").append(std::to_string((draw >> 45) % 8));
     double expected = 0.0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), expected);
     ASSERT_TRUE(ec == std::errc() && end == text.data() + text.size()) << text;
     const bool negative = i % 3 == 0;
     double value = 0.0;
-    ASSERT_EQ(read_real(negative ? "-" + text : text, value), NumStatus::kOk) << text;
+    std::string signed_text(negative ? 1 : 0, '-');
+    signed_text.append(text);
+    ASSERT_EQ(read_real(signed_text, value), NumStatus::kOk) << signed_text;
     if (std::bit_cast<uint64_t>(value) != std::bit_cast<uint64_t>(negative ? -expected : expected)) {
       if (wrong++ == 0) first_wrong = text;
     }
