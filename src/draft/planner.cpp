@@ -55,7 +55,7 @@ void quote(std::string& draft, std::string_view line) {
 }
 
 void pass_row(Planner& p, std::span<const std::string_view> lines) {
-  for (std::size_t r = 0; r < lines.size(); ++r) pass_line(p, r, lines[r]);
+  for (std::size_t r = 0; r < lines.size(); ++r) pass_line(p, r, lines[r], p.offsets[r]);
 }
 
 std::string field_name(std::size_t k) { return "field " + std::to_string(k + 1); }
@@ -195,7 +195,7 @@ Position choose_position(const Planner& p, const RowPlan& row, std::span<const s
 CheckedField record(const Planner& p, const FieldPlan& plan, std::string_view line, const Token& t, bool by_label) {
   CheckedField f;
   const int32_t from = t.number_start > 0 ? t.number_start : t.start;
-  f.offset = static_cast<std::size_t>(line.data() - p.base) + static_cast<std::size_t>(from - 1);
+  f.offset = static_cast<std::size_t>(p.offsets[0]) + static_cast<std::size_t>(from - 1);
   f.length = static_cast<std::size_t>(t.end - from);
   if (t.number_start > 0) {
     const std::string_view field = token_text(line, t, from);
@@ -320,7 +320,7 @@ void write_row(Planner& p, const RowPlan& row, std::span<const std::string_view>
   for (std::size_t r = 0; r < lines.size(); ++r) {
     RefCursor& c = p.refs[r];
     c.has_line = true;
-    c.line = lines[r];
+    c.line.assign(visible(lines[r]));
     c.pos = checks.pos[r];
     c.passed_count = 0;
   }
@@ -328,10 +328,10 @@ void write_row(Planner& p, const RowPlan& row, std::span<const std::string_view>
 
 }  // namespace
 
-void pass_line(Planner& p, std::size_t ref, std::string_view line) {
+void pass_line(Planner& p, std::size_t ref, std::string_view line, int64_t offset) {
   RefCursor& c = p.refs[ref];
-  if (c.passed_count++ == 0) c.passed_begin = line.data();
-  c.passed_end = line.data() + line.size();
+  if (c.passed_count++ == 0) c.passed_from = offset;
+  c.passed_to = offset + static_cast<int64_t>(line.size());
 }
 
 void plan_row(Planner& p, std::span<const std::string_view> lines) {
