@@ -217,7 +217,16 @@ void on_command(Watch& watch, const engine::CommandEvent& event) {
       break;
     case 'F':
       if (auto w = inside_word_warning(event)) hold(watch, std::move(*w));
+      if (watch.search.pending &&
+          next_search_lands_alike(watch.search, event, watch.lines_again, watch.setup.test_path)) {
+        const std::string why = std::string(event.site.text) + ", which finds its text at the same place without it";
+        if (auto w = search_checks_nothing(watch.search, why)) hold(watch, std::move(*w));
+      }
+      watch.search.pending = false;
       note_search(watch.search, event);
+      break;
+    case '?':
+      watch.search.pending = false;  // the field is shown: someone reads it
       break;
     case 'R':
       if (event.report.outcome != engine::ReportResult::Outcome::kNone) {
