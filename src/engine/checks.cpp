@@ -79,18 +79,18 @@ double round_half_away(double x) { return std::trunc(x > 0 ? x + 0.5 : x - 0.5);
 
 RunEnd check_number(Output& output, const Command& command, const Cursor& cursor, const Mark& mark,
                     LastValue& last, Tally& tally) {
-  if (!marked_on_this_line(mark, cursor)) return error_stop(output, command, "Line Change");
+  if (!marked_on_this_line(mark, cursor)) return error_stop(output, command, StopReason::kLineChange);
   const TextView field = marked_field(mark, cursor);
   // NaN can never be read, so it shows whether the reading gave a number at all.
   double value = std::numeric_limits<double>::quiet_NaN();
-  if (textio::read_real(field.bytes, value) != textio::NumStatus::kOk) return error_stop(output, command, field);
+  if (textio::read_real(field.bytes, value) != textio::NumStatus::kOk) return error_stop(output, command, StopReason::kNotANumber, field);
   last.from_field = !std::isnan(value);
   if (last.from_field) {
     last.value = value;
     last.read = true;
   } else if (!last.read) {
     // No number yet to fall back on: the field is reported like one that is not a number.
-    return error_stop(output, command, field);
+    return error_stop(output, command, StopReason::kNotANumber, field);
   }
 
   std::string& line = output.line;
@@ -117,7 +117,7 @@ RunEnd check_number(Output& output, const Command& command, const Cursor& cursor
 
 // Rare: kept out of the flattened command loop.
 [[gnu::noinline]] RunEnd check_text(Output& output, const Command& command, const Cursor& cursor, const Mark& mark, Tally& tally) {
-  if (!marked_on_this_line(mark, cursor)) return error_stop(output, command, "Line Change");
+  if (!marked_on_this_line(mark, cursor)) return error_stop(output, command, StopReason::kLineChange);
   const TextView field = marked_field(mark, cursor);
   const TextView argument =
       command.argument_length > 0 ? textio::part(command.argument.view(), 1, command.argument_length) : TextView();

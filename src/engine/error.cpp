@@ -6,11 +6,13 @@
 namespace engine {
 
 // Rare: kept out of the flattened command loop.
-[[gnu::cold, gnu::noinline]] RunEnd error_stop(Output& output, const Command& command, TextView message) {
+[[gnu::cold, gnu::noinline]] RunEnd error_stop(Output& output, const Command& command, StopReason reason,
+                                               TextView field) {
   Ending& ending = output.ending;
   ending.kind = EndKind::kErrorStop;
   ending.status = 8;
-  ending.message = textio::trim(message);
+  ending.reason = reason;
+  ending.message = textio::trim(reason == StopReason::kNotANumber ? field : TextView(stop_text(reason)));
   std::string text;
   append_command_text(text, command);
   std::string line = "Error executing ";

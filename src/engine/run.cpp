@@ -48,12 +48,9 @@ RunEnd banner(Output& output, TextView test_name, TextView instruction_name) {
 
 // The error stop of a move by whole lines that failed.
 RunEnd stop_unless_done(Run& run, LineMove move) {
-  switch (move) {
-    case LineMove::kDone: return textio::kGoOn;
-    case LineMove::kNextLineFailed: return error_stop(run.output, run.command, "Next Line");
-    case LineMove::kPrevLineFailed: return error_stop(run.output, run.command, "Prev Line");
-  }
-  return textio::kGoOn;
+  if (move.done()) return textio::kGoOn;
+  run.output.ending.line_status = move.status;
+  return error_stop(run.output, run.command, move.stop);
 }
 
 // The plain loop of a run that no tool watches. It is flattened: the steps every command takes
