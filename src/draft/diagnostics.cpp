@@ -5,15 +5,21 @@
 #include <cstdlib>
 #include <string>
 
+#include "textio/checked_output.h"
+
 namespace draft {
 namespace {
 
+// The one setting of the process's diagnostics, chosen by main from the command line.
+textio::ColorMode colour_mode = textio::ColorMode::kAuto;
+
 bool use_colour() {
-  const char* no_colour = std::getenv("NO_COLOR");
-  return ::isatty(2) == 1 && (no_colour == nullptr || *no_colour == '\0');
+  return textio::decide_colour(colour_mode, ::isatty(2) == 1, std::getenv("NO_COLOR"), std::getenv("TERM"));
 }
 
 }  // namespace
+
+void choose_colour(textio::ColorMode mode) { colour_mode = mode; }
 
 void report(const Place& where, Severity severity, std::string_view message) {
   std::string text(where.file.empty() ? std::string_view("kxvalid-draft") : where.file);
@@ -29,12 +35,8 @@ void report(const Place& where, Severity severity, std::string_view message) {
   text += " ";
   text += message;
   text += '\n';
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(2, text.data() + done, text.size() - done);
-    if (n <= 0) return;
-    done += static_cast<std::size_t>(n);
-  }
+  // A diagnostic that cannot be written turns the exit status into trouble at the end.
+  static_cast<void>(textio::write_checked(2, text));
 }
 
 }  // namespace draft

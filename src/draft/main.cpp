@@ -9,6 +9,7 @@
 #include "draft/options.h"
 #include "draft/output_file.h"
 #include "draft/reference.h"
+#include "textio/checked_output.h"
 
 namespace {
 
@@ -29,7 +30,9 @@ constexpr std::string_view kUsage =
     "      --skip REGEX   never draft lines that match REGEX (repeatable)\n"
     "      --name NAME    the benchmark's name for R (default: the first reference's\n"
     "                     file name without its extension)\n"
-    "      --help         show this help and exit\n"
+    "      --color[=WHEN] colour the diagnostics: auto (on a terminal, unless NO_COLOR\n"
+    "                     is set or TERM is dumb; the default), always or never\n"
+    "  -h, --help         show this help and exit\n"
     "      --version      show the version and exit\n"
     "\n"
     "With several references, numbers that differ between them by more than the tolerance\n"
@@ -37,17 +40,15 @@ constexpr std::string_view kUsage =
     "Exit status: 0 when the draft was written, 2 on trouble.\n"
     "See kxvalid-draft(1).\n";
 
-void write_stdout(std::string_view text) {
-  draft::OutputFile out;
-  draft::write_all(out, text);
-}
+// Help and version; a lost write turns the exit status into trouble at the end (main).
+void write_stdout(std::string_view text) { static_cast<void>(textio::write_checked(1, text)); }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// Everything but the check of the output at the end.
+int run_drafter(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const draft::ParsedOptions parsed = draft::parse_options(args);
   const draft::Options& options = parsed.options;
+  draft::choose_colour(options.color);
   if (!parsed.error.empty()) {
     draft::report({}, draft::Severity::kError, parsed.error);
     draft::report({}, draft::Severity::kNote, "kxvalid-draft --help shows the usage");
@@ -102,4 +103,11 @@ int main(int argc, char** argv) {
   }
   for (const std::string& w : result.warnings) draft::report({}, draft::Severity::kWarning, w);
   return kOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  textio::hold_closed_standard_descriptors();
+  return textio::checked_exit_status("kxvalid-draft", run_drafter(argc, argv), kTrouble);
 }

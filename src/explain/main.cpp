@@ -19,6 +19,7 @@
 #include "explain/style.h"
 #include "explain/summary.h"
 #include "explain/watch.h"
+#include "textio/checked_output.h"
 #include "textio/field.h"
 #include "textio/linefile.h"
 #include "textio/runio.h"
@@ -31,7 +32,8 @@ constexpr std::size_t kFlushSize = std::size_t{64} << 10;
 
 int status_of(explain::ExitStatus s) { return static_cast<int>(s); }
 
-void write_text(int fd, std::string_view text) { static_cast<void>(textio::write_whole(fd, text)); }
+// Every write is checked: a lost one turns the exit status into trouble at the end (main).
+void write_text(int fd, std::string_view text) { static_cast<void>(textio::write_checked(fd, text)); }
 
 // The name as the validator opens it: its first 260 characters, resolved.
 std::string opened_name(std::string_view arg) {
@@ -53,9 +55,8 @@ std::string unreadable(const std::string& path) {
   return {};
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// Everything but the check of the output at the end.
+int run_explainer(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const explain::ParseResult parsed = explain::parse_options(args);
   switch (parsed.outcome) {
@@ -72,7 +73,7 @@ int main(int argc, char** argv) {
   const explain::Options& options = parsed.options;
 
   explain::Style style;
-  style.colour = explain::decide_colour(options.color, ::isatty(1) == 1, std::getenv("NO_COLOR"));
+  style.colour = explain::decide_colour(options.color, ::isatty(1) == 1, std::getenv("NO_COLOR"), std::getenv("TERM"));
   const explain::Files files{options.test_file, options.instruction_file};
 
   explain::Watch watch;
@@ -118,4 +119,11 @@ int main(int argc, char** argv) {
   pending += std::string(kProgram) + ": " + explain::summary_line(watch.tally) + "\n";
   write_text(1, pending);
   return status_of(explain::exit_status(watch.tally));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  textio::hold_closed_standard_descriptors();
+  return textio::checked_exit_status(kProgram, run_explainer(argc, argv), status_of(explain::ExitStatus::kTrouble));
 }

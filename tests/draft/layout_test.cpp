@@ -31,17 +31,17 @@ TEST(DraftLayout, EachLineIsReachedByItsLabelAndEachNumberByBlankHops) {
     const char* line;
     const char* commands;
   } cases[] = {
-      {"Time = 12.47 s", "F/Time =/ B < W >/12.47/1.247e-5/"},
-      {"  time=1.85", "F/time=/ < W >/1.85/1.85e-6/"},
-      {"run (2.5) ok", "F/run (/ < W >/2.5/2.5e-6/"},
+      {"Energy = 12.47 eV", "F/Energy =/ B < W >/12.47/0.025/"},
+      {"  tol=1.85", "F/tol=/ < W >/1.85/0.025/"},
+      {"run (2.5) ok", "F/run (/ < W >/2.5/0.25/"},
       {"    1 tests completed", "F/tests completed/ -1024 B < W >/1/0/"},
-      {"  1  2.0", "N1 B < W >/1/0/ B < W >/2./2e-6/"},
+      {"  1  2.0", "N1 B < W >/1/0/ B < W >/2./0.25/"},
       {"a/b 7", "F|a/b| B < W >/7/0/"},
       {"x 5 y 6", "F/x/ B < W >/5/0/ F/y/ B < W >/6/0/"},
       {"x 5 6", "F/x/ B < W >/5/0/ B < W >/6/0/"},
-      {"v = 0.0", "F/v =/ B < W >/0./1e-12/"},
+      {"v = 0.0", "F/v =/ B < W >/0./0.25/"},
       {"n = 3000000000", "F/n =/ B < W >/3.e9/0.5/"},
-      {"p = 1.5D+03,", "F/p =/ B < W >/1500./0.0015/"},
+      {"p = 1.5125D+03,", "F/p =/ B < W >/1512.5/0.25/"},
       {"Size:   12x  12x  12", "F/Size:   12x  12x/ B < W >/12/0/"},
       {"date 2004-05-12 host node7", ""},
   };
@@ -83,9 +83,10 @@ TEST(DraftLayout, ALabelIsNotOneThatAnEarlierLineHolds) {
   EXPECT_NE(d.text.find("F/Time =/ B < W >/1.5/"), std::string::npos) << d.text;
   EXPECT_NE(d.text.find("F/wall Time =/ B < W >/2.5/"), std::string::npos) << d.text;
   EXPECT_NE(d.text.find("F/Time =/ B < W >/3.5/"), std::string::npos) << d.text;
-  // A label that the lines between would hold: the count of lines instead.
+  // A label that the lines between would hold: a line count instead, from the nearest line
+  // that F finds (a heading), or from the last checked line.
   const Drafted n = draft_from(dir, {"step 1.5\nstep x\nstep 2.5\n"});
-  EXPECT_NE(n.text.find("N2 W B < W >/2.5/"), std::string::npos) << n.text;
+  EXPECT_NE(n.text.find("F/step x/ N1 W B < W >/2.5/"), std::string::npos) << n.text;
 }
 
 }  // namespace

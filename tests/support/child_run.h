@@ -19,8 +19,9 @@ extern char** environ;
 
 namespace testsupport {
 
-// What a standard output stream of the child is.
-enum class Stream { Captured, Closed, FullDevice };
+// What a standard output stream of the child is: captured in a file, closed, /dev/full (every
+// write refused for want of space) or a file opened for reading only (every write refused).
+enum class Stream { Captured, Closed, FullDevice, ReadOnly };
 
 struct ChildSetup {
   std::vector<std::string> args;  // the arguments after the program name
@@ -65,6 +66,7 @@ inline ChildEnd run_child(const std::string& program, const ChildSetup& setup) {
         return;
       }
       const int opened = how == Stream::FullDevice ? ::open("/dev/full", O_WRONLY)
+                         : how == Stream::ReadOnly ? ::open("/dev/null", O_RDONLY)
                                                    : ::open(capture_name, O_WRONLY | O_CREAT | O_TRUNC, 0600);
       if (opened < 0 || ::dup2(opened, fd) < 0) ::_exit(126);
       if (opened != fd) ::close(opened);
