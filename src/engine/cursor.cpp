@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/engine.h"
+#include "textio/inlining.h"
 
 namespace engine {
 namespace {
@@ -34,8 +35,7 @@ LineMove next_lines(textio::LineFile& file, Cursor& cursor, int32_t count) {
 }
 
 // Steps back over count + 1 lines and reads the line after them again.
-// Rare: kept out of the flattened command loop.
-[[gnu::noinline]] LineMove previous_lines(textio::LineFile& file, Cursor& cursor, int32_t count) {
+KXVALID_RARE LineMove previous_lines(textio::LineFile& file, Cursor& cursor, int32_t count) {
   for (int64_t i = 0; i < static_cast<int64_t>(count) + 1; ++i) {
     const textio::LineStatus status = textio::step_back(file);
     if (status != textio::LineStatus::kOk) return {StopReason::kPrevLine, status};
@@ -63,8 +63,7 @@ void to_blank(Cursor& cursor) { cursor.column = column_after_w(cursor.line.bytes
 void past_blanks(Cursor& cursor) { cursor.column = column_after_b(cursor.line.bytes, cursor.column); }
 void to_number(Cursor& cursor) { cursor.column = column_after_hash(cursor.line.bytes, cursor.column); }
 
-// Rare: kept out of the flattened command loop.
-[[gnu::noinline]] LineMove find_text(textio::LineFile& file, Cursor& cursor, TextView argument, int32_t length) {
+KXVALID_RARE LineMove find_text(textio::LineFile& file, Cursor& cursor, TextView argument, int32_t length) {
   // Before the first line there is no current line to search: F starts with line 1.
   if (cursor.line_number == 0) {
     if (const LineMove first = next_lines(file, cursor, 1); !first.done()) return first;

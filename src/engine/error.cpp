@@ -1,12 +1,12 @@
 // The error stop: one error line naming the command and what went wrong, then stop code 8.
 #include "engine/engine.h"
+#include "textio/inlining.h"
 #include "textio/outline.h"
 #include "textio/termination.h"
 
 namespace engine {
 
-// Rare: kept out of the flattened command loop.
-[[gnu::cold, gnu::noinline]] RunEnd error_stop(Output& output, const Command& command, StopReason reason,
+KXVALID_RARE [[gnu::cold]] RunEnd error_stop(Output& output, const Command& command, StopReason reason,
                                                TextView field) {
   Ending& ending = output.ending;
   ending.kind = EndKind::kErrorStop;

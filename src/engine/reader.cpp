@@ -14,6 +14,7 @@
 #include <limits>
 
 #include "engine/engine.h"
+#include "textio/inlining.h"
 #include "textio/numread.h"
 #include "textio/termination.h"
 
@@ -69,8 +70,7 @@ char delimiter_of(std::string_view rest) { return rest.size() > 1 ? rest[1] : kB
 
 // A > argument that did not read ends the run as an unhandled failure of the in-memory read;
 // the ending notes the argument as written and where it stands.
-// Rare: kept out of the flattened command loop.
-[[gnu::cold, gnu::noinline]] RunEnd argument_failure(const Reader& r, std::string_view rest, Output& output, int32_t first, int32_t j,
+KXVALID_RARE [[gnu::cold]] RunEnd argument_failure(const Reader& r, std::string_view rest, Output& output, int32_t first, int32_t j,
                         textio::NumStatus status) {
   const textio::Condition condition = textio::failure_condition(status);
   Ending& ending = output.ending;

@@ -5,6 +5,7 @@
 
 #include "engine/engine.h"
 #include "engine/events.h"
+#include "textio/inlining.h"
 #include "textio/outline.h"
 #include "textio/termination.h"
 
@@ -99,8 +100,7 @@ RunEnd start(Run& run, std::span<const std::string_view> args, bool read_only) {
   return banner(run.output, test_name.view(), instruction_name.view());
 }
 
-// Rare: kept out of the flattened command loop.
-[[gnu::cold, gnu::noinline]] RunEnd finish(Output& output, const Tally& tally) {
+KXVALID_RARE [[gnu::cold]] RunEnd finish(Output& output, const Tally& tally) {
   using textio::int_slot;
   using textio::kCountColumns;
   output.ending.kind = EndKind::kFinished;

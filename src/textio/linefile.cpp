@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "textio/inlining.h"
 #include "textio/line_rules.h"
 #include "textio/linefile.h"
 
@@ -60,8 +61,7 @@ bool pread_full(int fd, char* to, std::size_t len, int64_t offset) {
 // dropping the rest of the line, to its line feed or the end of the data. The buffer then holds
 // the last block read, the read position just after the line. Status 0, or 39 when a read fails
 // (the field is not touched: nothing is stored).
-// Rare: kept out of the flattened command loop.
-[[gnu::cold, gnu::noinline]] LineStatus pass_long_line(LineFile& f) {
+KXVALID_RARE [[gnu::cold]] LineStatus pass_long_line(LineFile& f) {
   std::string& head = f.long_line_head;
   head.assign(f.buffer.get(), std::min(f.end, kHeadBytes));
   for (;;) {
@@ -163,8 +163,7 @@ LineStatus store_line(LineFile& f, LineCut cut, LineField& into) {
 
 // The line does not end in the buffer: more of the file is read, or the line is the last, or it
 // is longer than the buffer.
-// Rare: kept out of the flattened command loop.
-[[gnu::cold, gnu::noinline]] LineStatus read_line_refilling(LineFile& f, LineField& into, std::size_t read_size) {
+KXVALID_RARE [[gnu::cold]] LineStatus read_line_refilling(LineFile& f, LineField& into, std::size_t read_size) {
   if (f.buffer == nullptr && !allocate_buffer(f)) return LineStatus::kOutOfMemory;
   char* const buffer = f.buffer.get();
   // Find the line feed that ends the next line, reading more of the file while it is missing.
