@@ -15,6 +15,7 @@
 
 #include "engine/engine.h"
 #include "explain/options.h"
+#include "explain/outputs.h"
 #include "explain/present.h"
 #include "explain/style.h"
 #include "explain/summary.h"
@@ -55,6 +56,11 @@ std::string unreadable(const std::string& path) {
   return {};
 }
 
+bool regular_file(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 // Everything but the check of the output at the end.
 int run_explainer(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
@@ -74,10 +80,10 @@ int run_explainer(int argc, char** argv) {
 
   explain::Style style;
   style.colour = explain::decide_colour(options.color, ::isatty(1) == 1, std::getenv("NO_COLOR"), std::getenv("TERM"));
-  const explain::Files files{options.test_file, options.instruction_file};
 
   explain::Watch watch;
   watch.setup.all = options.all;
+  watch.setup.list_unchecked = options.unchecked;
   watch.setup.test_path = opened_name(options.test_file);
   watch.setup.instruction_path = opened_name(options.instruction_file);
   for (const auto& [name, path] : {std::pair{options.test_file, watch.setup.test_path},
@@ -90,15 +96,45 @@ int run_explainer(int argc, char** argv) {
     }
   }
 
-  std::string pending;
-  watch.emit = [&](const explain::Finding& finding) {
-    pending += explain::present(style, files, finding);
-    if (pending.size() >= kFlushSize) {
-      write_text(1, pending);
-      pending.clear();
+  for (const std::string& run : options.also) {
+    std::string why = unreadable(opened_name(run));
+    // The instructions are read once for each run: a pipe would give its lines to the first only.
+    if (why.empty() && !regular_file(watch.setup.instruction_path)) {
+      why = "--also needs an instruction file that can be read more than once, not a pipe";
+    }
+    if (!why.empty()) {
+      write_text(2, explain::paint(style, explain::Tone::kLocation, run + ":") + " " +
+                        explain::paint(style, explain::Tone::kError, "error:") + " cannot read the file: " + why + "\n");
+      return status_of(explain::ExitStatus::kTrouble);
+    }
+  }
+
+  explain::Outputs outputs;
+  outputs.files = {options.test_file, options.instruction_file};
+  outputs.style = style;
+  // Machine-read formats are never coloured.
+  if (options.format != explain::OutputFormat::kText) outputs.style.colour = false;
+  if (const std::string why = explain::open_outputs(outputs, options, watch.setup.test_path); !why.empty()) {
+    write_text(2, std::string(kProgram) + ": " + explain::paint(style, explain::Tone::kError, "error:") + " " + why + "\n");
+    return status_of(explain::ExitStatus::kTrouble);
+  }
+  const auto flush = [&] {
+    if (outputs.pending.size() >= kFlushSize) {
+      write_text(1, outputs.pending);
+      outputs.pending.clear();
     }
   };
+  explain::outputs_begin(outputs);
+  watch.emit = [&](const explain::Finding& finding) {
+    explain::outputs_finding(outputs, finding);
+    flush();
+  };
   explain::start_watch(watch);
+  if (!options.also.empty()) {
+    watch.also.emplace();
+    for (const std::string& run : options.also) explain::run_also(*watch.also, run, options.instruction_file);
+    explain::order_also(*watch.also);
+  }
 
   // kxvalid's own report is not shown: everything it says comes to the watch as events.
   const int null_fd = ::open("/dev/null", O_WRONLY);
@@ -107,7 +143,11 @@ int run_explainer(int argc, char** argv) {
   out.err_fd = null_fd;
   out.stack_trace = false;
   engine::Observer observer;
-  observer.command_done = [&](const engine::CommandEvent& e) { explain::on_command(watch, e); };
+  observer.command_done = [&](const engine::CommandEvent& e) {
+    explain::on_command(watch, e);
+    explain::outputs_command(outputs, e);
+    flush();
+  };
   observer.run_ended = [&](const engine::EndEvent& e) { explain::on_end(watch, e); };
   engine::RunOptions run_options;
   run_options.observer = &observer;
@@ -116,8 +156,12 @@ int run_explainer(int argc, char** argv) {
   engine::run(run_args, out, run_options);
   if (null_fd >= 0) ::close(null_fd);
 
-  pending += std::string(kProgram) + ": " + explain::summary_line(watch.tally) + "\n";
-  write_text(1, pending);
+  const std::string why = explain::outputs_end(outputs, watch.tally);
+  write_text(1, outputs.pending);
+  if (!why.empty()) {
+    write_text(2, std::string(kProgram) + ": " + explain::paint(style, explain::Tone::kError, "error:") + " " + why + "\n");
+    return status_of(explain::ExitStatus::kTrouble);
+  }
   return status_of(explain::exit_status(watch.tally));
 }
 
