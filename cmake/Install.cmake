@@ -3,6 +3,7 @@
 #   bin/kxvalid-draft                    drafts instruction files from known-good outputs
 #   share/man/man1/kxvalid.1             the manual pages, carrying the project version
 #   share/man/man1/kxvalid-draft.1
+#   share/doc/kxvalid/instruction-language.md   the guide to writing instruction files
 #   <libdir>/cmake/KXValid/              find_package(KXValid): the imported target
 #                                        KXValid::kxvalid and the function kxvalid_add_test
 include(GNUInstallDirs)
@@ -10,6 +11,9 @@ include(CMakePackageConfigHelpers)
 
 set(KXVALID_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/KXValid
   CACHE STRING "Where the CMake package of KXValid is installed, relative to the prefix")
+# The guide goes where a Debian package keeps its documentation, under the package's name.
+set(KXVALID_INSTALL_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/kxvalid
+  CACHE STRING "Where the guide to instruction files is installed, relative to the prefix")
 
 # The manual page names the version it documents.
 configure_file(${PROJECT_SOURCE_DIR}/man/kxvalid.1 ${PROJECT_BINARY_DIR}/man/kxvalid.1 @ONLY)
@@ -24,6 +28,8 @@ install(TARGETS kxvalid-draft
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_BINARY_DIR}/man/kxvalid-draft.1
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/instruction-language.md
+  DESTINATION ${KXVALID_INSTALL_DOCDIR})
 
 install(EXPORT KXValidTargets
   NAMESPACE KXValid::
@@ -43,6 +49,7 @@ install(FILES
   ${PROJECT_BINARY_DIR}/cmake/KXValidConfig.cmake
   ${PROJECT_BINARY_DIR}/cmake/KXValidConfigVersion.cmake
   ${PROJECT_SOURCE_DIR}/cmake/kxvalid_check.cmake
+  ${PROJECT_SOURCE_DIR}/cmake/kxvalid_reasons.cmake
   DESTINATION ${KXVALID_INSTALL_CMAKEDIR})
 
 # Debian package: the same files under /usr. `make package` builds it.

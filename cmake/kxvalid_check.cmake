@@ -2,16 +2,24 @@
 #   cmake -DKXVALID=<validator> -DNAME=<test name> -DOUTPUT=<test file>
 #         -DINSTRUCTIONS=<instruction file> [-DREPORT=<copy of the report>]
 #         [-DCAPTURE_STDOUT=ON] [-DKXVALID_EXPLAIN=<explainer>] [-DALLOW_NO_CHECKS=ON]
+#         [-DSOURCE_DIR=<top source folder>]
 #         -P kxvalid_check.cmake [-- <benchmark command> [<arg>...]]
-# in the test's working directory. It runs the benchmark command when one is given, then the
-# validator, prints the validator's report and fails with the reasons when the report, the
-# standard error or the exit status shows that the output did not validate. The validator
-# exits with 0 when checks fail, so the report itself is read. Checks after the last report
-# line fail the test; so does a benchmark reported with no checks, or a run in which no check
-# ran, unless ALLOW_NO_CHECKS is on. When the test
-# fails and an explainer is given, its diagnostics for the same files are printed.
+# in the test's working directory. It runs the benchmark command when one is given (whatever
+# its words: `false` is a command too), then the validator, prints the validator's report and
+# fails with the reasons when the report, the standard error or the exit status shows that the
+# output did not validate. The validator exits with 0 when checks fail, so the report itself is
+# read. Checks after the last report line fail the test; so does a benchmark reported with no
+# checks, or a run in which no check ran, unless ALLOW_NO_CHECKS is on. When the test fails and
+# an explainer is given, its diagnostics for the same files are printed, with the paths relative
+# to SOURCE_DIR (or absolute), as annotators that work from the top of the sources read them.
+#
+# A failure is told as lines "kxvalid test failed: <reason>: <details>" (kxvalid_reasons.cmake),
+# without CMake's own error prefix: the script then exits with status 1 where CMake can end a
+# script quietly (3.29 and later), and with 0 before that; the test's failure patterns fail it
+# either way.
 
 cmake_minimum_required(VERSION 3.15)
+include("${CMAKE_CURRENT_LIST_DIR}/kxvalid_reasons.cmake")
 
 foreach(required KXVALID OUTPUT INSTRUCTIONS)
   if(NOT DEFINED ${required} OR "${${required}}" STREQUAL "")
@@ -36,6 +44,36 @@ function(restore out_var text)
   set(${out_var} "${text}" PARENT_SCOPE)
 endfunction()
 
+# A path as the failure log shows it: relative to SOURCE_DIR when it lies inside, else absolute.
+function(shown_path out_var path)
+  get_filename_component(path "${path}" ABSOLUTE)
+  if(DEFINED SOURCE_DIR AND NOT SOURCE_DIR STREQUAL "")
+    file(RELATIVE_PATH relative "${SOURCE_DIR}" "${path}")
+    if(NOT relative MATCHES "^\\.\\./" AND NOT relative STREQUAL ".." AND NOT IS_ABSOLUTE "${relative}")
+      set(path "${relative}")
+    endif()
+  endif()
+  set(${out_var} "${path}" PARENT_SCOPE)
+endfunction()
+
+# The reasons found so far, one line each.
+set(reasons "")
+function(add_reason reason details)
+  set(reasons "${reasons}\n${kxvalid_failed}: ${kxvalid_reason_${reason}}: ${details}" PARENT_SCOPE)
+endfunction()
+
+# Prints the reasons and ends the script: a failed test. The lines go to standard error as they
+# are, without CMake's error prefix, which annotators would take for a fault of this script.
+macro(fail_now)
+  restore(reasons "${reasons}")
+  string(SUBSTRING "${reasons}" 1 -1 reasons)
+  message(NOTICE "${reasons}")
+  if(CMAKE_VERSION VERSION_GREATER_EQUAL 3.29)
+    cmake_language(EXIT 1)
+  endif()
+  return()
+endmacro()
+
 # The benchmark command: every argument after "--".
 set(command)
 set(after_dashes FALSE)
@@ -50,11 +88,16 @@ endforeach()
 
 # A missing file would be created empty by the validator: say so instead.
 if(NOT EXISTS "${INSTRUCTIONS}" OR IS_DIRECTORY "${INSTRUCTIONS}")
-  message(FATAL_ERROR "kxvalid test ${NAME} FAILED:
-  the instruction file ${INSTRUCTIONS} does not exist")
+  shown_path(shown "${INSTRUCTIONS}")
+  add_reason(instructions_missing "${shown} does not exist")
+  fail_now()
 endif()
 
-if(command)
+# The command runs whatever its words are: a list is tested by its length, since if() would read
+# a lone word such as `false`, `0` or `OFF` as a false value. The test file is removed first, so
+# that a file left by an earlier run can never be validated.
+list(LENGTH command command_words)
+if(command_words GREATER 0)
   file(REMOVE "${OUTPUT}")
   string(JOIN " " command_text ${command})
   message(STATUS "benchmark: ${command_text}")
@@ -64,16 +107,18 @@ if(command)
     execute_process(COMMAND ${command} RESULT_VARIABLE status)
   endif()
   if(NOT "${status}" STREQUAL "0")
-    message(FATAL_ERROR "kxvalid test ${NAME} FAILED:
-  the benchmark command failed (${status}): ${command_text}")
+    add_reason(command_failed "status ${status}: ${command_text}")
+    fail_now()
   endif()
   if(NOT EXISTS "${OUTPUT}")
-    message(FATAL_ERROR "kxvalid test ${NAME} FAILED:
-  the benchmark command wrote no test file ${OUTPUT}")
+    shown_path(shown "${OUTPUT}")
+    add_reason(command_wrote_nothing "${shown}")
+    fail_now()
   endif()
 elseif(NOT EXISTS "${OUTPUT}" OR IS_DIRECTORY "${OUTPUT}")
-  message(FATAL_ERROR "kxvalid test ${NAME} FAILED:
-  the test file ${OUTPUT} does not exist")
+  shown_path(shown "${OUTPUT}")
+  add_reason(output_missing "${shown} does not exist")
+  fail_now()
 endif()
 
 # The validator keeps the first 260 characters of each path: hand it the shorter of the
@@ -89,8 +134,8 @@ foreach(path "${OUTPUT}" "${INSTRUCTIONS}")
   endif()
   string(LENGTH "${path}" length)
   if(length GREATER 260)
-    message(FATAL_ERROR "kxvalid test ${NAME} FAILED:
-  the path ${path} is longer than the 260 characters the validator takes")
+    add_reason(path_too_long "${path} is longer than the 260 characters kxvalid takes")
+    fail_now()
   endif()
   list(APPEND validator_args "${path}")
 endforeach()
@@ -116,7 +161,6 @@ string(REPLACE ";" "${semicolon_mark}" text "${text}")
 string(REPLACE "[" "${open_mark}" text "${text}")
 string(REPLACE "]" "${close_mark}" text "${text}")
 string(REPLACE "\n" "\n\n" text "\n${text}")
-set(reasons "")
 
 # A benchmark report line stands between two lines of one blank.
 string(REGEX MATCHALL "\n \n\n[^\n]* FAILED +[0-9*]+ fails and +[0-9*]+ passes\n\n \n"
@@ -124,7 +168,7 @@ string(REGEX MATCHALL "\n \n\n[^\n]* FAILED +[0-9*]+ fails and +[0-9*]+ passes\n
 foreach(line IN LISTS failed_lines)
   string(REGEX REPLACE "^\n \n\n(.*) FAILED +([0-9*]+) fails and +([0-9*]+) passes\n\n \n$"
     "'\\1' (\\2 failed, \\3 passed)" benchmark "${line}")
-  string(APPEND reasons "\n  benchmark reported FAILED: ${benchmark}")
+  add_reason(benchmark_failed "${benchmark}")
 endforeach()
 
 string(REGEX MATCHALL "\n \n\n[^\n]* PASSED +[0-9*]+ tests - no failures\n\n \n"
@@ -137,7 +181,7 @@ foreach(line IN LISTS untested_lines)
     restore(benchmark "${benchmark}")
     message(NOTICE "note: benchmark '${benchmark}' has no checks")
   else()
-    string(APPEND reasons "\n  benchmark '${benchmark}' has no checks (ALLOW_NO_CHECKS allows it)")
+    add_reason(no_checks "'${benchmark}' (ALLOW_NO_CHECKS allows it)")
   endif()
 endforeach()
 
@@ -146,15 +190,15 @@ string(REPEAT "<" 68 fail_marks)
 string(REGEX MATCHALL "\n[>=] Value=[^\n]*\n\nFAIL ${fail_marks}\n" fail_lines "${text}")
 list(LENGTH fail_lines failed_checks)
 if(failed_checks EQUAL 1)
-  string(APPEND reasons "\n  1 check failed (FAIL line)")
+  add_reason(check_failed "1 FAIL line")
 elseif(failed_checks GREATER 1)
-  string(APPEND reasons "\n  ${failed_checks} checks failed (FAIL lines)")
+  add_reason(check_failed "${failed_checks} FAIL lines")
 endif()
 
 # A run that reached its tally without a single check validated nothing.
 string(REGEX MATCH "\n[>=] Value=" any_check "${text}")
 if(NOT any_check AND NOT ALLOW_NO_CHECKS AND text MATCHES "\n\nFinished Testing")
-  string(APPEND reasons "\n  no check ran (ALLOW_NO_CHECKS allows it)")
+  add_reason(nothing_checked "the run reached its tally without a check (ALLOW_NO_CHECKS allows it)")
 endif()
 
 # Checks after the last report line belong to no benchmark: the tally does not count them.
@@ -162,7 +206,7 @@ string(REGEX REPLACE "^.*\n \n\n[^\n]* (PASSED|FAILED|\\?\\?\\?\\?\\?) [^\n]*\n\
 string(REGEX MATCHALL "\n[>=] Value=" unreported_checks "${after_reports}")
 list(LENGTH unreported_checks unreported)
 if(unreported GREATER 0 AND text MATCHES "\n\nFinished Testing")
-  string(APPEND reasons "\n  ${unreported} check(s) after the last R, in no report")
+  add_reason(unreported "${unreported} check(s) after the last R")
 endif()
 
 # The error line ends the report; a long one goes on in lines that begin with a blank.
@@ -171,7 +215,7 @@ if(error_at GREATER -1)
   string(SUBSTRING "${text}" ${error_at} -1 error_line)
   string(REPLACE "\n\n " "" error_line "${error_line}")
   string(STRIP "${error_line}" error_line)
-  string(APPEND reasons "\n  the run stopped at an error: ${error_line}")
+  add_reason(error_stop "${error_line}")
 endif()
 
 # Error stop: the error line, then the stop code "8" on standard error and exit status 8.
@@ -183,11 +227,11 @@ if(NOT errors STREQUAL "")
   if(diagnostic STREQUAL "")
     string(REGEX MATCH "^[^\n]*" diagnostic "${errors}")
   endif()
-  string(APPEND reasons "\n  standard error is not empty: ${diagnostic}")
+  add_reason(standard_error "${diagnostic}")
 endif()
 
 if(NOT "${status}" STREQUAL "0")
-  string(APPEND reasons "\n  kxvalid exited with status ${status}")
+  add_reason(exit_status "status ${status}")
 endif()
 
 # The tally line closes a complete run. Without it, and with no error line, diagnostic or
@@ -196,18 +240,35 @@ set(tally_pattern
   "\n\nFinished Testing[ 0-9*]+ benchmarks -[ 0-9*]+ passed, and[ 0-9*]+ failed\n\n$")
 if(error_at EQUAL -1 AND errors STREQUAL "" AND "${status}" STREQUAL "0"
    AND NOT text MATCHES "${tally_pattern}")
-  string(APPEND reasons "\n  the run did not complete: no closing 'Finished Testing' line")
+  add_reason(incomplete "no closing 'Finished Testing' line")
 endif()
 
-# What went wrong, command by command, from the explainer on the same files.
+# What went wrong, command by command, from the explainer on the same files, named relative to
+# the top of the sources (or absolute), run from there. A path the validator would cut (260
+# characters) is named as the validator was given it, from the working directory.
 if(NOT reasons STREQUAL "" AND DEFINED KXVALID_EXPLAIN AND NOT KXVALID_EXPLAIN STREQUAL "")
-  string(JOIN " " explained_files ${validator_args})
+  set(explain_args)
+  set(explain_dir "${CMAKE_CURRENT_BINARY_DIR}")
+  if(DEFINED SOURCE_DIR AND NOT SOURCE_DIR STREQUAL "")
+    set(explain_dir "${SOURCE_DIR}")
+  endif()
+  foreach(path "${OUTPUT}" "${INSTRUCTIONS}")
+    shown_path(shown "${path}")
+    list(APPEND explain_args "${shown}")
+    string(LENGTH "${shown}" length)
+    if(length GREATER 260)
+      set(explain_dir "${CMAKE_CURRENT_BINARY_DIR}")
+      set(explain_args ${validator_args})
+      break()
+    endif()
+  endforeach()
+  string(JOIN " " explained_files ${explain_args})
   message(NOTICE "kxvalid-explain ${explained_files}:")
-  execute_process(COMMAND "${KXVALID_EXPLAIN}" --color=never -- ${validator_args})
+  execute_process(COMMAND "${KXVALID_EXPLAIN}" --color=never -- ${explain_args}
+    WORKING_DIRECTORY "${explain_dir}")
 endif()
 
 if(NOT reasons STREQUAL "")
-  restore(reasons "${reasons}")
-  message(FATAL_ERROR "kxvalid test ${NAME} FAILED:${reasons}")
+  fail_now()
 endif()
 message(NOTICE "kxvalid test ${NAME} passed: ${passed} benchmark(s) PASSED")

@@ -10,12 +10,16 @@
 namespace draft {
 namespace {
 
+// The one setting of the process's diagnostics, chosen by main from the command line.
+textio::ColorMode colour_mode = textio::ColorMode::kAuto;
+
 bool use_colour() {
-  const char* no_colour = std::getenv("NO_COLOR");
-  return ::isatty(2) == 1 && (no_colour == nullptr || *no_colour == '\0');
+  return textio::decide_colour(colour_mode, ::isatty(2) == 1, std::getenv("NO_COLOR"), std::getenv("TERM"));
 }
 
 }  // namespace
+
+void choose_colour(textio::ColorMode mode) { colour_mode = mode; }
 
 void report(const Place& where, Severity severity, std::string_view message) {
   std::string text(where.file.empty() ? std::string_view("kxvalid-draft") : where.file);

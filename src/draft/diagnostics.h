@@ -1,9 +1,12 @@
 // Diagnostics on standard error: "FILE:LINE:COLUMN: error: message", the place as far as it
-// is known, the kind in colour only on a terminal and when NO_COLOR is not set.
+// is known, the kind in colour as --color says (by default only on a terminal, and neither under
+// NO_COLOR nor TERM=dumb: textio/colour.h).
 #pragma once
 
 #include <cstdint>
 #include <string_view>
+
+#include "textio/colour.h"
 
 namespace draft {
 
@@ -16,5 +19,8 @@ struct Place {
 };
 
 void report(const Place& where, Severity severity, std::string_view message);
+
+// The --color mode of the diagnostics that follow (auto until it is chosen).
+void choose_colour(textio::ColorMode mode);
 
 }  // namespace draft

@@ -6,6 +6,7 @@
 #include "draft/align.h"
 #include "draft/commands.h"
 #include "draft/tokens.h"
+#include "draft/tolerance.h"
 
 namespace draft {
 namespace {
@@ -45,12 +46,6 @@ Shapes shapes(Reference& ref) {
   return s;
 }
 
-std::string format_amount(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%g", v);
-  return buf;
-}
-
 // A name on one line of the draft: control characters (a line feed would end a comment and
 // make the rest commands) become "?".
 std::string one_line(std::string_view name) {
@@ -64,8 +59,7 @@ std::string one_line(std::string_view name) {
 std::string header(std::span<const Reference> refs, const Options& o) {
   std::string h = "! Instruction file for kxvalid, drafted by kxvalid-draft " KXVALID_VERSION " from";
   for (const Reference& r : refs) h.append(" ").append(one_line(r.name));
-  h += ".\n! Real numbers pass within max(" + format_amount(o.settings.abs) + ", " +
-       format_amount(o.settings.rel) + " x |value|), integers exactly";
+  h += ".\n! Real numbers pass " + tolerance_summary(o.settings, refs.size()) + "; whole numbers exactly";
   h += refs.size() > 1 ? ";\n! fields that differ more between the references are left out (\"varies\").\n"
                        : ".\n";
   h += "! Each checked line is quoted before its commands. Review, trim and edit before use.\n";

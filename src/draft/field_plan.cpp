@@ -9,6 +9,7 @@
 #include "draft/commands.h"
 #include "draft/line_view.h"
 #include "draft/number_text.h"
+#include "draft/tolerance.h"
 
 namespace draft {
 
@@ -30,48 +31,59 @@ std::optional<std::string> middle_target(double middle, double lo, double hi, do
   return real_target(middle);
 }
 
-// A number field checked within the tolerance that lets every reference pass, or left out
-// when the references differ by more than that tolerance.
+// A number field checked within the tolerance that fits it (see tolerance.h), or left out when
+// the references differ by more than roundoff. Whole numbers, with or without a trailing
+// period, are exact.
 FieldPlan plan_number(const Settings& s, std::span<const std::string_view> lines,
                       const std::vector<LineTokens>& toks, std::size_t k) {
   FieldPlan f;
-  double lo = std::numeric_limits<double>::infinity();
-  double hi = -lo;
-  bool integers = true;
-  bool wide_integers = false;
+  Observed seen;
+  seen.low = std::numeric_limits<double>::infinity();
+  seen.high = -seen.low;
+  seen.step = 0;
+  seen.references = lines.size();
+  bool wholes = true, wide = false;
   for (std::size_t r = 0; r < lines.size(); ++r) {
     const Token& t = toks[r].tokens[k];
-    if (!t.integer_form) integers = false;
-    if (std::fabs(t.value) > kLargestIntegerTarget) wide_integers = true;
-    if (t.value < lo) {
-      lo = t.value;
-      f.low = token_text(lines[r], t, t.number_start);
+    const std::string_view text = token_text(lines[r], t, t.number_start);
+    const PrintedForm form = printed_form(text);
+    if (!t.integer_form && !form.whole_with_period) wholes = false;
+    if (std::fabs(t.value) > kLargestIntegerTarget) wide = true;
+    seen.step = std::max(seen.step, form.step);
+    if (t.value < seen.low) {
+      seen.low = t.value;
+      f.low = text;
     }
-    if (t.value > hi) {
-      hi = t.value;
-      f.high = token_text(lines[r], t, t.number_start);
+    if (t.value > seen.high) {
+      seen.high = t.value;
+      f.high = text;
     }
   }
-  if (integers && !wide_integers) {
-    if (lo != hi) {
+  if (wholes) {
+    if (seen.low != seen.high) {
       f.kind = FieldKind::kVaries;
-    } else {
+    } else if (!wide) {
       f.kind = FieldKind::kNumber;
       f.integer = true;
-      f.check = ">/" + integer_target(lo) + "/0/";
+      f.check = ">/" + integer_target(seen.low) + "/0/";
+    } else if (const auto target = real_target(seen.low)) {
+      // Too wide for an integer check: compared exactly in real mode.
+      f.kind = FieldKind::kNumber;
+      f.tolerance = 0.5;
+      f.check = ">/" + *target + "/0.5/";
     }
     return f;
   }
-  // A whole number too wide for an integer check is compared exactly in real mode.
-  double tol = integers ? 0.5 : std::max(s.abs, s.rel * std::max(std::fabs(lo), std::fabs(hi)));
-  if (!(tol > 0)) tol = std::numeric_limits<double>::denorm_min();
-  if (!std::isfinite(tol) || !(hi - lo <= (integers ? 0.0 : tol))) {
+  const auto tol = fit_tolerance(s, seen);
+  if (!tol) {
     f.kind = FieldKind::kVaries;
     return f;
   }
-  const double target = lo + (hi - lo) / 2;
-  const auto target_text = lo == hi ? real_target(lo) : middle_target(target, lo, hi, tol);
-  const auto tol_text = tolerance_text(tol);
+  const double lo = seen.low, hi = seen.high;
+  const auto target_text = is_noise_level(seen) && !s.rel && !s.abs ? real_target(0.0)
+                           : lo == hi                              ? real_target(lo)
+                                                                   : middle_target(lo + (hi - lo) / 2, lo, hi, *tol);
+  const auto tol_text = tolerance_text(*tol);
   if (!target_text || !tol_text) return f;
   const double t = *read_back(*target_text);
   const double tl = *read_back(*tol_text);
@@ -83,7 +95,6 @@ FieldPlan plan_number(const Settings& s, std::span<const std::string_view> lines
   f.check = ">/" + *target_text + "/" + *tol_text + "/";
   return f;
 }
-
 
 }  // namespace
 

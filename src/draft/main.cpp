@@ -30,7 +30,9 @@ constexpr std::string_view kUsage =
     "      --skip REGEX   never draft lines that match REGEX (repeatable)\n"
     "      --name NAME    the benchmark's name for R (default: the first reference's\n"
     "                     file name without its extension)\n"
-    "      --help         show this help and exit\n"
+    "      --color[=WHEN] colour the diagnostics: auto (on a terminal, unless NO_COLOR\n"
+    "                     is set or TERM is dumb; the default), always or never\n"
+    "  -h, --help         show this help and exit\n"
     "      --version      show the version and exit\n"
     "\n"
     "With several references, numbers that differ between them by more than the tolerance\n"
@@ -46,6 +48,7 @@ int run_drafter(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const draft::ParsedOptions parsed = draft::parse_options(args);
   const draft::Options& options = parsed.options;
+  draft::choose_colour(options.color);
   if (!parsed.error.empty()) {
     draft::report({}, draft::Severity::kError, parsed.error);
     draft::report({}, draft::Severity::kNote, "kxvalid-draft --help shows the usage");

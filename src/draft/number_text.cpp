@@ -76,6 +76,41 @@ std::optional<std::string> tolerance_text(double value) {
   return shortest(value, false);
 }
 
+PrintedForm printed_form(std::string_view number) {
+  PrintedForm form;
+  std::size_t i = 0;
+  if (i < number.size() && (number[i] == '+' || number[i] == '-')) ++i;
+  int decimals = 0;
+  bool period = false, nonzero = false;
+  for (; i < number.size(); ++i) {
+    const char c = number[i];
+    if (c == '.' && !period) {
+      period = true;
+    } else if (c >= '0' && c <= '9') {
+      if (period) ++decimals;
+      nonzero = nonzero || c != '0';
+      if (nonzero) ++form.digits;
+    } else {
+      break;  // the exponent letter, or the sign that starts an exponent
+    }
+  }
+  int exponent = 0;
+  const bool has_exponent = i < number.size() && number[i] != ',' && number[i] != '/' && number[i] != ')' && number[i] != '\t';
+  if (has_exponent) {
+    std::size_t e = i;
+    if (number[e] != '+' && number[e] != '-') ++e;  // the letter
+    const bool negative = e < number.size() && number[e] == '-';
+    if (e < number.size() && (number[e] == '+' || number[e] == '-')) ++e;
+    for (; e < number.size() && number[e] >= '0' && number[e] <= '9' && exponent < 10000; ++e) {
+      exponent = exponent * 10 + (number[e] - '0');
+    }
+    if (negative) exponent = -exponent;
+  }
+  form.whole_with_period = period && decimals == 0 && !has_exponent;
+  form.step = std::pow(10.0, exponent - decimals);
+  return form;
+}
+
 std::optional<double> read_back(const std::string& text) {
   double value = std::nan("");
   if (textio::read_real(text, value) != textio::NumStatus::kOk || std::isnan(value)) return std::nullopt;

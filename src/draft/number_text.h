@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace draft {
 
@@ -25,5 +26,17 @@ std::optional<std::string> tolerance_text(double value);
 
 // The double the validator reads from a target or tolerance text.
 std::optional<double> read_back(const std::string& text);
+
+// How a number was printed: the value of one unit in its last digit, how many significant
+// digits it shows, and whether it is a whole number written with a trailing period ("843345606.").
+struct PrintedForm {
+  double step = 1.0;     // 0.01 for "12.47", 1e-9 for "0.1261126592633E+04", 1 for "42"
+  int digits = 0;        // significant digits: 4 for "12.47", 3 for "0.00123", 0 for a zero
+  bool whole_with_period = false;
+};
+
+// The printed form of a number text as the validator reads it (a number field, without the
+// prefix before its number).
+PrintedForm printed_form(std::string_view number);
 
 }  // namespace draft

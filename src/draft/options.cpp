@@ -66,8 +66,17 @@ ParsedOptions parse_options(std::span<const std::string_view> args) {
       return true;
     };
     std::string_view v;
-    if (key == "--help") {
+    if (key == "--help" || key == "-h") {
       if (!flag(o.help)) return parsed;
+    } else if (key == "--color" || key == "--colour") {
+      // Alone, the option asks for colour; with a value, it names when.
+      const auto named = has_inline ? textio::color_mode_named(inline_value) : textio::ColorMode::kAlways;
+      if (!named) {
+        parsed.error = "invalid argument '" + std::string(inline_value) +
+                       "' for '--color' (valid arguments are 'auto', 'always', 'never')";
+        return parsed;
+      }
+      o.color = *named;
     } else if (key == "--version") {
       if (!flag(o.version)) return parsed;
     } else if (key == "--force") {
@@ -79,10 +88,12 @@ ParsedOptions parse_options(std::span<const std::string_view> args) {
       o.output = v;
     } else if (key == "--rel" || key == "--abs") {
       if (!value(v)) return parsed;
-      if (!parse_amount(v, key == "--rel" ? o.settings.rel : o.settings.abs)) {
+      double amount = 0;
+      if (!parse_amount(v, amount)) {
         parsed.error = "option " + std::string(key) + ": not a number of 0 or more: '" + std::string(v) + "'";
         return parsed;
       }
+      (key == "--rel" ? o.settings.rel : o.settings.abs) = amount;
     } else if (key == "--lines" || key == "--skip") {
       if (!value(v)) return parsed;
       (key == "--lines" ? o.lines : o.skip).emplace_back(v);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "draft/planner.h"
+#include "textio/colour.h"
 
 namespace draft {
 
@@ -18,6 +19,7 @@ struct Options {
   std::vector<std::string> lines;      // --lines: only lines that match one of these
   std::vector<std::string> skip;       // --skip: never lines that match one of these
   std::string name;                    // --name; empty: from the first reference's file name
+  textio::ColorMode color = textio::ColorMode::kAuto;  // --color[=WHEN], for the diagnostics
   bool help = false;
   bool version = false;
 };

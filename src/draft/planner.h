@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,8 +21,10 @@ inline constexpr std::size_t kMaxLabel = 64;
 inline constexpr std::size_t kMaxWord = 1000;
 
 struct Settings {
-  double rel = 1e-6;   // tolerance relative to the reference value
-  double abs = 1e-12;  // the least tolerance of a real check
+  // --rel and --abs: when either is set, real checks pass within max(abs, rel x |value|)
+  // instead of the fitted tolerance (see tolerance.h).
+  std::optional<double> rel;
+  std::optional<double> abs;
   bool words = false;  // also check the words of the chosen lines with =
   bool record = false; // keep a CheckedField for each check (for tests and tools)
 };

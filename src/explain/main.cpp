@@ -70,7 +70,7 @@ int run_explainer(int argc, char** argv) {
   const explain::Options& options = parsed.options;
 
   explain::Style style;
-  style.colour = explain::decide_colour(options.color, ::isatty(1) == 1, std::getenv("NO_COLOR"));
+  style.colour = explain::decide_colour(options.color, ::isatty(1) == 1, std::getenv("NO_COLOR"), std::getenv("TERM"));
   const explain::Files files{options.test_file, options.instruction_file};
 
   explain::Watch watch;

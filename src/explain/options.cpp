@@ -3,6 +3,7 @@
 #include "explain/options.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace explain {
@@ -11,11 +12,9 @@ namespace {
 constexpr std::string_view kColorOption = "--color";
 
 bool parse_color(std::string_view when, ColorMode& mode) {
-  if (when == "auto") mode = ColorMode::kAuto;
-  else if (when == "always" || when == "yes" || when == "force") mode = ColorMode::kAlways;
-  else if (when == "never" || when == "no" || when == "none") mode = ColorMode::kNever;
-  else return false;
-  return true;
+  const std::optional<ColorMode> named = textio::color_mode_named(when);
+  if (named) mode = *named;
+  return named.has_value();
 }
 
 ParseResult usage_error(std::string message) {
@@ -74,7 +73,8 @@ Neither file is written or created.
 
   -a, --all            a note after every command: the cursor and the field
       --color[=WHEN]   colour the diagnostics: auto (on a terminal, unless
-                       NO_COLOR is set; the default), always or never
+                       NO_COLOR is set or TERM is dumb; the default), always
+                       or never
   -h, --help           show this help and exit
       --version        show the version and exit
 

@@ -6,9 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "textio/colour.h"
+
 namespace explain {
 
-enum class ColorMode : uint8_t { kAuto, kAlways, kNever };
+using textio::ColorMode;
 
 struct Options {
   bool all = false;                 // --all: a note after every command

@@ -21,16 +21,6 @@ constexpr std::string_view kReset = "\x1b[0m";
 
 }  // namespace
 
-bool decide_colour(ColorMode mode, bool is_terminal, const char* no_color) {
-  switch (mode) {
-    case ColorMode::kAlways: return true;
-    case ColorMode::kNever: return false;
-    case ColorMode::kAuto: break;
-  }
-  const bool no_color_set = no_color != nullptr && *no_color != '\0';
-  return is_terminal && !no_color_set;
-}
-
 std::string paint(const Style& style, Tone tone, std::string_view text) {
   const std::string_view escape = escape_of(tone);
   if (!style.colour || escape.empty() || text.empty()) return std::string(text);

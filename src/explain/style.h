@@ -1,5 +1,4 @@
-// Colour for diagnostics: only on a terminal unless asked for, and never under NO_COLOR
-// unless asked for.
+// Colour for diagnostics: decided as in every companion program (textio/colour.h), painted here.
 #pragma once
 
 #include <string>
@@ -15,9 +14,7 @@ struct Style {
   bool colour = false;
 };
 
-// Whether to colour: `is_terminal` tells whether the output is a terminal, `no_color` is the
-// value of NO_COLOR (null when unset).
-bool decide_colour(ColorMode mode, bool is_terminal, const char* no_color);
+using textio::decide_colour;
 
 // The text in the tone's colour, or unchanged without colour.
 std::string paint(const Style& style, Tone tone, std::string_view text);

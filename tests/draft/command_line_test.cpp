@@ -68,7 +68,7 @@ TEST(DraftCommandLine, HelpVersionAndAWarningWhenNothingIsChecked) {
 
 TEST(DraftCommandLine, OutputFileIsNeverReplacedWithoutForce) {
   testsupport::TempDir dir;
-  dir.write("run.out", "Time = 1.5\n");
+  dir.write("run.out", "Energy = 1.5\n");
   const std::string kept = dir.write("kept.ins", "mine\n");
   auto refused = draft_run(dir, {"-o", "kept.ins", "run.out"});
   EXPECT_EQ(refused.status, 2);
@@ -79,7 +79,7 @@ TEST(DraftCommandLine, OutputFileIsNeverReplacedWithoutForce) {
   EXPECT_EQ(fresh.status, 0);
   EXPECT_EQ(fresh.out, "");
   const std::string drafted = testsupport::read_file(dir / "new.ins");
-  EXPECT_NE(drafted.find("F/Time =/ B < W >/1.5/1.5e-6/\n"), std::string::npos) << drafted;
+  EXPECT_NE(drafted.find("F/Energy =/ B < W >/1.5/0.25/\n"), std::string::npos) << drafted;
   EXPECT_NE(drafted.find("R/time/\nX\n"), std::string::npos);
 
   auto forced = draft_run(dir, {"--force", "-okept.ins", "run.out"});

@@ -31,17 +31,17 @@ TEST(DraftLayout, EachLineIsReachedByItsLabelAndEachNumberByBlankHops) {
     const char* line;
     const char* commands;
   } cases[] = {
-      {"Time = 12.47 s", "F/Time =/ B < W >/12.47/1.247e-5/"},
-      {"  time=1.85", "F/time=/ < W >/1.85/1.85e-6/"},
-      {"run (2.5) ok", "F/run (/ < W >/2.5/2.5e-6/"},
+      {"Energy = 12.47 eV", "F/Energy =/ B < W >/12.47/0.025/"},
+      {"  tol=1.85", "F/tol=/ < W >/1.85/0.025/"},
+      {"run (2.5) ok", "F/run (/ < W >/2.5/0.25/"},
       {"    1 tests completed", "F/tests completed/ -1024 B < W >/1/0/"},
-      {"  1  2.0", "N1 B < W >/1/0/ B < W >/2./2e-6/"},
+      {"  1  2.0", "N1 B < W >/1/0/ B < W >/2./0.25/"},
       {"a/b 7", "F|a/b| B < W >/7/0/"},
       {"x 5 y 6", "F/x/ B < W >/5/0/ F/y/ B < W >/6/0/"},
       {"x 5 6", "F/x/ B < W >/5/0/ B < W >/6/0/"},
-      {"v = 0.0", "F/v =/ B < W >/0./1e-12/"},
+      {"v = 0.0", "F/v =/ B < W >/0./0.25/"},
       {"n = 3000000000", "F/n =/ B < W >/3.e9/0.5/"},
-      {"p = 1.5D+03,", "F/p =/ B < W >/1500./0.0015/"},
+      {"p = 1.5125D+03,", "F/p =/ B < W >/1512.5/0.25/"},
       {"Size:   12x  12x  12", "F/Size:   12x  12x/ B < W >/12/0/"},
       {"date 2004-05-12 host node7", ""},
   };

@@ -65,12 +65,14 @@ TEST(ExplainOptions, UsageErrorsSayWhat) {
 }
 
 TEST(ExplainStyle, ColourOnlyOnATerminalUnlessAsked) {
-  EXPECT_TRUE(decide_colour(ColorMode::kAuto, true, nullptr));
-  EXPECT_TRUE(decide_colour(ColorMode::kAuto, true, ""));  // an empty NO_COLOR is unset
-  EXPECT_FALSE(decide_colour(ColorMode::kAuto, true, "1"));
-  EXPECT_FALSE(decide_colour(ColorMode::kAuto, false, nullptr));
-  EXPECT_TRUE(decide_colour(ColorMode::kAlways, false, "1"));  // an explicit request wins
-  EXPECT_FALSE(decide_colour(ColorMode::kNever, true, nullptr));
+  EXPECT_TRUE(decide_colour(ColorMode::kAuto, true, nullptr, "xterm"));
+  EXPECT_TRUE(decide_colour(ColorMode::kAuto, true, "", nullptr));  // an empty NO_COLOR is unset
+  EXPECT_FALSE(decide_colour(ColorMode::kAuto, true, "1", "xterm"));
+  EXPECT_FALSE(decide_colour(ColorMode::kAuto, true, nullptr, "dumb"));
+  EXPECT_TRUE(decide_colour(ColorMode::kAuto, true, nullptr, "dumber"));
+  EXPECT_FALSE(decide_colour(ColorMode::kAuto, false, nullptr, "xterm"));
+  EXPECT_TRUE(decide_colour(ColorMode::kAlways, false, "1", "dumb"));  // an explicit request wins
+  EXPECT_FALSE(decide_colour(ColorMode::kNever, true, nullptr, "xterm"));
 }
 
 TEST(ExplainStyle, PaintWrapsOnlyWithColour) {

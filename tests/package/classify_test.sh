@@ -12,7 +12,8 @@ lt=$(printf '<%.0s' $(seq 68))
 banner=$'Vantorel Benchmark Validator\nnotice\n\nTest File        : out.txt\nInstruction File : instr.txt\n'
 
 # check NAME WANT(pass|fail) TEXT... [-- COMMAND...]: runs the script on out.txt; the output
-# must contain every TEXT.
+# must contain every TEXT. A failed test says so in lines "kxvalid test failed: ..." (the test's
+# failure patterns), never with CMake's error prefix; a passing one prints no such line.
 check() {
   local name=$1 want=$2; shift 2
   local texts=()
@@ -20,9 +21,12 @@ check() {
   "$cmake" -DKXVALID="$fake" -DNAME="$name" -DOUTPUT=out.txt -DINSTRUCTIONS=instr.txt \
     -DCAPTURE_STDOUT="${capture:-OFF}" -DALLOW_NO_CHECKS="${allow_no_checks:-OFF}" \
     -DKXVALID_EXPLAIN="${explainer:-}" -P "$script" "$@" > log.txt 2>&1
-  local status=$? ok=1
-  if [ "$want" = pass ] && [ $status != 0 ]; then echo "$name: failed, expected to pass"; ok=0; fi
-  if [ "$want" = fail ] && [ $status = 0 ]; then echo "$name: passed, expected to fail"; ok=0; fi
+  local status=$? ok=1 failed=0
+  grep -q '^kxvalid test failed: ' log.txt && failed=1
+  [ $status = 0 ] || failed=1
+  if [ "$want" = pass ] && [ $failed = 1 ]; then echo "$name: failed, expected to pass"; ok=0; fi
+  if [ "$want" = fail ] && [ $failed = 0 ]; then echo "$name: passed, expected to fail"; ok=0; fi
+  grep -q 'CMake Error' log.txt && { echo "$name: CMake's error prefix in the output"; ok=0; }
   for t in "${texts[@]}"; do
     grep -qF -- "$t" log.txt || { echo "$name: output lacks: $t"; ok=0; }
   done
@@ -44,19 +48,19 @@ report "$banner$passed_check"$' \nalpha PASSED    1 tests - no failures\n \n'"$(
 check passing pass "alpha PASSED" "1 benchmark(s) PASSED"
 
 report "$banner$passed_check$failed_check"$' \nbeta FAILED    1 fails and    1 passes\n \n'"$(tally 0 1)"$'\n'
-check failed-benchmark fail "benchmark reported FAILED: 'beta' (1 failed, 1 passed)" "1 check failed"
+check failed-benchmark fail "benchmark reported FAILED: 'beta' (1 failed, 1 passed)" "check failed: 1 FAIL line"
 
 report "$banner$failed_check$failed_check$failed_check"$' \ngamma FAILED    3 fails and    0 passes\n \n'"$(tally 0 1)"$'\n'
-check three-fail-lines fail "3 checks failed" "'gamma' (3 failed, 0 passed)"
+check three-fail-lines fail "check failed: 3 FAIL lines" "'gamma' (3 failed, 0 passed)"
 
 report "$banner$passed_check"$' \nalpha PASSED    1 tests - no failures\n \n'"$failed_check$(tally 1 0)"$'\n'
-check fail-after-last-report fail "1 check failed" "1 check(s) after the last R, in no report"
+check fail-after-last-report fail "check failed: 1 FAIL line" "checks in no report: 1 check(s) after the last R"
 
 report "$banner$passed_check"$' \nalpha PASSED    1 tests - no failures\n \n'"$passed_check$passed_check$(tally 1 0)"$'\n'
-check pass-after-last-report fail "2 check(s) after the last R, in no report"
+check pass-after-last-report fail "checks in no report: 2 check(s) after the last R"
 
 report "$banner$passed_check$(tally 0 0)"$'\n'
-check checks-without-any-report fail "1 check(s) after the last R, in no report"
+check checks-without-any-report fail "checks in no report: 1 check(s) after the last R"
 
 report "$banner"$'= Value=a;b[c Target=x\nFAIL '"$lt"$'\n \nname;with [brackets\\ FAILED    1 fails and    0 passes\n \n'"$(tally 0 1)"$'\n'
 check list-characters-in-names fail "'name;with [brackets\\' (1 failed, 0 passed)"
@@ -65,12 +69,12 @@ report "$banner$passed_check"$'x FAILED    1 fails and    0 passes\nFAIL '"$lt"$
 check field-lookalikes pass "1 benchmark(s) PASSED"
 
 report "$banner$passed_check"$' \nalpha PASSED    1 tests - no failures\n \n \nempty ????? - no tests\n \n'"$(tally 1 0)"$'\n'
-check untested-benchmark fail "benchmark 'empty' has no checks (ALLOW_NO_CHECKS allows it)"
+check untested-benchmark fail "benchmark without checks: 'empty' (ALLOW_NO_CHECKS allows it)"
 report "$banner$passed_check"$' \nalpha PASSED    1 tests - no failures\n \n \nempty ????? - no tests\n \n'"$(tally 1 0)"$'\n'
 allow_no_checks=ON check untested-benchmark-allowed pass "note: benchmark 'empty' has no checks"
 
 report "$banner"$' \nempty ????? - no tests\n \n'"$(tally 0 0)"$'\n'
-check no-check-at-all fail "no check ran (ALLOW_NO_CHECKS allows it)"
+check no-check-at-all fail "no check ran: " "(ALLOW_NO_CHECKS allows it)"
 report "$banner$(tally 0 0)"$'\n'
 allow_no_checks=ON check no-check-at-all-allowed pass "0 benchmark(s) PASSED"
 
@@ -78,22 +82,22 @@ allow_no_checks=ON check no-check-at-all-allowed pass "0 benchmark(s) PASSED"
 explain_fake=$work/fake_explain.sh
 printf '#!/bin/sh\necho "explained: $*"\n' > "$explain_fake"; chmod +x "$explain_fake"
 report "$banner$passed_check$failed_check"$' \nbeta FAILED    1 fails and    1 passes\n \n'"$(tally 0 1)"$'\n'
-explainer=$explain_fake check failed-test-explained fail "explained: --color=never -- out.txt instr.txt"
+explainer=$explain_fake check failed-test-explained fail "explained: --color=never -- $work/out.txt $work/instr.txt"
 report "$banner$passed_check"$' \nalpha PASSED    1 tests - no failures\n \n'"$(tally 1 0)"$'\n'
 explainer=$explain_fake check passed-test-not-explained pass "1 benchmark(s) PASSED"
 grep -q 'explained: ' log.txt && { echo "passed-test-not-explained: the explainer ran"; fail=$((fail + 1)); }
 
 report "$banner$passed_check"$' Error executing N5 - Next Line\n' $'8\n' 8
-check error-stop fail "the run stopped at an error: Error executing N5 - Next Line" \
-  "kxvalid exited with status 8"
+check error-stop fail "run stopped at an error: Error executing N5 - Next Line" \
+  "kxvalid exit status not 0: status 8"
 
 long="Error executing F/$(printf 'w%.0s' $(seq 70))/ - Next Line"
 report "$banner ${long:0:79}"$'\n '"${long:79}"$'\n' $'8\n' 8
-check wrapped-error-line fail "the run stopped at an error: $long"
+check wrapped-error-line fail "run stopped at an error: $long"
 
 report "$banner" $'kxvalid: severe (24): end of text, unit -5, file (in-memory read)\n' 24
-check unhandled-failure fail "standard error is not empty: kxvalid: severe (24): end of text" \
-  "kxvalid exited with status 24"
+check unhandled-failure fail "kxvalid wrote to standard error: kxvalid: severe (24): end of text" \
+  "kxvalid exit status not 0: status 24"
 
 report $'KXValid needs 2 arguments\nKXValid file-to-be-checked  instruction-file\n'
 check usage-lines fail "did not complete"
@@ -102,24 +106,49 @@ report "$banner"$'X\n \nalpha PASSED    1 tests - no failures\n \n'"$(tally 1 0)
 check tally-not-last fail "did not complete"
 
 report "$banner$(tally 0 0)"$'\n' $'something\n' 0
-check stray-standard-error fail "standard error is not empty: something"
+check stray-standard-error fail "kxvalid wrote to standard error: something"
 
-check missing-test-file fail "the test file" "does not exist"
+check missing-test-file fail "test file missing: $work/out.txt does not exist"
 
 # With a benchmark command: its test file, its failure, its standard output.
 good=$banner$passed_check$' \nalpha PASSED    1 tests - no failures\n \n'"$(tally 1 0)"$'\n'
 printf '%s' "$good" > canned.txt
 check command-writes-file pass "1 benchmark(s) PASSED" -- "$cmake" -E copy canned.txt out.txt
 echo stale > out.txt
-check command-writes-nothing fail "wrote no test file" -- "$cmake" -E true
-check command-fails fail "the benchmark command failed (1)" -- "$cmake" -E false
+check command-writes-nothing fail "benchmark command wrote no test file" -- "$cmake" -E true
+check command-fails fail "benchmark command failed: status 1" -- "$cmake" -E false
 capture=ON check command-stdout pass "1 benchmark(s) PASSED" -- "$cmake" -E cat canned.txt
 printf '%s' "$good" > 'name with blanks.txt'
 check command-argument-with-blank pass "1 benchmark(s) PASSED" -- "$cmake" -E copy 'name with blanks.txt' out.txt
 
+# The command runs whatever its words: a word that CMake's if() reads as false is still a
+# command, and a stale test file that would pass is removed before it runs, never validated.
+for word in false 0 OFF NO N IGNORE x-NOTFOUND; do
+  printf '%s' "$good" > out.txt
+  check "command-$word" fail "benchmark command failed: " -- "$word"
+done
+printf '%s' "$good" > out.txt
+check command-false-with-argument fail "benchmark command failed: status 1" -- false alpha
+
+# The failure log names the files relative to SOURCE_DIR when they lie inside it, absolute
+# otherwise, and the explainer runs from there.
+mkdir -p src/sub
+printf '#!/bin/sh\necho "explained in $(pwd): $*"\n' > "$explain_fake"
+echo X > src/sub/instr.txt
+report "$banner$passed_check$failed_check"$' \nbeta FAILED    1 fails and    1 passes\n \n'"$(tally 0 1)"$'\n'
+"$cmake" -DKXVALID="$fake" -DNAME=paths -DOUTPUT=out.txt -DINSTRUCTIONS=src/sub/instr.txt \
+  -DKXVALID_EXPLAIN="$explain_fake" -DSOURCE_DIR="$work/src" -P "$script" > log.txt 2>&1
+if grep -qF "explained in $work/src: --color=never -- $work/out.txt sub/instr.txt" log.txt; then
+  pass=$((pass + 1))
+else
+  echo "paths: the explainer was not run from SOURCE_DIR with source-relative or absolute paths"
+  sed 's/^/    | /' log.txt; fail=$((fail + 1))
+fi
+rm -f out.txt
+
 rm -f instr.txt
 report "$good"
-check missing-instruction-file fail "the instruction file" "does not exist"
+check missing-instruction-file fail "instruction file missing: $work/instr.txt does not exist"
 
 echo "$pass passed, $fail failed"
 [ $fail = 0 ]

@@ -6,7 +6,7 @@ set -u
 groff=$1; page=$2; version=$3; shift 3
 wants=("$@")
 [ ${#wants[@]} -gt 0 ] || wants=("kxvalid test-file instruction-file" "KXVALID_NO_STACK_TRACE" "Finished Testing" \
-  "kxvalid_add_test")
+  "kxvalid_add_test" "kxvalid-explain(1)" "kxvalid-draft(1)" "share/doc/kxvalid/instruction-language.md")
 failures=0
 warnings=$("$groff" -man -Tutf8 -ww "$page" 2>&1 > /dev/null)
 [ -z "$warnings" ] || { echo "$warnings"; echo "FAIL: groff warnings"; failures=$((failures + 1)); }

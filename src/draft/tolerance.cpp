@@ -1,0 +1,59 @@
+// The tolerance model of real checks.
+#include "draft/tolerance.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace draft {
+
+double spread_margin(std::size_t references) {
+  if (references <= 2) return 10.0;
+  if (references == 3) return 6.0;
+  return 4.0;
+}
+
+bool is_noise_level(const Observed& v) {
+  const double magnitude = std::max(std::fabs(v.low), std::fabs(v.high));
+  return magnitude > 0 && magnitude <= kNoiseMagnitude;
+}
+
+std::optional<double> fit_tolerance(const Settings& s, const Observed& v) {
+  const double magnitude = std::max(std::fabs(v.low), std::fabs(v.high));
+  const double spread = v.high - v.low;
+  if (!std::isfinite(magnitude) || !(spread >= 0)) return std::nullopt;
+  const bool overridden = s.rel.has_value() || s.abs.has_value();
+  if (!overridden && is_noise_level(v)) return kNoiseMargin * magnitude;
+  const double held = overridden ? std::max(s.abs.value_or(0.0), s.rel.value_or(0.0) * magnitude)
+                                 : std::max(kHeldSteps * v.step, kHeldRelative * magnitude);
+  double tolerance = held;
+  if (spread > 0 && !(overridden && spread < held)) {
+    if (spread > kRoundoffRelative * magnitude) return std::nullopt;
+    tolerance = std::max(tolerance, spread_margin(v.references) * spread);
+  }
+  if (!(tolerance > 0)) tolerance = std::numeric_limits<double>::denorm_min();
+  if (!std::isfinite(tolerance)) return std::nullopt;
+  return tolerance;
+}
+
+namespace {
+
+std::string amount(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
+}  // namespace
+
+std::string tolerance_summary(const Settings& s, std::size_t references) {
+  if (s.rel || s.abs) return "within max(" + amount(s.abs.value_or(0.0)) + ", " + amount(s.rel.value_or(0.0)) + " x |value|)";
+  std::string text = "within max(" + amount(kHeldSteps) + " steps of their last printed digit, " +
+                     amount(kHeldRelative) + " x |value|";
+  if (references > 1) text += ", " + amount(spread_margin(references)) + " x their spread";
+  return text + ");\n! values of at most " + amount(kNoiseMagnitude) + " within " + amount(kNoiseMargin) +
+         " x their size around 0";
+}
+
+}  // namespace draft

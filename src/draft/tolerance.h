@@ -1,0 +1,53 @@
+// The tolerance of a real check, fitted to each value: how far the references spread and how
+// precisely the value is printed, never a fixed floor that swallows small values.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "draft/planner.h"
+
+namespace draft {
+
+// A value the references agree on passes within this many steps of its last printed digit,
+// so that roundoff of the last digit or two passes and a change beyond it fails.
+inline constexpr double kHeldSteps = 2.5;
+// ... and never within less than this much of itself: a value printed to more digits than
+// a double computes them in the same way on every machine (1e-10 is also the tightest
+// verification threshold benchmarks use).
+inline constexpr double kHeldRelative = 1e-10;
+// References that differ by at most this much of the value differ by roundoff: the value is
+// checked within a tolerance safely above the spread. Beyond it, the value is a measurement
+// or noise, and is left out.
+inline constexpr double kRoundoffRelative = 1e-6;
+
+// A value no larger than this is an error or residual at the level of roundoff (a residual
+// norm of 1e-15): its digits vary from run to run, so it is checked to stay small, within
+// kNoiseMargin times the largest the references show, around 0.
+inline constexpr double kNoiseMagnitude = 1e-9;
+inline constexpr double kNoiseMargin = 100.0;
+
+// What the references show of one real value.
+struct Observed {
+  double low = 0.0, high = 0.0;  // the least and the greatest value
+  double step = 1.0;             // the coarsest step of the last printed digit among them
+  std::size_t references = 1;
+};
+
+// How many times the spread of the references the tolerance is: more references show the
+// spread better, so the margin shrinks.
+double spread_margin(std::size_t references);
+
+// The tolerance that passes every reference and holds the value as tightly as its spread and
+// printed precision allow; nullopt when the references differ by more than roundoff (or than
+// the tolerance --rel and --abs give, when they are set).
+std::optional<double> fit_tolerance(const Settings& s, const Observed& v);
+
+// Whether the value is checked to stay small (see kNoiseMagnitude) rather than to stay put.
+bool is_noise_level(const Observed& v);
+
+// The model in words, for the head of a draft.
+std::string tolerance_summary(const Settings& s, std::size_t references);
+
+}  // namespace draft
