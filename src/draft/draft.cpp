@@ -1,10 +1,11 @@
 // The draft as a whole: header, the planned lines, the report command and the end.
 #include "draft/draft.h"
 
-#include <regex>
-
 #include "draft/align.h"
 #include "draft/commands.h"
+#include "draft/line_choice.h"
+#include "draft/line_view.h"
+#include "draft/structure.h"
 #include "draft/tokens.h"
 #include "draft/tolerance.h"
 
@@ -14,17 +15,16 @@ namespace {
 // The draft is handed on in pieces of about this size, so that memory stays flat.
 constexpr std::size_t kPieceSize = 1 << 20;
 
-struct LineChoice {
-  std::vector<std::regex> lines, skip;
 
-  bool chosen(std::string_view line) const {
-    auto matches = [&](const std::regex& re) { return std::regex_search(line.begin(), line.end(), re); };
-    if (!lines.empty() && std::none_of(lines.begin(), lines.end(), matches)) return false;
-    return std::none_of(skip.begin(), skip.end(), matches);
+// The coarse shape of a line and the column of its first token when that is a word: rows of
+// one table share it, and so do lines whose words differ between runs (a date, a host).
+uint64_t row_key(const LineTokens& toks) {
+  uint64_t key = coarse_hash(toks);
+  if (!toks.tokens.empty() && toks.tokens[0].number_start == 0) {
+    key ^= static_cast<uint64_t>(toks.tokens[0].start) * uint64_t{0x9E3779B97F4A7C15};
   }
-  bool all() const { return lines.empty() && skip.empty(); }
-};
-
+  return key;
+}
 
 struct Shapes {
   std::vector<uint64_t> exact, coarse;
@@ -39,7 +39,7 @@ Shapes shapes(Reference& ref) {
   while (walker.next(line)) {
     tokenize(line, toks);
     out.push_back(shape_hash(line, toks));
-    s.coarse.push_back(coarse_hash(toks));
+    s.coarse.push_back(row_key(toks));
     if (static_cast<int64_t>(out.size()) % kReleaseEvery == 0) ref.release_before(line.data());
   }
   ref.release_before(ref.bytes.data() + ref.bytes.size());
@@ -83,28 +83,45 @@ std::string footer(const Tally& t, const std::string& name) {
   return f;
 }
 
+// A line that matching leaves out says why, when it holds something a check could take.
+void note_left_out_line(Planner& p, std::string_view line, LeftOut why, const std::vector<LeftOut>& left_out,
+                        int64_t i, bool words) {
+  if (why == LeftOut::kUnmatched) return;
+  const auto at = static_cast<std::size_t>(i);
+  if (why == LeftOut::kTable && at > 0 && left_out[at - 1] == LeftOut::kTable) return;  // once per table
+  LineTokens& toks = p.scratch[0];
+  tokenize(line, toks);
+  std::size_t numbers = 0;
+  for (const Token& t : toks.tokens) numbers += t.number_start > 0 ? 1 : 0;
+  if (why == LeftOut::kWanders && numbers == 0 && !(words && !toks.tokens.empty())) return;
+  p.draft += "\n! ";
+  p.draft += visible(line);
+  if (why == LeftOut::kWanders) {
+    p.draft += "\n!   left out: a line of this kind stands at other places or other times in each run\n";
+  } else {
+    std::size_t rows = 0;
+    while (at + rows < left_out.size() && left_out[at + rows] == LeftOut::kTable) ++rows;
+    p.draft += "\n!   left out with its table (" + std::to_string(rows) +
+               " lines): its rows differ or come in another order between the references\n";
+  }
+}
+
 }  // namespace
 
 DraftResult write_draft(std::span<Reference> refs, const Options& options, const DraftSink& sink) {
   DraftResult result;
   LineChoice choice;
-  for (const auto* list : {&options.lines, &options.skip}) {
-    for (const std::string& pattern : *list) {
-      try {
-        (list == &options.lines ? choice.lines : choice.skip).emplace_back(pattern, std::regex::extended);
-      } catch (const std::regex_error&) {
-        result.status = DraftStatus::kBadPattern;
-        result.detail = pattern;
-        return result;
-      }
-    }
+  if (!compile_choice(options.lines, options.skip, choice, result.detail)) {
+    result.status = DraftStatus::kBadPattern;
+    return result;
   }
 
   // Match every other reference's lines with the first one's.
   std::vector<std::vector<int64_t>> matches;
-  int64_t rows = 0;
+  std::vector<LeftOut> left_out;
   if (refs.size() > 1) {
     const Shapes base = shapes(refs[0]);
+    StructureScan scan(base.exact, base.coarse);
     for (std::size_t r = 1; r < refs.size(); ++r) {
       const Shapes other = shapes(refs[r]);
       Alignment a = align(base.exact, other.exact);
@@ -113,14 +130,15 @@ DraftResult write_draft(std::span<Reference> refs, const Options& options, const
         result.warnings.push_back(refs[r].name + ": differs from " + refs[0].name + " in more than " +
                                   std::to_string(kMaxEdits) + " lines in one stretch; that stretch is left out");
       }
+      scan.add(other.exact, other.coarse, a.match);
       matches.push_back(std::move(a.match));
     }
-    for (std::size_t i = 0; i < base.exact.size(); ++i) {
-      bool all = true;
-      for (const auto& m : matches) all = all && m[i] >= 0;
-      rows += all ? 1 : 0;
+    left_out = scan.finish();
+    bool shared = false;
+    for (std::size_t i = 0; i < left_out.size() && !shared; ++i) {
+      shared = std::all_of(matches.begin(), matches.end(), [&](const std::vector<int64_t>& m) { return m[i] >= 0; });
     }
-    if (rows == 0) {
+    if (!shared) {
       result.status = DraftStatus::kNoSharedLine;
       return result;
     }
@@ -145,9 +163,9 @@ DraftResult write_draft(std::span<Reference> refs, const Options& options, const
   std::string_view line;
   for (int64_t i = 0; walkers[0].next(line); ++i) {
     ++next_index[0];
-    bool matched = true;
-    for (const auto& m : matches) matched = matched && m[static_cast<std::size_t>(i)] >= 0;
-    if (!matched) {
+    const LeftOut why = left_out.empty() ? LeftOut::kNo : left_out[static_cast<std::size_t>(i)];
+    if (why != LeftOut::kNo) {
+      if (choice.all() || choice.chosen(line)) note_left_out_line(p, line, why, left_out, i, options.settings.words);
       pass_line(p, 0, line);
       continue;
     }

@@ -3,9 +3,11 @@
 // to each field with B, W and #, and write the checks with their targets.
 #include "draft/planner.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
+#include "draft/anchor.h"
 #include "draft/commands.h"
 #include "draft/field_plan.h"
 #include "draft/labels.h"
@@ -13,6 +15,10 @@
 
 namespace draft {
 namespace {
+
+bool has_digit(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 void quote(std::string& draft, std::string_view line) {
   draft += "\n! ";
@@ -83,6 +89,7 @@ void plan_row(Planner& p, std::span<const std::string_view> lines) {
   Positions pos(refs, 1);
   Positions starts;
   bool positioned = false;
+  bool counted = false;  // the line is reached by a line count (after a heading, or not)
   if (first_check < n) {
     std::vector<LabelChoice> choices;
     if (p.settings.words) {
@@ -107,33 +114,42 @@ void plan_row(Planner& p, std::span<const std::string_view> lines) {
       const auto later = later_label_choices(plans, first_check);
       choices.insert(choices.end(), later.begin(), later.end());
     }
-    for (const LabelChoice& c : choices) {
-      const auto text = label_text(lines, toks, c, starts);
-      if (!text || !label_leads_here(p.refs, lines, *text, starts)) continue;
-      if (auto command = delimited('F', *text)) {
-        position = *command;
-        for (std::size_t r = 0; r < refs; ++r) pos[r] = starts[r] + static_cast<int32_t>(text->size());
-        if (c.rewind) {
-          pos.assign(refs, 1);
-          if (p.settings.words) {
-            label_first = c.first;
-            label_last = c.last;
+    // Labels without digits first: digits in words change between runs (a percentage, a date,
+    // a node name), and a label missing from the next run stops it.
+    for (int pass = 0; pass < 2 && !positioned; ++pass) {
+      for (const LabelChoice& c : choices) {
+        const auto text = label_text(lines, toks, c, starts);
+        if (!text || (pass == 0) == has_digit(*text)) continue;
+        if (!label_leads_here(p.refs, lines, *text, starts)) continue;
+        if (auto command = delimited('F', *text)) {
+          position = *command;
+          for (std::size_t r = 0; r < refs; ++r) pos[r] = starts[r] + static_cast<int32_t>(text->size());
+          if (c.rewind) {
+            pos.assign(refs, 1);
+            if (p.settings.words) {
+              label_first = c.first;
+              label_last = c.last;
+            }
+          } else {
+            first_check = c.to_number ? c.last : c.last + 1;
           }
-        } else {
-          first_check = c.to_number ? c.last : c.last + 1;
+          rewind = c.rewind;
+          positioned = true;
+          break;
         }
-        rewind = c.rewind;
-        positioned = true;
-        break;
       }
     }
     if (!positioned) {
-      // No label: count the lines, the same number in every reference.
+      // No label: count the lines, the same number in every reference, from the last checked
+      // line or from a nearer heading that F finds.
       const int64_t count = p.refs[0].passed_count + 1;
       bool same = count <= std::numeric_limits<int32_t>::max();
       for (std::size_t r = 1; r < refs; ++r) same = same && p.refs[r].passed_count + 1 == count;
-      if (same) {
-        position = "N" + std::to_string(count);
+      std::optional<std::string> anchored;
+      if (!same || count > 1) anchored = anchor_commands(p.refs, same ? count : 0);
+      if (anchored || same) {
+        position = anchored ? *anchored : "N" + std::to_string(count);
+        counted = true;
         pos.assign(refs, 1);
         first_check = 0;
         positioned = true;
@@ -200,7 +216,7 @@ void plan_row(Planner& p, std::span<const std::string_view> lines) {
         f.number = plans[k].kind == FieldKind::kNumber;
         f.integer = plans[k].integer;
         f.tolerance = plans[k].tolerance;
-        f.by_label = position[0] == 'F';
+        f.by_label = !counted;
         recorded.push_back(f);
       }
       ++checks;
@@ -230,7 +246,7 @@ void plan_row(Planner& p, std::span<const std::string_view> lines) {
   p.tally.checks += checks;
   p.checked.insert(p.checked.end(), recorded.begin(), recorded.end());
   ++p.tally.lines;
-  if (position[0] == 'N') ++p.tally.counted;
+  if (counted) ++p.tally.counted;
   for (std::size_t r = 0; r < refs; ++r) {
     RefCursor& c = p.refs[r];
     c.has_line = true;

@@ -52,6 +52,11 @@ std::string unreadable(const std::string& path) {
   return {};
 }
 
+bool regular_file(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 // Everything but the check of the output at the end.
 int run_explainer(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
@@ -75,6 +80,7 @@ int run_explainer(int argc, char** argv) {
 
   explain::Watch watch;
   watch.setup.all = options.all;
+  watch.setup.list_unchecked = options.unchecked;
   watch.setup.test_path = opened_name(options.test_file);
   watch.setup.instruction_path = opened_name(options.instruction_file);
   for (const auto& [name, path] : {std::pair{options.test_file, watch.setup.test_path},
@@ -82,6 +88,19 @@ int run_explainer(int argc, char** argv) {
     const std::string why = unreadable(path);
     if (!why.empty()) {
       write_text(2, explain::paint(style, explain::Tone::kLocation, name + ":") + " " +
+                        explain::paint(style, explain::Tone::kError, "error:") + " cannot read the file: " + why + "\n");
+      return status_of(explain::ExitStatus::kTrouble);
+    }
+  }
+
+  for (const std::string& run : options.also) {
+    std::string why = unreadable(opened_name(run));
+    // The instructions are read once for each run: a pipe would give its lines to the first only.
+    if (why.empty() && !regular_file(watch.setup.instruction_path)) {
+      why = "--also needs an instruction file that can be read more than once, not a pipe";
+    }
+    if (!why.empty()) {
+      write_text(2, explain::paint(style, explain::Tone::kLocation, run + ":") + " " +
                         explain::paint(style, explain::Tone::kError, "error:") + " cannot read the file: " + why + "\n");
       return status_of(explain::ExitStatus::kTrouble);
     }
@@ -96,6 +115,11 @@ int run_explainer(int argc, char** argv) {
     }
   };
   explain::start_watch(watch);
+  if (!options.also.empty()) {
+    watch.also.emplace();
+    for (const std::string& run : options.also) explain::run_also(*watch.also, run, options.instruction_file);
+    explain::order_also(*watch.also);
+  }
 
   // kxvalid's own report is not shown: everything it says comes to the watch as events.
   const int null_fd = ::open("/dev/null", O_WRONLY);

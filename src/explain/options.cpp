@@ -10,6 +10,7 @@ namespace explain {
 namespace {
 
 constexpr std::string_view kColorOption = "--color";
+constexpr std::string_view kAlsoOption = "--also";
 
 bool parse_color(std::string_view when, ColorMode& mode) {
   const std::optional<ColorMode> named = textio::color_mode_named(when);
@@ -30,7 +31,8 @@ ParseResult parse_options(std::span<const std::string_view> args) {
   ParseResult result;
   std::vector<std::string_view> operands;
   bool options_done = false;
-  for (const std::string_view arg : args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
     if (options_done || arg.size() < 2 || arg[0] != '-') {
       operands.push_back(arg);
     } else if (arg == "--") {
@@ -43,6 +45,13 @@ ParseResult parse_options(std::span<const std::string_view> args) {
       return result;
     } else if (arg == "--all" || arg == "-a") {
       result.options.all = true;
+    } else if (arg == "--unchecked") {
+      result.options.unchecked = true;
+    } else if (arg == kAlsoOption) {
+      if (i + 1 == args.size()) return usage_error("option '--also' requires an argument");
+      result.options.also.emplace_back(args[++i]);
+    } else if (arg.starts_with("--also=")) {
+      result.options.also.emplace_back(arg.substr(kAlsoOption.size() + 1));
     } else if (arg == kColorOption || arg == "--colour") {
       result.options.color = ColorMode::kAlways;
     } else if (arg.starts_with("--color=") || arg.starts_with("--colour=")) {
@@ -72,6 +81,11 @@ file and shows the test-file line it looked at, with the cursor and the field.
 Neither file is written or created.
 
   -a, --all            a note after every command: the cursor and the field
+      --also=RUN       run the checks over RUN too, a further known-good output
+                       (repeatable): a check whose value differs between the
+                       runs by its tolerance or more reads a measurement
+      --unchecked      list the numbers on each benchmark's lines that no check
+                       reads, and count them in the summary
       --color[=WHEN]   colour the diagnostics: auto (on a terminal, unless
                        NO_COLOR is set or TERM is dumb; the default), always
                        or never

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "textio/colour.h"
 
@@ -14,6 +15,8 @@ using textio::ColorMode;
 
 struct Options {
   bool all = false;                 // --all: a note after every command
+  bool unchecked = false;           // --unchecked: list the numbers that no check reads
+  std::vector<std::string> also;    // --also RUN: further known-good outputs, in order
   ColorMode color = ColorMode::kAuto;
   std::string test_file;
   std::string instruction_file;

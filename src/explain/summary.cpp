@@ -38,6 +38,9 @@ std::string summary_line(const Tally& tally) {
   line += "; " + counted(tally.checks_passed, "check", "checks") + " passed, " + std::to_string(tally.checks_failed) +
           " failed";
   if (tally.unreported_checks > 0) line += ", " + std::to_string(tally.unreported_checks) + " in no report";
+  if (tally.unchecked_numbers >= 0) {
+    line += "; " + counted(tally.unchecked_numbers, "number", "numbers") + " unchecked";
+  }
   line += "; " + counted(tally.warnings, "warning", "warnings") + "; ";
   line += ending_text(tally.ending);
   return line;

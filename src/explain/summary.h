@@ -22,6 +22,7 @@ struct Tally {
   int64_t checks_failed = 0;
   int64_t unreported_checks = 0;  // checks after the last R, counted when the run reached X
   int64_t warnings = 0;
+  int64_t unchecked_numbers = -1;  // numbers no check read; -1 when coverage was not gathered
   RunEnding ending = RunEnding::kNotEnded;
 };
 

@@ -1,10 +1,12 @@
 // Turns the engine's events into counts and diagnostics as they arrive.
 #include "explain/watch.h"
 
+#include <algorithm>
 #include <climits>
 #include <string_view>
 
 #include "explain/findings.h"
+#include "explain/lint.h"
 
 namespace explain {
 namespace {
@@ -33,12 +35,18 @@ void check_line(Watch& watch, int64_t number, int32_t end_column) {
   }
 }
 
-// The line's lexical warning first, then what its commands did.
+// The root causes first (a missing delimiter, after which the rest of the line runs as
+// commands and is not judged as a remark), then the line's lexical warning, then what its
+// commands did.
 void close_line(Watch& watch, int32_t end_column) {
+  for (Finding& f : watch.causes) report(watch, std::move(f));
+  if (watch.open_delimiter_column > 0) end_column = std::min(end_column, watch.open_delimiter_column - 1);
   check_line(watch, watch.gathered_line, end_column);
   for (Finding& f : watch.held) report(watch, std::move(f));
+  watch.causes.clear();
   watch.held.clear();
   watch.covered.clear();
+  watch.open_delimiter_column = 0;
 }
 
 // Findings of commands wait for the end of their instruction line.
@@ -58,17 +66,39 @@ void gather(Watch& watch, const engine::CommandSite& site) {
 }
 
 void count_check(Watch& watch, const engine::CommandEvent& event) {
+  watch.search.pending = false;
   if (event.check.passed) {
     ++watch.tally.checks_passed;
   } else {
     ++watch.tally.checks_failed;
   }
   if (watch.checks_since_report++ == 0) watch.first_unreported = place_of(event.site);
+  const engine::CursorView& cursor = event.cursor;
+  if (watch.coverage && cursor.mark_line == cursor.line_number) {
+    note_checked(*watch.coverage, {cursor.line_number, cursor.mark_column, cursor.column - 1});
+  }
+}
+
+// The benchmark's numbers that no check read, when coverage is gathered.
+// At R its note waits for the end of the instruction line; at X it is told at once.
+void close_coverage(Watch& watch, std::string_view name, Place place, bool at_end) {
+  if (!watch.coverage) return;
+  close_benchmark(*watch.coverage, name);
+  watch.tally.unchecked_numbers = watch.coverage->coverage.unchecked;
+  if (!watch.setup.list_unchecked) return;
+  if (auto f = unchecked_note(watch.coverage->coverage.benchmarks.back(), place)) {
+    if (at_end) {
+      report(watch, std::move(*f));
+    } else {
+      hold(watch, std::move(*f));
+    }
+  }
 }
 
 void count_report(Watch& watch, const engine::CommandEvent& event) {
   watch.checks_since_report = 0;
   const engine::ReportResult& r = event.report;
+  if (r.outcome != engine::ReportResult::Outcome::kNone) close_coverage(watch, r.name, place_of(event.site), false);
   const std::string name = quoted(r.name);
   Finding f;
   f.place = place_of(event.site);
@@ -92,6 +122,8 @@ void count_report(Watch& watch, const engine::CommandEvent& event) {
 
 void reached_x(Watch& watch, const engine::EndEvent& event) {
   watch.tally.ending = RunEnding::kReachedX;
+  if (auto w = search_checks_nothing(watch.search, "X")) report(watch, std::move(*w));
+  if (watch.checks_since_report > 0) close_coverage(watch, "", watch.first_unreported, true);
   if (event.benchmark_passes + event.benchmark_fails > 0) {
     watch.tally.unreported_checks = event.benchmark_passes + event.benchmark_fails;
     Finding f;
@@ -114,6 +146,12 @@ void reached_x(Watch& watch, const engine::EndEvent& event) {
   }
 }
 
+// A value that differs on the known-good runs is the cause of what the check did: told first.
+void compare_with_also(Watch& watch, const engine::CommandEvent& event) {
+  if (!watch.also) return;
+  if (auto m = measurement_warning(*watch.also, event)) hold(watch, std::move(*m));
+}
+
 // Where the instruction file ends: its last line, after its last character.
 Place instruction_end(Watch& watch) {
   while (watch.instructions_readable && next_line(watch.instructions)) {
@@ -125,6 +163,11 @@ Place instruction_end(Watch& watch) {
 
 void start_watch(Watch& watch) {
   watch.instructions_readable = open_reader(watch.instructions, watch.setup.instruction_path);
+  if (watch.setup.coverage || watch.setup.list_unchecked) {
+    watch.coverage.emplace();
+    watch.coverage->test_path = watch.setup.test_path;
+    watch.tally.unchecked_numbers = 0;
+  }
 }
 
 void report(Watch& watch, Finding finding) {
@@ -134,6 +177,9 @@ void report(Watch& watch, Finding finding) {
 
 void on_command(Watch& watch, const engine::CommandEvent& event) {
   gather(watch, event.site);
+  if (watch.also) {
+    for (Finding& f : stops_up_to(*watch.also, place_of(event.site))) hold(watch, std::move(f));
+  }
   if (is_command(event.site.letter)) {
     watch.last_command.assign(event.site.text);
     watch.last_place = place_of(event.site);
@@ -144,25 +190,49 @@ void on_command(Watch& watch, const engine::CommandEvent& event) {
       watch.mark_text.assign(event.cursor.line);
       break;
     case '>':
+      if (event.check.kind == engine::CheckResult::Kind::kNone) break;
+      count_check(watch, event);
+      compare_with_also(watch, event);
+      // A word read as a number is the cause of what the check did: told first.
+      if (auto w = word_as_number_warning(event)) hold(watch, std::move(*w));
+      if (!event.check.passed) {
+        hold(watch, failed_number_check(event));
+      } else if (auto i = integer_mode_warning(event)) {
+        hold(watch, std::move(*i));
+      } else if (auto l = loose_tolerance_warning(event)) {
+        hold(watch, std::move(*l));
+      }
+      break;
     case '=':
       if (event.check.kind == engine::CheckResult::Kind::kNone) break;
       count_check(watch, event);
+      compare_with_also(watch, event);
       if (!event.check.passed) {
-        hold(watch, event.site.letter == '>' ? failed_number_check(event) : failed_text_check(event));
-      } else if (auto w = event.site.letter == '>' ? integer_mode_warning(event) : inside_word_warning(event)) {
+        hold(watch, failed_text_check(event));
+      } else if (auto w = inside_word_warning(event)) {
         hold(watch, std::move(*w));
+      } else if (auto b = blank_field_warning(event)) {
+        hold(watch, std::move(*b));
       }
       break;
     case 'F':
       if (auto w = inside_word_warning(event)) hold(watch, std::move(*w));
+      note_search(watch.search, event);
       break;
     case 'R':
+      if (event.report.outcome != engine::ReportResult::Outcome::kNone) {
+        if (auto w = search_checks_nothing(watch.search, event.site.text)) hold(watch, std::move(*w));
+        watch.search.pending = false;
+      }
       count_report(watch, event);
       break;
     default:
       break;
   }
-  if (auto w = open_delimiter_warning(event)) hold(watch, std::move(*w));
+  if (auto w = open_delimiter_warning(event)) {
+    if (watch.open_delimiter_column == 0) watch.open_delimiter_column = event.site.column;
+    watch.causes.push_back(std::move(*w));
+  }
   if (watch.setup.all && is_command(event.site.letter)) hold(watch, command_note(event));
 }
 
@@ -176,6 +246,14 @@ void on_end(Watch& watch, const engine::EndEvent& event) {
     // A command that ended the run on a later line leaves the gathered line read to its end.
     if (instructions_ran_out || event.site.line != watch.gathered_line) end_column = INT32_MAX;
     close_line(watch, end_column);
+  }
+  // The known-good runs stopped at places the main run never reached; where it stopped too, its
+  // own finding says why.
+  if (watch.also) {
+    const Place stop = event.kind == engine::EndKind::kFinished ? Place{} : place_of(event.site);
+    for (Finding& f : stops_up_to(*watch.also, Place{})) {
+      if (f.place.line != stop.line || f.place.column != stop.column) report(watch, std::move(f));
+    }
   }
   switch (event.kind) {
     case engine::EndKind::kFinished:

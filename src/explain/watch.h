@@ -4,12 +4,16 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/observer.h"
+#include "explain/also.h"
+#include "explain/coverage.h"
 #include "explain/finding.h"
 #include "explain/line_reader.h"
+#include "explain/lint.h"
 #include "explain/remarks.h"
 #include "explain/summary.h"
 
@@ -19,6 +23,8 @@ struct WatchSetup {
   bool all = false;                // a note after every command
   std::string test_path;           // the files as opened, to read lines again (read-only)
   std::string instruction_path;
+  bool coverage = false;           // gather the numbers no check reads (--unchecked, the writers)
+  bool list_unchecked = false;     // --unchecked: a note per benchmark lists them
 };
 
 struct Watch {
@@ -32,6 +38,8 @@ struct Watch {
   int64_t gathered_line = 0;
   std::vector<Covered> covered;
   std::vector<Finding> held;       // findings of the line's commands, told after its warning
+  std::vector<Finding> causes;     // findings that explain the rest of the line, told before all
+  int32_t open_delimiter_column = 0;  // the first command of the line without its closing delimiter
 
   // The line where the field was marked, as it was then.
   int64_t mark_line = -1;
@@ -40,6 +48,15 @@ struct Watch {
   // The last command that ran, for a run that ends without X.
   std::string last_command;
   Place last_place;
+
+  // --also: what the checks gave on the known-good runs.
+  std::optional<AlsoRuns> also;
+
+  // The last F that found its text, until a check follows it.
+  UncheckedSearch search;
+
+  // The fields the checks read, when coverage is gathered.
+  std::optional<CoverageGatherer> coverage;
 
   // Checks since the last R, and where the first of them stands.
   int64_t checks_since_report = 0;

@@ -12,11 +12,17 @@ namespace {
 
 constexpr std::size_t kNoPos = std::string_view::npos;
 
-// Where a value goes: exactly one of the two is set.
+// Where a value goes: exactly one of the two is set; the form found is told when asked.
 struct Target {
   int32_t* integer = nullptr;
   double* real = nullptr;
+  ValueForm* form = nullptr;
 };
+
+NumStatus found_null(Target target) {
+  if (target.form != nullptr) *target.form = ValueForm::kNull;
+  return NumStatus::kOk;
+}
 
 bool is_blank_or_tab(char c) { return c == ' ' || c == '\t'; }
 // Before a value a line feed is passed over like a blank.
@@ -38,6 +44,7 @@ char truth_letter_at(std::string_view text, std::size_t pos) {
 // True reads as -1, false as 0; the rest of the token is never looked at.
 NumStatus store_truth(char letter, Target target) {
   const bool truth = letter == 'T' || letter == 't';
+  if (target.form != nullptr) *target.form = ValueForm::kTruth;
   if (target.integer != nullptr) *target.integer = truth ? -1 : 0;
   if (target.real != nullptr) *target.real = truth ? -1.0 : 0.0;
   return NumStatus::kOk;
@@ -129,13 +136,13 @@ NumStatus read_value(std::string_view text, Target target, std::size_t plain_tri
       while (pos < text.size() && is_skipped(text[pos])) ++pos;
       if (pos == text.size()) return NumStatus::kEndOfText;
       if (text[pos] != ',') break;
-      if (comma_seen || after_repeat) return NumStatus::kOk;
+      if (comma_seen || after_repeat) return found_null(target);
       comma_seen = true;
       ++pos;
     }
 
     const char first = text[pos];
-    if (first == '/') return NumStatus::kOk;
+    if (first == '/') return found_null(target);
     if (first == '\'' || first == '"') return read_quoted(text, pos);
     if (first == '(') return read_pair(text, pos, target);
     if (first == ')') return NumStatus::kSyntax;
@@ -156,7 +163,7 @@ NumStatus read_value(std::string_view text, Target target, std::size_t plain_tri
     // "count*value": the count only has to be valid; a blank or the end after "*" is a null value.
     if (check_repeat_count(field) != NumStatus::kOk) return NumStatus::kConversion;
     pos = end + 1;
-    if (pos == text.size() || is_blank_or_tab(text[pos])) return NumStatus::kOk;
+    if (pos == text.size() || is_blank_or_tab(text[pos])) return found_null(target);
     after_repeat = true;
   }
 }
@@ -169,6 +176,11 @@ NumStatus read_value(std::string_view text, Target target, std::size_t plain_tri
 }
 
 }  // namespace
+
+NumStatus read_real(std::string_view text, double& target, ValueForm& form) {
+  form = ValueForm::kNumber;
+  return read_value(text, Target{nullptr, &target, &form}, kNoPos);
+}
 
 NumStatus read_int(std::string_view text, int32_t& target) {
   return read_value(text, Target{&target, nullptr}, kNoPos);

@@ -108,4 +108,21 @@ TEST(DraftCommandLine, LinesAndSkipChooseTheLinesAndAReferenceMayComeFromStandar
   EXPECT_NE(piped.out.find("F/Size of cache =/ B < W >/64/0/"), std::string::npos) << piped.out;
 }
 
+// The patterns see the columns the validator sees, and a line of any length costs no more
+// than its first columns (a matcher that recursed per character died on this line).
+TEST(DraftCommandLine, PatternsMatchOnlyTheVisibleColumnsOfLongLines) {
+  testsupport::TempDir dir;
+  const std::string long_line = "7 " + std::string(300000, 'a') + " 5\n";
+  const std::string hidden = "Late = 3" + std::string(1100, ' ') + "marker\n";
+  dir.write("run.out", "Time = 1.5\n" + long_line + hidden);
+  auto skipped = draft_run(dir, {"--skip", "a+b", "--skip", "marker", "run.out"});
+  EXPECT_EQ(skipped.status, 0) << skipped.err;
+  EXPECT_NE(skipped.out.find("F/Late =/ B < W >/3/0/"), std::string::npos) << skipped.out;
+  EXPECT_NE(skipped.out.find("N1 < W >/7/0/"), std::string::npos) << skipped.out;
+  auto chosen = draft_run(dir, {"--lines", "^7 a{1022}$", "run.out"});
+  EXPECT_EQ(chosen.status, 0) << chosen.err;
+  EXPECT_NE(chosen.out.find("beyond column 1024, not checked: 2 fields"), std::string::npos) << chosen.out;
+  EXPECT_EQ(chosen.out.find("Late"), std::string::npos) << chosen.out;
+}
+
 }  // namespace

@@ -83,9 +83,10 @@ TEST(DraftLayout, ALabelIsNotOneThatAnEarlierLineHolds) {
   EXPECT_NE(d.text.find("F/Time =/ B < W >/1.5/"), std::string::npos) << d.text;
   EXPECT_NE(d.text.find("F/wall Time =/ B < W >/2.5/"), std::string::npos) << d.text;
   EXPECT_NE(d.text.find("F/Time =/ B < W >/3.5/"), std::string::npos) << d.text;
-  // A label that the lines between would hold: the count of lines instead.
+  // A label that the lines between would hold: a line count instead, from the nearest line
+  // that F finds (a heading), or from the last checked line.
   const Drafted n = draft_from(dir, {"step 1.5\nstep x\nstep 2.5\n"});
-  EXPECT_NE(n.text.find("N2 W B < W >/2.5/"), std::string::npos) << n.text;
+  EXPECT_NE(n.text.find("F/step x/ N1 W B < W >/2.5/"), std::string::npos) << n.text;
 }
 
 }  // namespace

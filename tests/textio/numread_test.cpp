@@ -493,5 +493,36 @@ TEST(ReadReal, CommonFormAndLongWayGiveTheSameDouble) {
   }
 }
 
+// The reading that tells the form gives the same status and value as the plain one, and the form
+// says which rule gave the value.
+TEST(ReadReal, TheFormFound) {
+  const struct {
+    std::string_view text;
+    ValueForm form;
+  } cases[] = {
+      {"12.5", ValueForm::kNumber}, {"  -1.5D3 s", ValueForm::kNumber}, {"(1,2)", ValueForm::kNumber},
+      {"3*7", ValueForm::kNumber},  {"0", ValueForm::kNumber},          {"FAILED", ValueForm::kTruth},
+      {"Time", ValueForm::kTruth},  {".true.", ValueForm::kTruth},      {" f", ValueForm::kTruth},
+      {"/5", ValueForm::kNull},     {",,", ValueForm::kNull},           {"3* 1", ValueForm::kNull},
+      {"3*,", ValueForm::kNull},
+  };
+  for (const auto& c : cases) {
+    double plain = kOld;
+    double told = kOld;
+    ValueForm form = ValueForm::kNull;
+    const NumStatus status = read_real(c.text, plain);
+    ASSERT_EQ(status, NumStatus::kOk) << c.text;
+    EXPECT_EQ(read_real(c.text, told, form), status) << c.text;
+    EXPECT_EQ(bits(told), bits(plain)) << c.text;
+    EXPECT_EQ(form, c.form) << c.text;
+  }
+  for (const std::string_view bad : {"12.5s", "", "  ", "'a'", "N/A"}) {
+    double plain = kOld;
+    double told = kOld;
+    ValueForm form;
+    EXPECT_EQ(read_real(bad, told, form), read_real(bad, plain)) << bad;
+  }
+}
+
 }  // namespace
 }  // namespace textio

@@ -1,0 +1,91 @@
+// Finding a heading among the lines passed since the last checked line.
+#include "draft/anchor.h"
+
+#include <vector>
+
+#include "draft/commands.h"
+#include "draft/line_view.h"
+#include "draft/reference.h"
+
+namespace draft {
+namespace {
+
+bool has_digit(std::string_view text) {
+  for (char c : text) {
+    if (c >= '0' && c <= '9') return true;
+  }
+  return false;
+}
+
+// The passed lines of one reference: all of them counted, the last kMaxAnchorDistance kept.
+std::vector<std::string_view> last_passed(const RefCursor& c) {
+  std::vector<std::string_view> all;
+  if (c.passed_count == 0) return all;
+  LineWalker walker(std::string_view(c.passed_begin, static_cast<std::size_t>(c.passed_end - c.passed_begin)));
+  std::string_view line;
+  std::vector<std::string_view> ring(static_cast<std::size_t>(kMaxAnchorDistance));
+  int64_t n = 0;
+  while (walker.next(line)) ring[static_cast<std::size_t>(n++ % kMaxAnchorDistance)] = line;
+  // The stretch ends where the last passed line ends: an empty last line walks as none.
+  if (n < c.passed_count) ring[static_cast<std::size_t>(n++ % kMaxAnchorDistance)] = std::string_view();
+  const int64_t kept = std::min(n, kMaxAnchorDistance);
+  for (int64_t i = n - kept; i < n; ++i) all.push_back(ring[static_cast<std::size_t>(i % kMaxAnchorDistance)]);
+  return all;
+}
+
+// A heading's label: its leading words (no digits: those change between runs), blanks as
+// they stand, at most kMaxLabel long.
+std::string_view heading_label(std::string_view line) {
+  line = visible(line);
+  std::size_t start = 0;
+  while (start < line.size() && is_blank(line[start])) ++start;
+  std::size_t end = start;
+  for (std::size_t at = start; at < line.size();) {
+    std::size_t word_end = at;
+    while (word_end < line.size() && !is_blank(line[word_end])) ++word_end;
+    const std::string_view word = line.substr(at, word_end - at);
+    if (has_digit(word) || word_end - start > kMaxLabel) break;
+    end = word_end;
+    at = word_end;
+    while (at < line.size() && is_blank(line[at])) ++at;
+  }
+  return line.substr(start, end - start);
+}
+
+}  // namespace
+
+std::optional<std::string> anchor_commands(std::span<const RefCursor> cursors, int64_t count) {
+  std::vector<std::vector<std::string_view>> passed;
+  for (const RefCursor& c : cursors) passed.push_back(last_passed(c));
+  for (int64_t k = 1; k <= kMaxAnchorDistance && (count == 0 || k < count); ++k) {
+    // The candidate stands k lines before the line to reach, in the first reference.
+    if (static_cast<int64_t>(passed[0].size()) < k) break;
+    const std::string_view label = heading_label(passed[0][passed[0].size() - static_cast<std::size_t>(k)]);
+    if (label.size() < 2) continue;
+    bool leads = true;
+    for (std::size_t r = 0; r < cursors.size() && leads; ++r) {
+      const RefCursor& c = cursors[r];
+      const auto& lines = passed[r];
+      if (static_cast<int64_t>(lines.size()) < k) {
+        leads = false;
+        break;
+      }
+      const std::size_t at = lines.size() - static_cast<std::size_t>(k);
+      leads = find_from(lines[at], 1, label) != 0;
+      // F finds it there first: not after the cursor on the last checked line, not on a line
+      // passed before.
+      if (leads && c.has_line) leads = find_from(c.line, c.pos, label) == 0;
+      if (leads && c.passed_count > static_cast<int64_t>(lines.size())) {
+        LineWalker walker(std::string_view(c.passed_begin, static_cast<std::size_t>(lines[0].data() - c.passed_begin)));
+        std::string_view line;
+        while (leads && walker.next(line)) leads = find_from(line, 1, label) == 0;
+      }
+      for (std::size_t i = 0; i < at && leads; ++i) leads = find_from(lines[i], 1, label) == 0;
+    }
+    if (!leads) continue;
+    if (auto command = delimited('F', label)) return *command + " N" + std::to_string(k);
+  }
+  return std::nullopt;
+}
+
+}  // namespace draft

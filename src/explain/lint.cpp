@@ -1,0 +1,284 @@
+// The lint of single commands: tolerances that let anything pass, words read as numbers, blank
+// fields compared, and F used as if it were a check.
+#include "explain/lint.h"
+
+#include <cmath>
+
+#include "engine/engine.h"
+#include "explain/coverage.h"
+#include "explain/findings.h"
+#include "explain/number_text.h"
+#include "textio/chars.h"
+#include "textio/numread.h"
+
+namespace explain {
+namespace {
+
+// A tolerance of this share of the target or more checks only the first digit or two.
+constexpr double kWideShare = 0.01;
+// A field printed with this many significant digits or more is a computed result, not a reading
+// of a clock: a tolerance that checks only its first digits was not meant.
+constexpr int kManyDigits = 8;
+// The range that passes is shown to this many digits.
+constexpr int kRangeDigits = 6;
+// A fix suggests a tolerance of this many units of the last printed digit.
+constexpr int kUnitsSuggested = 5;
+
+// The digits of a number as printed: how many are significant, and the power of ten of the last.
+struct Printed {
+  bool read = false;
+  int digits = 0;
+  int last_digit_power = 0;
+};
+
+bool is_exponent_letter(char c) {
+  return c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == 'Q' || c == 'q';
+}
+
+// Reads the digits of "0.8597177507865E+01", "6140517.", "1.0+5"; nothing for any other text.
+Printed printed_digits(std::string_view text) {
+  std::size_t at = text.find_first_not_of(textio::kBlank);
+  if (at == std::string_view::npos) return {};
+  if (textio::is_sign(text[at])) ++at;
+  Printed p;
+  int decimals = 0;
+  bool period = false;
+  bool nonzero_seen = false;
+  bool digit_seen = false;
+  for (; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c == '.' && !period) {
+      period = true;
+    } else if (textio::is_digit(c)) {
+      digit_seen = true;
+      nonzero_seen = nonzero_seen || c != '0';
+      if (nonzero_seen) ++p.digits;
+      if (period) ++decimals;
+    } else {
+      break;
+    }
+  }
+  if (!digit_seen) return {};
+  int exponent = 0;
+  if (at < text.size() && (is_exponent_letter(text[at]) || textio::is_sign(text[at]))) {
+    if (is_exponent_letter(text[at])) ++at;
+    bool negative = false;
+    if (at < text.size() && textio::is_sign(text[at])) negative = text[at++] == '-';
+    if (at == text.size() || !textio::is_digit(text[at])) return {};
+    for (; at < text.size() && textio::is_digit(text[at]) && exponent < 10000; ++at) exponent = exponent * 10 + (text[at] - '0');
+    if (negative) exponent = -exponent;
+  }
+  if (at < text.size() && text[at] != textio::kBlank && text[at] != ',' && text[at] != ')') return {};
+  p.read = true;
+  p.last_digit_power = exponent - decimals;
+  return p;
+}
+
+std::string power_of_ten(int power) { return "1e" + std::to_string(power); }
+
+std::string check_text(const engine::ArgumentView& arg, std::string_view tolerance) {
+  return ">/" + std::string(arg.target_text) + "/" + std::string(tolerance) + "/";
+}
+
+// "the field '5.3e-05' is printed to 1e-06: a tolerance of a few such units checks every digit
+// it prints (>/5.3e-05/5e-06/)"
+std::string printed_fix(const engine::ArgumentView& arg, std::string_view field, const Printed& p) {
+  const std::string unit = power_of_ten(p.last_digit_power);
+  const std::string suggested = std::to_string(kUnitsSuggested) + "e" + std::to_string(p.last_digit_power);
+  return "the field " + quoted(field) + " is printed to " + unit + " (its last digit): if it is a result, a tolerance "
+         "of a few such units checks every digit it prints, such as " + check_text(arg, suggested) +
+         "; if it is a measurement that varies from run to run, leave it out (--also shows which values vary)";
+}
+
+// The first number on the line from column `from` on, or none.
+std::optional<FieldSpan> number_from(std::string_view line, int32_t from) {
+  for (const FieldSpan& f : number_fields(line, 0)) {
+    if (f.first >= from) return f;
+  }
+  return std::nullopt;
+}
+
+std::string columns_of(const FieldSpan& f) {
+  return f.first == f.last ? "column " + std::to_string(f.first)
+                           : "columns " + std::to_string(f.first) + "-" + std::to_string(f.last);
+}
+
+std::string text_at(std::string_view line, const FieldSpan& f) {
+  return std::string(line.substr(static_cast<std::size_t>(f.first - 1), static_cast<std::size_t>(f.last - f.first + 1)));
+}
+
+// A delimiter that the texts do not hold, for a suggested command.
+char free_delimiter(std::string_view a, std::string_view b) {
+  for (const char d : std::string_view("/:|#@%")) {
+    if (a.find(d) == std::string_view::npos && b.find(d) == std::string_view::npos) return d;
+  }
+  return '/';
+}
+
+Finding warning_at(const engine::CommandEvent& event, std::string message) {
+  Finding f;
+  f.severity = Severity::kWarning;
+  f.place = place_of(event.site);
+  f.message = std::move(message);
+  f.shown.push_back(shown_cursor(event.cursor));
+  return f;
+}
+
+}  // namespace
+
+std::optional<Finding> loose_tolerance_warning(const engine::CommandEvent& event) {
+  const engine::ArgumentView& arg = event.argument;
+  if (event.check.kind != engine::CheckResult::Kind::kNumber || !event.check.passed) return std::nullopt;
+  double target = arg.target;
+  double tolerance = arg.tolerance;
+  if (arg.integer_mode) {
+    target = engine::round_half_away(target);
+    tolerance = engine::round_half_away(tolerance);
+  }
+  const double size = std::fabs(target);
+  // Cheap tests first: nearly every check stops here.
+  if (size == 0 || !(tolerance >= size * kWideShare)) return std::nullopt;
+  const std::string field = field_text(event.cursor);
+  const Printed printed = printed_digits(field);
+  if (tolerance >= size) {
+    const std::string low = approx(target - tolerance, kRangeDigits);
+    const std::string high = approx(target + tolerance, kRangeDigits);
+    Finding f = warning_at(event, "this check can hardly fail: the tolerance " + shortest(arg.tolerance) +
+                                      " is at or above the size of the target " + shortest(arg.target) +
+                                      (arg.integer_mode ? ", so every whole number from " : ", so every value from ") +
+                                      low + " to " + high + " passes, 0 among them");
+    if (printed.read && !arg.integer_mode) {
+      f.notes.push_back(printed_fix(arg, field, printed));
+    } else {
+      f.notes.push_back("give a tolerance well below the size of the target: it is the largest difference from the "
+                        "target that still passes");
+    }
+    return f;
+  }
+  if (arg.integer_mode || !printed.read || printed.digits < kManyDigits) return std::nullopt;
+  Finding f = warning_at(event, "this check is far looser than the value's printing: the field " + quoted(field) +
+                                    " has " + std::to_string(printed.digits) + " significant digits, but the tolerance " +
+                                    shortest(arg.tolerance) + " lets every value within " +
+                                    approx(100 * tolerance / size, 2) + "% of the target pass, which checks only its "
+                                    "first digit or two");
+  f.notes.push_back(printed_fix(arg, field, printed));
+  return f;
+}
+
+std::optional<Finding> word_as_number_warning(const engine::CommandEvent& event) {
+  if (event.check.kind != engine::CheckResult::Kind::kNumber) return std::nullopt;
+  const double value = event.check.value;
+  // Only a truth value reads as exactly -1 or 0; only a null value leaves the value as it was.
+  if (event.check.value_from_field && value != -1.0 && value != 0.0) return std::nullopt;
+  const std::string field = field_text(event.cursor);
+  double read = 0;
+  textio::ValueForm form = textio::ValueForm::kNumber;
+  if (textio::read_real(field, read, form) != textio::NumStatus::kOk) return std::nullopt;
+  const engine::CursorView& cursor = event.cursor;
+  Finding f;
+  if (form == textio::ValueForm::kTruth) {
+    const bool truth = read != 0;
+    f = warning_at(event, "> compared a word as a number: the field " + quoted(field) + " reads as the truth value " +
+                              (truth ? "true, -1" : "false, 0") + ", which was compared with the target " +
+                              shortest(event.argument.target));
+    f.notes.push_back("the validator reads a field that begins with T or .T as true (-1) and one that begins with F "
+                      "or .F as false (0); the rest of the word is not looked at ('Time', 'FAILED' and 'Fast' are "
+                      "truth values, 'SUCCESSFUL' is no number at all)");
+  } else if (form == textio::ValueForm::kNull) {
+    f = warning_at(event, "> compared no value: the field " + quoted(field) + " holds none for the validator, so " +
+                              "the value of the previous > (" + shortest(value) + ") was compared again");
+    f.notes.push_back("a field that begins with '/', or with a second ',', gives no value: the previous value stands");
+  } else {
+    return std::nullopt;
+  }
+  const std::string word(field.substr(field.find_first_not_of(textio::kBlank) == std::string::npos
+                                          ? 0
+                                          : field.find_first_not_of(textio::kBlank)));
+  std::string fix = "to check the word, compare it as text (=/" + word + "/); to check a number, mark the number";
+  if (const auto next = number_from(cursor.line, cursor.mark_column)) {
+    fix += ": the first one from the field on stands at " + columns_of(*next) + " of this line, " +
+           quoted(text_at(cursor.line, *next));
+  } else {
+    fix += ": none stands on this line from the field on; if the value is on a following line, move there first "
+           "(N1) and mark it there";
+  }
+  f.notes.push_back(fix);
+  return f;
+}
+
+std::optional<Finding> blank_field_warning(const engine::CommandEvent& event) {
+  if (event.check.kind != engine::CheckResult::Kind::kText || !event.check.passed) return std::nullopt;
+  const engine::CursorView& cursor = event.cursor;
+  if (cursor.mark_line != cursor.line_number) return std::nullopt;
+  const std::string field = field_text(cursor);
+  if (field.find_first_not_of(textio::kBlank) != std::string::npos) return std::nullopt;
+  Finding f;
+  if (field.empty()) {
+    f = warning_at(event, "= passed on an empty field: the cursor (column " + std::to_string(cursor.column) +
+                              ") is not right of the mark (column " + std::to_string(cursor.mark_column) +
+                              "), and an empty text equals an empty field");
+  } else {
+    f = warning_at(event, "= passed on a blank field: " + field_note(cursor) +
+                              ", and trailing blanks do not count, so the check says only that nothing stands there");
+  }
+  const std::size_t end = cursor.line.find_last_not_of(textio::kBlank);
+  const auto text_end = end == std::string_view::npos ? 0 : static_cast<int32_t>(end) + 1;
+  if (cursor.mark_column > text_end) {
+    f.notes.push_back("the line's text ends at column " + std::to_string(text_end) +
+                      ": the field was marked after it; move to the word you mean before marking (B skips blanks)");
+  } else {
+    f.notes.push_back("move to the word you mean before marking (B skips blanks), and close the field after it (W)");
+  }
+  return f;
+}
+
+void note_search(UncheckedSearch& search, const engine::CommandEvent& event) {
+  const int32_t length = event.argument.length;
+  if (length <= 0) return;  // F// and an F without its delimiter move nothing
+  search.pending = true;
+  search.place = place_of(event.site);
+  search.command.assign(event.site.text);
+  search.line.assign(event.cursor.line);
+  search.line_number = event.cursor.line_number;
+  search.last = event.cursor.column - 1;
+  search.first = search.last - length + 1;
+}
+
+std::optional<Finding> search_checks_nothing(const UncheckedSearch& search, std::string_view ended_by) {
+  if (!search.pending) return std::nullopt;
+  Finding f;
+  f.severity = Severity::kWarning;
+  f.place = search.place;
+  f.message = search.command + " checks nothing: no > or = follows it before " + std::string(ended_by) +
+              ", and F only moves the cursor";
+  ShownLine shown;
+  shown.number = search.line_number;
+  shown.text = search.line;
+  shown.field_first = search.first;
+  shown.field_last = search.last;
+  f.shown.push_back(shown);
+  f.notes.push_back("F finds its text anywhere in a line, inside a longer word too ('SUCCESSFUL' in 'UNSUCCESSFUL'), "
+                    "and when the text is missing the run stops at an error instead of failing a check");
+  // The word that holds the end of the text, and what stands before it on the line.
+  const std::string_view line = search.line;
+  auto at = [&](int32_t col) { return col >= 1 && col <= static_cast<int32_t>(line.size()) ? line[static_cast<std::size_t>(col - 1)] : ' '; };
+  int32_t word_first = search.last;
+  while (at(word_first - 1) != textio::kBlank) --word_first;
+  int32_t word_last = search.last;
+  while (at(word_last + 1) != textio::kBlank) ++word_last;
+  const std::string word(line.substr(static_cast<std::size_t>(word_first - 1), static_cast<std::size_t>(word_last - word_first + 1)));
+  std::string before(line.substr(0, static_cast<std::size_t>(word_first - 1)));
+  before.erase(0, before.find_first_not_of(textio::kBlank));
+  before.erase(before.find_last_not_of(textio::kBlank) + 1);
+  std::string fix = "to check the word, mark it and compare it as text";
+  if (!before.empty()) {
+    const char d = free_delimiter(before, word);
+    fix += ": F" + std::string(1, d) + before + d + " B < W =" + d + word + d;
+  } else {
+    fix += ": =/" + word + "/ on the field that holds it";
+  }
+  f.notes.push_back(fix);
+  return f;
+}
+
+}  // namespace explain

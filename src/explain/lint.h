@@ -1,0 +1,46 @@
+// Lint: checks that pass but can hardly fail, or that check something other than what was meant.
+// Each is a warning at the command's place, with the fix in a note.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/observer.h"
+#include "explain/finding.h"
+
+namespace explain {
+
+// A > that passed with a tolerance at or above the size of its target (every value near zero,
+// and values of the wrong sign, pass), or, on a field printed with many digits, so wide that only
+// its first digit or two are checked. A target of 0 is a threshold and is never judged.
+std::optional<Finding> loose_tolerance_warning(const engine::CommandEvent& event);
+
+// A > whose field is a word the validator reads as a truth value (T... is -1, F... is 0), or
+// holds no value, so that the previous value was compared again. Told before a failed check of
+// the same command: it is the cause.
+std::optional<Finding> word_as_number_warning(const engine::CommandEvent& event);
+
+// An = that passed on a field with nothing in it: it says only that nothing stands there.
+std::optional<Finding> blank_field_warning(const engine::CommandEvent& event);
+
+// The last F that found its text and that no check has followed yet.
+struct UncheckedSearch {
+  bool pending = false;
+  Place place;
+  std::string command;     // as the error line names it: F/SUCCESSFUL/
+  std::string line;        // the test-file line where it found its text
+  int64_t line_number = 0;
+  int32_t first = 0;       // the columns of the text found
+  int32_t last = 0;
+};
+
+// An F ran: it is pending when it found a text.
+void note_search(UncheckedSearch& search, const engine::CommandEvent& event);
+
+// The report (or X) came with an F still pending: the F was used as if it were a check.
+// `ended_by` names what came ("R/cg/", "X").
+std::optional<Finding> search_checks_nothing(const UncheckedSearch& search, std::string_view ended_by);
+
+}  // namespace explain

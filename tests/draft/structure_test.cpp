@@ -1,0 +1,121 @@
+// The structure of benchmark output across runs: lines that only some runs print, warnings at
+// other places in each run, tables whose rows come in another order, colour codes and tabs.
+// Property: a draft from two generated runs passes every other generated run of the same
+// problem (no run stops), passes its references, and fails a run with a changed result.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "draft_helpers.h"
+#include "support/temp_dir.h"
+#include "validate.h"
+
+namespace drafttest {
+namespace {
+
+// One run of a made-up solver: the results are the same in every run; the timings, the
+// warnings, the optional notes and the order of the timing table are not.
+struct RunMaker {
+  std::mt19937 rng;
+  std::string order;  // the order of the timing table's rows in the last run
+  explicit RunMaker(unsigned seed) : rng(seed) {}
+
+  std::size_t pick(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); }
+  bool chance(int percent) { return static_cast<int>(pick(100)) < percent; }
+  std::string timing() { return std::to_string(1 + pick(90)) + "." + std::to_string(10 + pick(89)); }
+  std::string warning() {
+    return "!!!! WARNING: rank " + std::to_string(pick(4)) + " clock " + std::to_string(1000 + pick(300)) + " MHz";
+  }
+
+  // `optional` says whether the run prints the optional note; `result` is the final energy.
+  std::string run(bool optional, const std::string& result = "-1101.0233749857") {
+    std::vector<std::string> lines = {
+        " Solver 2.1, grid 64 x 64",
+        " Atoms          =        192",
+        " Cutoff         :      400.0",
+    };
+    for (int step = 1; step <= 4; ++step) {
+      lines.push_back("\x1b[0;32m Step= " + std::to_string(step) + "\tTime= " + timing() + "\tRate= " + timing() +
+                      " \x1b[0m");
+    }
+    if (optional) lines.push_back(" Note: restart file 3 not found, starting fresh");
+    lines.push_back(" Energy per step");
+    lines.push_back("   1  -1100.9981234   0.0012");
+    lines.push_back("   2  -1101.0111112   0.0005");
+    lines.push_back("   3  -1101.0233749   0.0001");
+    lines.push_back(" Total energy   =   " + result);
+    lines.push_back(" Timing         calls    seconds");
+    std::vector<std::string> rows = {"fft", "pack", "solve", "io", "halo"};
+    std::shuffle(rows.begin(), rows.end(), rng);
+    order.clear();
+    for (const std::string& r : rows) order += r + " ";
+    for (const std::string& r : rows) lines.push_back("   " + r + "  " + std::to_string(100 + r.size()) + "   " + timing());
+    lines.push_back(" Check\tresidual =  1.25E-13");
+    lines.push_back(" Done.");
+    // Warnings come at random places, but not inside the numbers-only table: a table is
+    // printed at once, and its rows are reached by counting lines from its heading.
+    std::string out;
+    for (const std::string& l : lines) {
+      const bool row = l[1] == ' ' && l[3] >= '1' && l[3] <= '3';
+      while (!row && chance(8)) out += warning() + "\n";
+      out += l + "\n";
+    }
+    return out;
+  }
+};
+
+TEST(DraftStructure, GeneratedRunsOfOneProblemPassTheDraftOfTwoOfThemAndAChangedResultFails) {
+  testsupport::TempDir dir;
+  for (unsigned seed = 1; seed <= 25; ++seed) {
+    RunMaker m(seed);
+    // The optional note is in one reference at most: what both references print is taken as
+    // printed by every run.
+    const bool note_in_a = m.chance(50);
+    const std::string a = m.run(note_in_a);
+    const std::string a_order = m.order;
+    // Two references whose tables come in the same order tell nothing about it: the tables of
+    // real runs ordered by a measurement do differ.
+    std::string b;
+    do {
+      b = m.run(!note_in_a && m.chance(50));
+    } while (m.order == a_order);
+    const Drafted d = draft_from(dir, {a, b});
+    SCOPED_TRACE("seed " + std::to_string(seed) + "\n" + a + "---\n" + b + "---\n" + d.text);
+    ASSERT_EQ(d.result.status, draft::DraftStatus::kDone);
+    EXPECT_GE(d.result.tally.checks, 8);
+    for (const std::string& ref : {a, b}) {
+      const Verdict v = validate(dir, ref, d.text);
+      EXPECT_TRUE(v.passed && !v.any_fail_line) << v.report;
+    }
+    for (int other = 0; other < 8; ++other) {
+      const std::string c = m.run(m.chance(50));
+      const Verdict v = validate(dir, c, d.text);
+      EXPECT_TRUE(v.passed && !v.any_fail_line && v.reached_x) << c << v.report;
+    }
+    const Verdict changed = validate(dir, m.run(false, "-1101.1233749857"), d.text);
+    EXPECT_TRUE(changed.failed && changed.reached_x) << changed.report;
+    // Warnings may be quoted in comments, never searched for.
+    EXPECT_EQ(d.text.find("/!!!! WARNING"), std::string::npos);
+  }
+}
+
+TEST(DraftStructure, LeftOutLinesAndTablesSayWhy) {
+  testsupport::TempDir dir;
+  // The warning stands twice in one reference, once in the other.
+  const std::string a = "Run\nwarn: slow 3\nTiming\n  fft 1.5\n  io 2.5\nwarn: slow 3\nResult 7\n";
+  const std::string b = "Run\nTiming\n  io 2.5\n  fft 1.5\nwarn: slow 3\nResult 7\n";
+  const Drafted d = draft_from(dir, {a, b});
+  EXPECT_NE(d.text.find("! warn: slow 3\n!   left out: a line of this kind stands at other places"), std::string::npos)
+      << d.text;
+  EXPECT_NE(d.text.find("!   left out with its table (2 lines): its rows differ or come in another order"),
+            std::string::npos)
+      << d.text;
+  EXPECT_NE(d.text.find("F/Result/ B < W >/7/0/"), std::string::npos) << d.text;
+  EXPECT_EQ(d.text.find(">/1.5"), std::string::npos) << d.text;
+}
+
+}  // namespace
+}  // namespace drafttest
