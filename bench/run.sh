@@ -43,7 +43,7 @@ memory_limit_mib=$program_memory_limit_mib
 mkdir -p "$data"
 data=$(cd "$data" && pwd)
 cleanup() {
-  if [ -z "${BENCH_KEEP:-}" ]; then rm -f "$data"/scan.txt "$data"/long.txt "$data"/draft.txt "$data"/checks.* "$data"/*.ins "$data"/stdout.txt; fi
+  if [ -z "${BENCH_KEEP:-}" ]; then rm -f "$data"/scan.txt "$data"/long.txt "$data"/draft.txt "$data"/checks.* "$data"/*.ins "$data"/stdout.txt "$data"/junit.xml; fi
 }
 trap cleanup EXIT
 
@@ -135,6 +135,16 @@ if [ -x "$explainer" ]; then
   fi
   row explain kxvalid-explain program "$runs" "$explainer" "$data/checks.out" "$data/checks.ins"
   row explain "kxvalid (bound)" 3 "$runs" "$kxvalid" "$data/checks.out" "$data/checks.ins"
+  # The machine-read outputs keep the same bound: a record per check on standard output, or
+  # a JUnit file written at the end.
+  for format in json github; do
+    row "explain-$format" "kxvalid-explain --format=$format" program "$runs" "$explainer" "--format=$format" \
+      "$data/checks.out" "$data/checks.ins"
+    row "explain-$format" "kxvalid (bound)" 3 "$runs" "$kxvalid" "$data/checks.out" "$data/checks.ins"
+  done
+  row explain-junit "kxvalid-explain --junit" program "$runs" "$explainer" "--junit=$data/junit.xml" \
+    "$data/checks.out" "$data/checks.ins"
+  row explain-junit "kxvalid (bound)" 3 "$runs" "$kxvalid" "$data/checks.out" "$data/checks.ins"
 else
   skipped+=("explain: kxvalid-explain is not built beside kxvalid")
 fi

@@ -28,7 +28,7 @@ install(TARGETS kxvalid-draft
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_BINARY_DIR}/man/kxvalid-draft.1
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${PROJECT_SOURCE_DIR}/docs/instruction-language.md
+install(FILES ${PROJECT_SOURCE_DIR}/docs/instruction-language.md ${PROJECT_SOURCE_DIR}/docs/kxvalid-explain.schema.json
   DESTINATION ${KXVALID_INSTALL_DOCDIR})
 
 install(EXPORT KXValidTargets

@@ -266,6 +266,12 @@ if(NOT reasons STREQUAL "" AND DEFINED KXVALID_EXPLAIN AND NOT KXVALID_EXPLAIN S
   message(NOTICE "kxvalid-explain ${explained_files}:")
   execute_process(COMMAND "${KXVALID_EXPLAIN}" --color=never -- ${explain_args}
     WORKING_DIRECTORY "${explain_dir}")
+  # In GitHub Actions the same findings again as workflow commands: the runner turns them into
+  # annotations on the instruction file's lines.
+  if("$ENV{GITHUB_ACTIONS}" STREQUAL "true")
+    execute_process(COMMAND "${KXVALID_EXPLAIN}" --format=github -- ${explain_args}
+      WORKING_DIRECTORY "${explain_dir}")
+  endif()
 endif()
 
 if(NOT reasons STREQUAL "")

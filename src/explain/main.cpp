@@ -15,6 +15,7 @@
 
 #include "engine/engine.h"
 #include "explain/options.h"
+#include "explain/outputs.h"
 #include "explain/present.h"
 #include "explain/style.h"
 #include "explain/summary.h"
@@ -76,7 +77,6 @@ int run_explainer(int argc, char** argv) {
 
   explain::Style style;
   style.colour = explain::decide_colour(options.color, ::isatty(1) == 1, std::getenv("NO_COLOR"), std::getenv("TERM"));
-  const explain::Files files{options.test_file, options.instruction_file};
 
   explain::Watch watch;
   watch.setup.all = options.all;
@@ -106,13 +106,25 @@ int run_explainer(int argc, char** argv) {
     }
   }
 
-  std::string pending;
-  watch.emit = [&](const explain::Finding& finding) {
-    pending += explain::present(style, files, finding);
-    if (pending.size() >= kFlushSize) {
-      write_text(1, pending);
-      pending.clear();
+  explain::Outputs outputs;
+  outputs.files = {options.test_file, options.instruction_file};
+  outputs.style = style;
+  // Machine-read formats are never coloured.
+  if (options.format != explain::OutputFormat::kText) outputs.style.colour = false;
+  if (const std::string why = explain::open_outputs(outputs, options, watch.setup.test_path); !why.empty()) {
+    write_text(2, std::string(kProgram) + ": " + explain::paint(style, explain::Tone::kError, "error:") + " " + why + "\n");
+    return status_of(explain::ExitStatus::kTrouble);
+  }
+  const auto flush = [&] {
+    if (outputs.pending.size() >= kFlushSize) {
+      write_text(1, outputs.pending);
+      outputs.pending.clear();
     }
+  };
+  explain::outputs_begin(outputs);
+  watch.emit = [&](const explain::Finding& finding) {
+    explain::outputs_finding(outputs, finding);
+    flush();
   };
   explain::start_watch(watch);
   if (!options.also.empty()) {
@@ -128,7 +140,11 @@ int run_explainer(int argc, char** argv) {
   out.err_fd = null_fd;
   out.stack_trace = false;
   engine::Observer observer;
-  observer.command_done = [&](const engine::CommandEvent& e) { explain::on_command(watch, e); };
+  observer.command_done = [&](const engine::CommandEvent& e) {
+    explain::on_command(watch, e);
+    explain::outputs_command(outputs, e);
+    flush();
+  };
   observer.run_ended = [&](const engine::EndEvent& e) { explain::on_end(watch, e); };
   engine::RunOptions run_options;
   run_options.observer = &observer;
@@ -137,8 +153,12 @@ int run_explainer(int argc, char** argv) {
   engine::run(run_args, out, run_options);
   if (null_fd >= 0) ::close(null_fd);
 
-  pending += std::string(kProgram) + ": " + explain::summary_line(watch.tally) + "\n";
-  write_text(1, pending);
+  const std::string why = explain::outputs_end(outputs, watch.tally);
+  write_text(1, outputs.pending);
+  if (!why.empty()) {
+    write_text(2, std::string(kProgram) + ": " + explain::paint(style, explain::Tone::kError, "error:") + " " + why + "\n");
+    return status_of(explain::ExitStatus::kTrouble);
+  }
   return status_of(explain::exit_status(watch.tally));
 }
 

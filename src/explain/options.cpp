@@ -25,6 +25,33 @@ ParseResult usage_error(std::string message) {
   return r;
 }
 
+bool parse_format(std::string_view name, OutputFormat& format) {
+  if (name == "text") format = OutputFormat::kText;
+  else if (name == "json") format = OutputFormat::kJson;
+  else if (name == "github") format = OutputFormat::kGithub;
+  else return false;
+  return true;
+}
+
+// An option that takes a value, as --name=VALUE or --name VALUE: whether `arg` is it, and its
+// value (or the error when it has none).
+struct Valued {
+  bool matched = false;
+  std::string_view value;
+  bool missing = false;
+};
+
+Valued valued(std::string_view name, std::span<const std::string_view> args, std::size_t& i) {
+  const std::string_view arg = args[i];
+  if (!arg.starts_with(name)) return {};
+  if (arg.size() == name.size()) {
+    if (i + 1 >= args.size()) return {true, {}, true};
+    return {true, args[++i], false};
+  }
+  if (arg[name.size()] != '=') return {};
+  return {true, arg.substr(name.size() + 1), false};
+}
+
 }  // namespace
 
 ParseResult parse_options(std::span<const std::string_view> args) {
@@ -33,6 +60,9 @@ ParseResult parse_options(std::span<const std::string_view> args) {
   bool options_done = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
+    const auto needs_value = [](std::string_view name) {
+      return usage_error("option '" + std::string(name) + "' requires an argument");
+    };
     if (options_done || arg.size() < 2 || arg[0] != '-') {
       operands.push_back(arg);
     } else if (arg == "--") {
@@ -60,6 +90,18 @@ ParseResult parse_options(std::span<const std::string_view> args) {
         return usage_error("invalid argument '" + std::string(when) +
                            "' for '--color' (valid arguments are 'auto', 'always', 'never')");
       }
+    } else if (const Valued v = valued("--format", args, i); v.matched) {
+      if (v.missing) return needs_value("--format");
+      if (!parse_format(v.value, result.options.format)) {
+        return usage_error("invalid argument '" + std::string(v.value) +
+                           "' for '--format' (valid arguments are 'text', 'json', 'github')");
+      }
+    } else if (const Valued j = valued("--junit", args, i); j.matched) {
+      if (j.missing || j.value.empty()) return needs_value("--junit");
+      result.options.junit_file = j.value;
+    } else if (const Valued h = valued("--html", args, i); h.matched) {
+      if (h.missing || h.value.empty()) return needs_value("--html");
+      result.options.html_file = h.value;
     } else {
       return usage_error("unrecognized option '" + std::string(arg) + "'");
     }
@@ -89,6 +131,13 @@ Neither file is written or created.
       --color[=WHEN]   colour the diagnostics: auto (on a terminal, unless
                        NO_COLOR is set or TERM is dumb; the default), always
                        or never
+      --format=FORMAT  what standard output carries: text (the default),
+                       json (one document: each check, finding and benchmark,
+                       and the summary) or github (GitHub Actions annotations)
+      --junit=FILE     also write a JUnit XML report to FILE, a test case per
+                       benchmark
+      --html=FILE      also write a page for people to FILE: the test file
+                       with each checked field marked, and the findings
   -h, --help           show this help and exit
       --version        show the version and exit
 

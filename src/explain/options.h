@@ -13,11 +13,18 @@ namespace explain {
 
 using textio::ColorMode;
 
+// What standard output carries: diagnostics as compilers write them, one JSON document, or
+// GitHub Actions workflow commands.
+enum class OutputFormat : uint8_t { kText, kJson, kGithub };
+
 struct Options {
   bool all = false;                 // --all: a note after every command
   bool unchecked = false;           // --unchecked: list the numbers that no check reads
   std::vector<std::string> also;    // --also RUN: further known-good outputs, in order
   ColorMode color = ColorMode::kAuto;
+  OutputFormat format = OutputFormat::kText;  // --format
+  std::string junit_file;           // --junit FILE; empty: none
+  std::string html_file;            // --html FILE; empty: none
   std::string test_file;
   std::string instruction_file;
 };

@@ -28,6 +28,22 @@ TEST(ExplainOptions, OperandsAndFlags) {
   EXPECT_EQ(dashed.options.color, ColorMode::kAuto);
 }
 
+TEST(ExplainOptions, OutputsTakeTheirValueAfterAnEqualsSignOrAsTheNextArgument) {
+  const ParseResult joined = parse({"--format=github", "--junit=r.xml", "--html=p.html", "t", "i"});
+  ASSERT_EQ(joined.outcome, ParseOutcome::kRun);
+  EXPECT_EQ(joined.options.format, OutputFormat::kGithub);
+  EXPECT_EQ(joined.options.junit_file, "r.xml");
+  EXPECT_EQ(joined.options.html_file, "p.html");
+  const ParseResult apart = parse({"--format", "json", "--junit", "-r.xml", "t", "--html", "t.html", "i"});
+  ASSERT_EQ(apart.outcome, ParseOutcome::kRun);
+  EXPECT_EQ(apart.options.format, OutputFormat::kJson);
+  EXPECT_EQ(apart.options.junit_file, "-r.xml");
+  EXPECT_EQ(apart.options.html_file, "t.html");
+  EXPECT_EQ(apart.options.test_file, "t");
+  EXPECT_EQ(apart.options.instruction_file, "i");
+  EXPECT_EQ(parse({"t", "i"}).options.format, OutputFormat::kText);
+}
+
 TEST(ExplainOptions, HelpAndVersionWinOverEverythingAfterThem) {
   EXPECT_EQ(parse({"--help"}).outcome, ParseOutcome::kHelp);
   EXPECT_EQ(parse({"a", "-h", "--bogus"}).outcome, ParseOutcome::kHelp);
@@ -56,7 +72,11 @@ TEST(ExplainOptions, UsageErrorsSayWhat) {
                {{"--frobnicate", "t", "i"}, "unrecognized option '--frobnicate'"},
                {{"t"}, "missing file operand"},
                {{}, "missing file operand"},
-               {{"t", "i", "extra"}, "extra operand 'extra'"}};
+               {{"t", "i", "extra"}, "extra operand 'extra'"},
+               {{"--format=xml", "t", "i"}, "invalid argument 'xml' for '--format'"},
+               {{"t", "i", "--junit"}, "option '--junit' requires an argument"},
+               {{"--html=", "t", "i"}, "option '--html' requires an argument"},
+               {{"--formats=json", "t", "i"}, "unrecognized option '--formats=json'"}};
   for (const auto& c : cases) {
     const ParseResult r = parse(c.args);
     EXPECT_EQ(r.outcome, ParseOutcome::kUsageError);

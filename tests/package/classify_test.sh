@@ -83,6 +83,10 @@ explain_fake=$work/fake_explain.sh
 printf '#!/bin/sh\necho "explained: $*"\n' > "$explain_fake"; chmod +x "$explain_fake"
 report "$banner$passed_check$failed_check"$' \nbeta FAILED    1 fails and    1 passes\n \n'"$(tally 0 1)"$'\n'
 explainer=$explain_fake check failed-test-explained fail "explained: --color=never -- $work/out.txt $work/instr.txt"
+grep -q 'explained: --format=github' log.txt && { echo "failed-test-explained: workflow commands outside GitHub Actions"; fail=$((fail + 1)); }
+report "$banner$passed_check$failed_check"$' \nbeta FAILED    1 fails and    1 passes\n \n'"$(tally 0 1)"$'\n'
+GITHUB_ACTIONS=true explainer=$explain_fake check failed-test-annotated fail \
+  "explained: --color=never -- $work/out.txt $work/instr.txt" "explained: --format=github -- $work/out.txt $work/instr.txt"
 report "$banner$passed_check"$' \nalpha PASSED    1 tests - no failures\n \n'"$(tally 1 0)"$'\n'
 explainer=$explain_fake check passed-test-not-explained pass "1 benchmark(s) PASSED"
 grep -q 'explained: ' log.txt && { echo "passed-test-not-explained: the explainer ran"; fail=$((fail + 1)); }
