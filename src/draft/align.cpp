@@ -9,7 +9,7 @@ namespace {
 
 // Matches a[a0..a1) with b[b0..b1), which share neither their first nor their last line.
 bool align_middle(const std::vector<uint64_t>& a, const std::vector<uint64_t>& b, int64_t a0, int64_t a1,
-                  int64_t b0, int64_t b1, std::vector<int64_t>& match) {
+                  int64_t b0, int64_t b1, std::vector<int32_t>& match) {
   const int64_t n = a1 - a0;
   const int64_t m = b1 - b0;
   const int64_t max_d = std::min<int64_t>(n + m, kMaxEdits);
@@ -46,7 +46,7 @@ bool align_middle(const std::vector<uint64_t>& a, const std::vector<uint64_t>& b
           while (bx > sx && by > (sx - kk)) {
             --bx;
             --by;
-            match[static_cast<std::size_t>(a0 + bx)] = b0 + by;
+            match[static_cast<std::size_t>(a0 + bx)] = static_cast<int32_t>(b0 + by);
           }
           bx = px;
           by = py;
@@ -54,7 +54,7 @@ bool align_middle(const std::vector<uint64_t>& a, const std::vector<uint64_t>& b
         while (bx > 0 && by > 0) {
           --bx;
           --by;
-          match[static_cast<std::size_t>(a0 + bx)] = b0 + by;
+          match[static_cast<std::size_t>(a0 + bx)] = static_cast<int32_t>(b0 + by);
         }
         return true;
       }
@@ -65,8 +65,8 @@ bool align_middle(const std::vector<uint64_t>& a, const std::vector<uint64_t>& b
 }
 
 // A longest common subsequence of two short stretches by the classic table.
-void match_gap(const std::vector<uint64_t>& a, const std::vector<uint64_t>& b, int64_t a0, int64_t a1, int64_t b0,
-               int64_t b1, std::vector<int64_t>& match) {
+void match_gap(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int64_t a0, int64_t a1, int64_t b0,
+               int64_t b1, std::vector<int32_t>& match) {
   const auto n = static_cast<std::size_t>(a1 - a0);
   const auto m = static_cast<std::size_t>(b1 - b0);
   std::vector<uint16_t> table((n + 1) * (m + 1), 0);
@@ -80,7 +80,7 @@ void match_gap(const std::vector<uint64_t>& a, const std::vector<uint64_t>& b, i
   }
   for (std::size_t i = 0, j = 0; i < n && j < m;) {
     if (a[static_cast<std::size_t>(a0) + i] == b[static_cast<std::size_t>(b0) + j]) {
-      match[static_cast<std::size_t>(a0) + i] = b0 + static_cast<int64_t>(j);
+      match[static_cast<std::size_t>(a0) + i] = static_cast<int32_t>(b0 + static_cast<int64_t>(j));
       ++i;
       ++j;
     } else if (cell(i + 1, j) >= cell(i, j + 1)) {
@@ -93,8 +93,8 @@ void match_gap(const std::vector<uint64_t>& a, const std::vector<uint64_t>& b, i
 
 }  // namespace
 
-void refine(Alignment& alignment, const std::vector<uint64_t>& coarse_a, const std::vector<uint64_t>& coarse_b) {
-  std::vector<int64_t>& match = alignment.match;
+void refine(Alignment& alignment, const std::vector<uint32_t>& coarse_a, const std::vector<uint32_t>& coarse_b) {
+  std::vector<int32_t>& match = alignment.match;
   const auto n = static_cast<int64_t>(match.size());
   int64_t prev_a = -1, prev_b = -1;
   for (int64_t i = 0; i <= n; ++i) {
@@ -117,13 +117,13 @@ Alignment align(const std::vector<uint64_t>& a, const std::vector<uint64_t>& b) 
   const auto m = static_cast<int64_t>(b.size());
   int64_t head = 0;
   while (head < n && head < m && a[static_cast<std::size_t>(head)] == b[static_cast<std::size_t>(head)]) {
-    result.match[static_cast<std::size_t>(head)] = head;
+    result.match[static_cast<std::size_t>(head)] = static_cast<int32_t>(head);
     ++head;
   }
   int64_t tail = 0;
   while (tail < n - head && tail < m - head &&
          a[static_cast<std::size_t>(n - 1 - tail)] == b[static_cast<std::size_t>(m - 1 - tail)]) {
-    result.match[static_cast<std::size_t>(n - 1 - tail)] = m - 1 - tail;
+    result.match[static_cast<std::size_t>(n - 1 - tail)] = static_cast<int32_t>(m - 1 - tail);
     ++tail;
   }
   if (head < n - tail && head < m - tail) {

@@ -11,8 +11,12 @@ namespace draft {
 // unmatched instead of searching on: its lines are then left out of the draft.
 inline constexpr int32_t kMaxEdits = 2000;
 
+// Lines of a reference that is matched with another are counted in 32 bits, which halves the
+// memory of the matches; a longer reference is refused.
+inline constexpr int64_t kMaxMatchedLines = INT32_MAX;
+
 struct Alignment {
-  std::vector<int64_t> match;  // for each line of `a`, the matching line of `b`, or -1
+  std::vector<int32_t> match;  // for each line of `a`, the matching line of `b`, or -1
   bool gave_up = false;        // the references differ in more than kMaxEdits lines
 };
 
@@ -24,6 +28,6 @@ inline constexpr int64_t kMaxRefinedGap = 256;
 
 // Matches, between two matched lines, the unmatched lines whose coarse keys are equal (lines
 // whose words differ: a date, a host name), again as a longest common subsequence.
-void refine(Alignment& alignment, const std::vector<uint64_t>& coarse_a, const std::vector<uint64_t>& coarse_b);
+void refine(Alignment& alignment, const std::vector<uint32_t>& coarse_a, const std::vector<uint32_t>& coarse_b);
 
 }  // namespace draft

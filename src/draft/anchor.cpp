@@ -17,19 +17,29 @@ bool has_digit(std::string_view text) {
   return false;
 }
 
-// The passed lines of one reference: all of them counted, the last kMaxAnchorDistance kept.
-std::vector<std::string_view> last_passed(const RefCursor& c) {
-  std::vector<std::string_view> all;
+// A passed line: its visible columns and where it starts.
+struct PassedLine {
+  std::string text;
+  int64_t offset = 0;
+};
+
+// The passed lines of one reference: all of them read, the last kMaxAnchorDistance kept.
+std::vector<PassedLine> last_passed(const RefCursor& c) {
+  std::vector<PassedLine> all;
   if (c.passed_count == 0) return all;
-  LineWalker walker(std::string_view(c.passed_begin, static_cast<std::size_t>(c.passed_end - c.passed_begin)));
+  LineReader reader(*c.source, c.passed_from, c.passed_to);
   std::string_view line;
-  std::vector<std::string_view> ring(static_cast<std::size_t>(kMaxAnchorDistance));
+  std::vector<PassedLine> ring(static_cast<std::size_t>(kMaxAnchorDistance));
   int64_t n = 0;
-  while (walker.next(line)) ring[static_cast<std::size_t>(n++ % kMaxAnchorDistance)] = line;
-  // The stretch ends where the last passed line ends: an empty last line walks as none.
-  if (n < c.passed_count) ring[static_cast<std::size_t>(n++ % kMaxAnchorDistance)] = std::string_view();
+  while (reader.next(line)) {
+    PassedLine& kept = ring[static_cast<std::size_t>(n++ % kMaxAnchorDistance)];
+    kept.text.assign(visible(line));
+    kept.offset = reader.offset();
+  }
+  // The stretch ends where the last passed line ends: an empty last line reads as none.
+  if (n < c.passed_count) ring[static_cast<std::size_t>(n++ % kMaxAnchorDistance)] = PassedLine{{}, c.passed_to};
   const int64_t kept = std::min(n, kMaxAnchorDistance);
-  for (int64_t i = n - kept; i < n; ++i) all.push_back(ring[static_cast<std::size_t>(i % kMaxAnchorDistance)]);
+  for (int64_t i = n - kept; i < n; ++i) all.push_back(std::move(ring[static_cast<std::size_t>(i % kMaxAnchorDistance)]));
   return all;
 }
 
@@ -55,12 +65,12 @@ std::string_view heading_label(std::string_view line) {
 }  // namespace
 
 std::optional<std::string> anchor_commands(std::span<const RefCursor> cursors, int64_t count) {
-  std::vector<std::vector<std::string_view>> passed;
+  std::vector<std::vector<PassedLine>> passed;
   for (const RefCursor& c : cursors) passed.push_back(last_passed(c));
   for (int64_t k = 1; k <= kMaxAnchorDistance && (count == 0 || k < count); ++k) {
     // The candidate stands k lines before the line to reach, in the first reference.
     if (static_cast<int64_t>(passed[0].size()) < k) break;
-    const std::string_view label = heading_label(passed[0][passed[0].size() - static_cast<std::size_t>(k)]);
+    const std::string_view label = heading_label(passed[0][passed[0].size() - static_cast<std::size_t>(k)].text);
     if (label.size() < 2) continue;
     bool leads = true;
     for (std::size_t r = 0; r < cursors.size() && leads; ++r) {
@@ -71,16 +81,16 @@ std::optional<std::string> anchor_commands(std::span<const RefCursor> cursors, i
         break;
       }
       const std::size_t at = lines.size() - static_cast<std::size_t>(k);
-      leads = find_from(lines[at], 1, label) != 0;
+      leads = find_from(lines[at].text, 1, label) != 0;
       // F finds it there first: not after the cursor on the last checked line, not on a line
       // passed before.
       if (leads && c.has_line) leads = find_from(c.line, c.pos, label) == 0;
       if (leads && c.passed_count > static_cast<int64_t>(lines.size())) {
-        LineWalker walker(std::string_view(c.passed_begin, static_cast<std::size_t>(lines[0].data() - c.passed_begin)));
+        LineReader reader(*c.source, c.passed_from, lines[0].offset);
         std::string_view line;
-        while (leads && walker.next(line)) leads = find_from(line, 1, label) == 0;
+        while (leads && reader.next(line)) leads = find_from(line, 1, label) == 0;
       }
-      for (std::size_t i = 0; i < at && leads; ++i) leads = find_from(lines[i], 1, label) == 0;
+      for (std::size_t i = 0; i < at && leads; ++i) leads = find_from(lines[i].text, 1, label) == 0;
     }
     if (!leads) continue;
     if (auto command = delimited('F', label)) return *command + " N" + std::to_string(k);

@@ -18,31 +18,30 @@ constexpr std::size_t kPieceSize = 1 << 20;
 
 // The coarse shape of a line and the column of its first token when that is a word: rows of
 // one table share it, and so do lines whose words differ between runs (a date, a host).
-uint64_t row_key(const LineTokens& toks) {
+// Folded to 32 bits: a rare collision only joins two kinds of rows.
+uint32_t row_key(const LineTokens& toks) {
   uint64_t key = coarse_hash(toks);
   if (!toks.tokens.empty() && toks.tokens[0].number_start == 0) {
     key ^= static_cast<uint64_t>(toks.tokens[0].start) * uint64_t{0x9E3779B97F4A7C15};
   }
-  return key;
+  return static_cast<uint32_t>(key ^ (key >> 32));
 }
 
 struct Shapes {
-  std::vector<uint64_t> exact, coarse;
+  std::vector<uint64_t> exact;
+  std::vector<uint32_t> coarse;  // row keys
 };
 
-Shapes shapes(Reference& ref) {
+Shapes shapes(const Reference& ref) {
   Shapes s;
-  std::vector<uint64_t>& out = s.exact;
   LineTokens toks;
-  LineWalker walker(ref.bytes);
+  LineReader reader(ref);
   std::string_view line;
-  while (walker.next(line)) {
+  while (reader.next(line)) {
     tokenize(line, toks);
-    out.push_back(shape_hash(line, toks));
+    s.exact.push_back(shape_hash(line, toks));
     s.coarse.push_back(row_key(toks));
-    if (static_cast<int64_t>(out.size()) % kReleaseEvery == 0) ref.release_before(line.data());
   }
-  ref.release_before(ref.bytes.data() + ref.bytes.size());
   return s;
 }
 
@@ -117,13 +116,21 @@ DraftResult write_draft(std::span<Reference> refs, const Options& options, const
   }
 
   // Match every other reference's lines with the first one's.
-  std::vector<std::vector<int64_t>> matches;
+  std::vector<std::vector<int32_t>> matches;
   std::vector<LeftOut> left_out;
   if (refs.size() > 1) {
+    auto too_long = [&](const Shapes& s, const Reference& ref) {
+      if (static_cast<int64_t>(s.exact.size()) <= kMaxMatchedLines) return false;
+      result.status = DraftStatus::kTooManyLines;
+      result.detail = ref.name;
+      return true;
+    };
     const Shapes base = shapes(refs[0]);
+    if (too_long(base, refs[0])) return result;
     StructureScan scan(base.exact, base.coarse);
     for (std::size_t r = 1; r < refs.size(); ++r) {
       const Shapes other = shapes(refs[r]);
+      if (too_long(other, refs[r])) return result;
       Alignment a = align(base.exact, other.exact);
       refine(a, base.coarse, other.coarse);
       if (a.gave_up) {
@@ -136,7 +143,7 @@ DraftResult write_draft(std::span<Reference> refs, const Options& options, const
     left_out = scan.finish();
     bool shared = false;
     for (std::size_t i = 0; i < left_out.size() && !shared; ++i) {
-      shared = std::all_of(matches.begin(), matches.end(), [&](const std::vector<int64_t>& m) { return m[i] >= 0; });
+      shared = std::all_of(matches.begin(), matches.end(), [&](const std::vector<int32_t>& m) { return m[i] >= 0; });
     }
     if (!shared) {
       result.status = DraftStatus::kNoSharedLine;
@@ -145,7 +152,6 @@ DraftResult write_draft(std::span<Reference> refs, const Options& options, const
   }
 
   Planner p(options.settings, refs.size());
-  p.base = refs[0].bytes.data();
   for (std::size_t r = 0; r < refs.size(); ++r) p.refs[r].source = &refs[r];
   bool written = true;
   auto flush = [&](bool always) {
@@ -156,36 +162,34 @@ DraftResult write_draft(std::span<Reference> refs, const Options& options, const
   };
   p.draft = header(refs, options);
 
-  std::vector<LineWalker> walkers;
-  for (const Reference& r : refs) walkers.emplace_back(r.bytes);
+  std::vector<LineReader> readers;
+  for (const Reference& r : refs) readers.emplace_back(r);
   std::vector<int64_t> next_index(refs.size(), 0);
   std::vector<std::string_view> row(refs.size());
   std::string_view line;
-  for (int64_t i = 0; walkers[0].next(line); ++i) {
+  for (int64_t i = 0; readers[0].next(line); ++i) {
     ++next_index[0];
+    p.offsets[0] = readers[0].offset();
     const LeftOut why = left_out.empty() ? LeftOut::kNo : left_out[static_cast<std::size_t>(i)];
     if (why != LeftOut::kNo) {
       if (choice.all() || choice.chosen(line)) note_left_out_line(p, line, why, left_out, i, options.settings.words);
-      pass_line(p, 0, line);
+      pass_line(p, 0, line, p.offsets[0]);
       continue;
     }
     row[0] = line;
     for (std::size_t r = 1; r < refs.size(); ++r) {
       const int64_t want = matches[r - 1][static_cast<std::size_t>(i)];
       std::string_view other;
-      while (next_index[r] <= want && walkers[r].next(other)) {
-        if (next_index[r]++ < want) pass_line(p, r, other);
+      while (next_index[r] <= want && readers[r].next(other)) {
+        if (next_index[r]++ < want) pass_line(p, r, other, readers[r].offset());
       }
       row[r] = other;
+      p.offsets[r] = readers[r].offset();
     }
     if (choice.all() || choice.chosen(line)) {
       plan_row(p, row);
     } else {
-      for (std::size_t r = 0; r < refs.size(); ++r) pass_line(p, r, row[r]);
-    }
-    if (i % kReleaseEvery == kReleaseEvery - 1) {
-      // Pages before the current lines; a label tried later reads those it needs again.
-      for (std::size_t r = 0; r < refs.size(); ++r) refs[r].release_before(row[r].data());
+      for (std::size_t r = 0; r < refs.size(); ++r) pass_line(p, r, row[r], p.offsets[r]);
     }
     flush(false);
   }
@@ -194,6 +198,12 @@ DraftResult write_draft(std::span<Reference> refs, const Options& options, const
   result.tally = p.tally;
   result.checked = std::move(p.checked);
   if (!written) result.status = DraftStatus::kWriteFailed;
+  for (const Reference& r : refs) {
+    if (r.changed) {
+      result.status = DraftStatus::kChanged;
+      result.detail = r.name;
+    }
+  }
   if (p.tally.checks == 0) {
     result.warnings.push_back(std::string("nothing to check: the draft holds no check") +
                               (options.settings.words ? "" : " (--words checks the words as well)"));

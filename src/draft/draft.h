@@ -18,18 +18,20 @@ namespace draft {
 // Takes the next piece of the draft; false when it could not be written.
 using DraftSink = std::function<bool(std::string_view)>;
 
-enum class DraftStatus { kDone, kNoSharedLine, kBadPattern, kWriteFailed };
+enum class DraftStatus { kDone, kNoSharedLine, kBadPattern, kWriteFailed, kChanged, kTooManyLines };
 
 struct DraftResult {
   DraftStatus status = DraftStatus::kDone;
   Tally tally;
-  std::string detail;                  // the pattern that does not compile
+  std::string detail;                  // the pattern that does not compile; the reference that changed
+                                       // or has too many lines
   std::vector<std::string> warnings;   // for standard error
   std::vector<CheckedField> checked;   // with options.settings.record
 };
 
 // Writes the draft for `refs` (at least one) to `sink`. Nothing is written when the status
-// is kNoSharedLine or kBadPattern. The references' pages already drafted are released.
+// is kNoSharedLine, kBadPattern or kTooManyLines; with kChanged, a reference was cut short while it was read
+// again, and what was written must be thrown away.
 DraftResult write_draft(std::span<Reference> refs, const Options& options, const DraftSink& sink);
 
 }  // namespace draft

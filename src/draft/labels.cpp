@@ -34,15 +34,10 @@ bool label_leads_here(std::span<const RefCursor> cursors, std::span<const std::s
     const RefCursor& c = cursors[r];
     if (c.has_line && find_from(c.line, c.pos, text) != 0) return false;
     if (c.passed_count > 0) {
-      LineWalker walker(std::string_view(c.passed_begin, static_cast<std::size_t>(c.passed_end - c.passed_begin)));
+      LineReader reader(*c.source, c.passed_from, c.passed_to);
       std::string_view passed;
-      const char* walked_from = c.passed_begin;
-      for (int64_t n = 1; walker.next(passed); ++n) {
+      while (reader.next(passed)) {
         if (find_from(passed, 1, text) != 0) return false;
-        if (c.source != nullptr && n % kReleaseEvery == 0) {
-          c.source->release(walked_from, passed.data());
-          walked_from = passed.data();
-        }
       }
     }
     if (find_from(lines[r], 1, text) != starts[r]) return false;

@@ -91,6 +91,15 @@ int run_drafter(int argc, char** argv) {
       draft::discard_output(out);
       draft::report({}, draft::Severity::kError, "not a regular expression: '" + result.detail + "'");
       return kTrouble;
+    case draft::DraftStatus::kTooManyLines:
+      draft::discard_output(out);
+      draft::report({result.detail}, draft::Severity::kError,
+                    "more than 2147483647 lines: too many to match with another reference");
+      return kTrouble;
+    case draft::DraftStatus::kChanged:
+      draft::discard_output(out);
+      draft::report({result.detail}, draft::Severity::kError, "changed while it was drafted from: the draft is not written");
+      return kTrouble;
     case draft::DraftStatus::kWriteFailed:
       draft::discard_output(out);
       draft::report({options.output.empty() ? "standard output" : options.output}, draft::Severity::kError,

@@ -27,7 +27,7 @@ void quote(std::string& draft, std::string_view line) {
 }
 
 void pass_row(Planner& p, std::span<const std::string_view> lines) {
-  for (std::size_t r = 0; r < lines.size(); ++r) pass_line(p, r, lines[r]);
+  for (std::size_t r = 0; r < lines.size(); ++r) pass_line(p, r, lines[r], p.offsets[r]);
 }
 
 std::string field_name(std::size_t k) { return "field " + std::to_string(k + 1); }
@@ -47,10 +47,10 @@ void note_left_out(Planner& p, const std::vector<FieldPlan>& plans) {
 
 }  // namespace
 
-void pass_line(Planner& p, std::size_t ref, std::string_view line) {
+void pass_line(Planner& p, std::size_t ref, std::string_view line, int64_t offset) {
   RefCursor& c = p.refs[ref];
-  if (c.passed_count++ == 0) c.passed_begin = line.data();
-  c.passed_end = line.data() + line.size();
+  if (c.passed_count++ == 0) c.passed_from = offset;
+  c.passed_to = offset + static_cast<int64_t>(line.size());
 }
 
 void plan_row(Planner& p, std::span<const std::string_view> lines) {
@@ -205,7 +205,7 @@ void plan_row(Planner& p, std::span<const std::string_view> lines) {
       if (p.settings.record) {
         CheckedField f;
         const int32_t from = t0.number_start > 0 ? t0.number_start : t0.start;
-        f.offset = static_cast<std::size_t>(lines[0].data() - p.base) + static_cast<std::size_t>(from - 1);
+        f.offset = static_cast<std::size_t>(p.offsets[0]) + static_cast<std::size_t>(from - 1);
         f.length = static_cast<std::size_t>(t0.end - from);
         if (t0.number_start > 0) {
           const std::string_view field = token_text(lines[0], t0, from);
@@ -250,7 +250,7 @@ void plan_row(Planner& p, std::span<const std::string_view> lines) {
   for (std::size_t r = 0; r < refs; ++r) {
     RefCursor& c = p.refs[r];
     c.has_line = true;
-    c.line = lines[r];
+    c.line.assign(visible(lines[r]));
     c.pos = pos[r];
     c.passed_count = 0;
   }

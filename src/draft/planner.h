@@ -51,14 +51,14 @@ struct Tally {
 // Where the validator stands in one reference after the last line with checks.
 struct RefCursor {
   bool has_line = false;
-  std::string_view line;                  // the last line with checks
+  std::string line;                       // the visible columns of the last line with checks
   int32_t pos = 0;                        // the cursor on it
-  // The lines after it, before the next line with checks: one stretch of the reference's
-  // bytes, walked again when a label is tried, so that it costs no memory however long.
-  const char* passed_begin = nullptr;
-  const char* passed_end = nullptr;
+  // The lines after it, before the next line with checks: one stretch of the reference, read
+  // again when a label is tried, so that it costs no memory however long.
+  int64_t passed_from = 0;
+  int64_t passed_to = 0;
   int64_t passed_count = 0;
-  const Reference* source = nullptr;      // whose pages a long walk lets go again
+  const Reference* source = nullptr;      // whose stretch it is
 };
 
 struct Planner {
@@ -67,17 +67,19 @@ struct Planner {
   Tally tally;
   std::string draft;                   // text of the draft not yet written out
   std::vector<LineTokens> scratch;     // tokens of the current row, one per reference
-  const char* base = nullptr;          // the first reference's bytes, for CheckedField
+  std::vector<int64_t> offsets;        // where the lines of the current row start, per reference
   std::vector<CheckedField> checked;   // with settings.record
 
-  Planner(const Settings& s, std::size_t references) : settings(s), refs(references), scratch(references) {}
+  Planner(const Settings& s, std::size_t references)
+      : settings(s), refs(references), scratch(references), offsets(references, 0) {}
 };
 
-// A line of reference `ref` that no check uses (unmatched, not chosen, or nothing to check).
-void pass_line(Planner& p, std::size_t ref, std::string_view line);
+// A line of reference `ref`, starting at byte `offset`, that no check uses (unmatched, not
+// chosen, or nothing to check).
+void pass_line(Planner& p, std::size_t ref, std::string_view line, int64_t offset);
 
-// One line of every reference, matched with each other: its checks are appended to the draft,
-// or, when none can be made, each line is passed.
+// One line of every reference, matched with each other and starting at `p.offsets`: its checks
+// are appended to the draft, or, when none can be made, each line is passed.
 void plan_row(Planner& p, std::span<const std::string_view> lines);
 
 }  // namespace draft

@@ -1,8 +1,7 @@
-// Loading and checking references; walking their lines.
+// Loading and checking references; reading their lines again.
 #include "draft/reference.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,12 +25,20 @@ std::string describe_byte(unsigned char c) {
   return std::string("0x") + kHex[c >> 4] + kHex[c & 15];
 }
 
-std::optional<Problem> check_text(Reference& ref) {
-  LineWalker walker(ref.bytes);
+// One line as the validator takes it off the text: `line` is without its line feed and the
+// carriage return before it; false for a line that holds only control-Z, which ends the text.
+bool take_line(std::string_view text, std::size_t length, std::string_view& line) {
+  line = text.substr(0, length);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return !(line.size() == 1 && line[0] == kControlZ);
+}
+
+std::optional<Problem> check_text(const Reference& ref) {
+  LineReader reader(ref);
   std::string_view line;
   int64_t number = 0;
-  while (walker.next(line)) {
-    if (++number % kReleaseEvery == 0) ref.release_before(line.data());
+  while (reader.next(line)) {
+    ++number;
     for (std::size_t i = 0; i < line.size(); ++i) {
       const auto c = static_cast<unsigned char>(line[i]);
       if (c >= 0x20 || is_allowed_control(c)) continue;
@@ -40,84 +47,60 @@ std::optional<Problem> check_text(Reference& ref) {
       return Problem{ref.name, number, column, "control character " + describe_byte(c) + ": not a line of text"};
     }
   }
+  if (ref.changed) return Problem{ref.name, 0, 0, "changed while it was read"};
   if (number == 0) return Problem{ref.name, 0, 0, "empty reference: no line to draft from"};
-  ref.release_before(ref.bytes.data() + ref.bytes.size());
   return std::nullopt;
 }
 
-std::optional<Problem> read_whole(int fd, Reference& ref) {
-  char block[1 << 16];
+// A stream, read whole up to its first NUL byte: text output holds none, and a binary stream
+// (or /dev/zero) must not be held without end. The NUL is kept for check_text to report.
+std::optional<Problem> read_stream(int fd, Reference& ref) {
+  std::vector<char> block(kReadBlock);
   for (;;) {
-    const ssize_t n = ::read(fd, block, sizeof block);
+    const ssize_t n = ::read(fd, block.data(), block.size());
     if (n == 0) return std::nullopt;
     if (n < 0) {
       if (errno == EINTR) continue;
       return Problem{ref.name, 0, 0, std::string("cannot read: ") + std::strerror(errno)};
     }
-    ref.owned.append(block, static_cast<std::size_t>(n));
+    const auto got = static_cast<std::size_t>(n);
+    const void* nul = std::memchr(block.data(), 0, got);
+    const std::size_t keep = nul == nullptr ? got : static_cast<std::size_t>(static_cast<const char*>(nul) - block.data()) + 1;
+    ref.owned.append(block.data(), keep);
+    if (nul != nullptr) return std::nullopt;
   }
 }
 
 }  // namespace
 
 Reference::Reference(Reference&& other) noexcept
-    : name(std::move(other.name)),
-      bytes(other.bytes),
-      mapping(other.mapping),
-      mapping_size(other.mapping_size),
-      owned(std::move(other.owned)) {
-  if (mapping == nullptr) bytes = owned;
-  other.mapping = nullptr;
-  other.bytes = {};
-}
-
-void Reference::release(const char* from, const char* to) const {
-  if (mapping == nullptr) return;
-  static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-  const char* base = static_cast<const char*>(mapping);
-  from = std::max(from, base);
-  to = std::min(to, base + mapping_size);
-  if (to <= from) return;
-  const std::size_t first = (static_cast<std::size_t>(from - base) + page - 1) / page * page;
-  const std::size_t last = static_cast<std::size_t>(to - base) / page * page;
-  if (last > first) ::madvise(static_cast<char*>(mapping) + first, last - first, MADV_DONTNEED);
+    : name(std::move(other.name)), fd(other.fd), size(other.size), owned(std::move(other.owned)), changed(other.changed) {
+  other.fd = -1;
 }
 
 Reference::~Reference() {
-  if (mapping != nullptr) ::munmap(mapping, mapping_size);
+  if (fd >= 0) ::close(fd);
 }
 
 std::optional<Problem> load_reference(const std::string& path, Reference& ref) {
   ref.name = path;
-  if (path == "-") {  // standard input
-    std::optional<Problem> problem = read_whole(0, ref);
-    ref.bytes = ref.owned;
-    if (problem) return problem;
-    return check_text(ref);
-  }
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const bool standard_input = path == "-";
+  const int fd = standard_input ? 0 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return Problem{path, 0, 0, std::string("cannot open: ") + std::strerror(errno)};
   struct stat st {};
   const bool known = ::fstat(fd, &st) == 0;
   std::optional<Problem> problem;
   if (known && S_ISDIR(st.st_mode)) {
     problem = Problem{path, 0, 0, "cannot read: Is a directory"};
-  } else if (known && S_ISREG(st.st_mode) && st.st_size > 0) {
-    ref.mapping_size = static_cast<std::size_t>(st.st_size);
-    void* p = ::mmap(nullptr, ref.mapping_size, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (p == MAP_FAILED) {
-      problem = read_whole(fd, ref);
-      ref.bytes = ref.owned;
-    } else {
-      ::madvise(p, ref.mapping_size, MADV_SEQUENTIAL);
-      ref.mapping = p;
-      ref.bytes = std::string_view(static_cast<const char*>(p), ref.mapping_size);
-    }
+  } else if (known && S_ISREG(st.st_mode) && !standard_input) {
+    ref.fd = fd;
+    ref.size = static_cast<int64_t>(st.st_size);
+    return check_text(ref);
   } else {
-    problem = read_whole(fd, ref);
-    ref.bytes = ref.owned;
+    problem = read_stream(fd, ref);
+    ref.size = static_cast<int64_t>(ref.owned.size());
   }
-  ::close(fd);
+  if (!standard_input) ::close(fd);
   if (problem) return problem;
   return check_text(ref);
 }
@@ -125,20 +108,88 @@ std::optional<Problem> load_reference(const std::string& path, Reference& ref) {
 bool LineWalker::next(std::string_view& line) {
   if (rest.empty()) return false;
   const void* lf = std::memchr(rest.data(), '\n', rest.size());
-  std::size_t length = rest.size();
-  std::size_t consumed = rest.size();
-  if (lf != nullptr) {
-    length = static_cast<std::size_t>(static_cast<const char*>(lf) - rest.data());
-    consumed = length + 1;
+  const std::size_t length = lf == nullptr ? rest.size() : static_cast<std::size_t>(static_cast<const char*>(lf) - rest.data());
+  const bool more = take_line(rest, length, line);
+  rest.remove_prefix(std::min(rest.size(), length + 1));
+  if (!more) rest = {};
+  return more;
+}
+
+LineReader::LineReader(const Reference& ref, int64_t from, int64_t to)
+    : ref_(&ref), to_(to < 0 ? ref.size : std::min(to, ref.size)), buffer_offset_(from) {}
+
+bool LineReader::fill() {
+  // Keep the unread bytes, at the front of the buffer.
+  if (begin_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    buffer_offset_ += static_cast<int64_t>(begin_);
+    end_ -= begin_;
+    begin_ = 0;
   }
-  line = rest.substr(0, length);
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  rest.remove_prefix(consumed);
-  if (line.size() == 1 && line[0] == kControlZ) {
-    rest = {};
+  const int64_t at = buffer_offset_ + static_cast<int64_t>(end_);
+  if (at >= to_) return false;
+  // A short range (the lines passed between two checks) needs no more than its length.
+  if (buffer_.empty()) buffer_.resize(static_cast<std::size_t>(std::min(to_ - at, static_cast<int64_t>(kReadBlock))));
+  if (end_ == buffer_.size()) buffer_.resize(std::min(buffer_.size() * 2, kMaxHeldLine + kReadBlock));
+  const auto want = static_cast<std::size_t>(std::min<int64_t>(static_cast<int64_t>(buffer_.size() - end_), to_ - at));
+  if (ref_->fd < 0) {
+    std::memcpy(buffer_.data() + end_, ref_->owned.data() + at, want);
+    end_ += want;
+    return true;
+  }
+  for (;;) {
+    const ssize_t n = ::pread(ref_->fd, buffer_.data() + end_, want, at);
+    if (n > 0) {
+      end_ += static_cast<std::size_t>(n);
+      return true;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    ref_->changed = true;  // shorter than it was, or unreadable now
     return false;
   }
-  return true;
+}
+
+bool LineReader::next(std::string_view& line) {
+  if (done_) return false;
+  for (;;) {
+    const std::string_view unread(buffer_.data() + begin_, end_ - begin_);
+    const void* lf = std::memchr(unread.data(), '\n', unread.size());
+    if (skip_rest_) {
+      // The rest of a line longer than kMaxHeldLine.
+      if (lf == nullptr) {
+        begin_ = end_;
+        if (!fill()) return done_ = true, false;
+        continue;
+      }
+      begin_ += static_cast<std::size_t>(static_cast<const char*>(lf) - unread.data()) + 1;
+      skip_rest_ = false;
+      continue;
+    }
+    std::size_t length = 0;
+    bool whole = true;
+    if (lf != nullptr) {
+      length = static_cast<std::size_t>(static_cast<const char*>(lf) - unread.data());
+    } else if (unread.size() < kMaxHeldLine && fill()) {
+      continue;  // more of this line
+    } else {
+      const std::string_view held(buffer_.data() + begin_, end_ - begin_);
+      if (held.empty()) return done_ = true, false;
+      length = std::min(held.size(), kMaxHeldLine);
+      whole = held.size() < kMaxHeldLine && buffer_offset_ + static_cast<int64_t>(end_) >= to_;
+    }
+    const std::string_view text(buffer_.data() + begin_, end_ - begin_);
+    line_offset_ = buffer_offset_ + static_cast<int64_t>(begin_);
+    if (!take_line(text, length, line)) return done_ = true, false;
+    if (lf != nullptr) {
+      begin_ += length + 1;
+    } else if (whole) {
+      begin_ = end_;
+    } else {
+      begin_ += length;
+      skip_rest_ = true;
+    }
+    return true;
+  }
 }
 
 }  // namespace draft

@@ -1,16 +1,22 @@
-// A reference: the known-good output of a benchmark, held in memory (mapped when it is a
-// regular file), checked to be text, and walked line by line as the validator reads it.
+// A reference: the known-good output of a benchmark, checked to be text and read line by line
+// as the validator reads it. A regular file is read again with plain reads into bounded
+// buffers whenever its lines are needed (never mapped: a file cut short meanwhile is noticed,
+// not a signal); a stream is held in memory up to its first NUL byte.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace draft {
 
-// How often, in lines, a walk over a reference lets go of the pages it has read.
-inline constexpr int64_t kReleaseEvery = 1 << 16;
+// Bytes asked for by one read.
+inline constexpr std::size_t kReadBlock = std::size_t{1} << 18;
+// A line longer than this is held up to this many bytes; the rest of it, far beyond the
+// columns the validator sees, is read and dropped.
+inline constexpr std::size_t kMaxHeldLine = std::size_t{1} << 20;
 
 // Where a reference cannot be used, and why: `line` and `column` are 0 when no place applies.
 struct Problem {
@@ -21,8 +27,11 @@ struct Problem {
 };
 
 struct Reference {
-  std::string name;  // as given on the command line
-  std::string_view bytes;
+  std::string name;              // as given on the command line
+  int fd = -1;                   // a regular file, read again when its lines are needed
+  int64_t size = 0;              // the length of its text when it was checked
+  std::string owned;             // the text of a stream (fd is -1)
+  mutable bool changed = false;  // a later read found the file shorter: the draft is void
 
   Reference() = default;
   Reference(const Reference&) = delete;
@@ -30,17 +39,6 @@ struct Reference {
   Reference(Reference&& other) noexcept;
   Reference& operator=(Reference&&) = delete;
   ~Reference();
-
-  // Lets the system drop the mapped pages within [from, to), so that memory stays flat however
-  // long the reference is; they are read from the file again when needed. Nothing happens to
-  // bytes that are not mapped.
-  void release(const char* from, const char* to) const;
-  // The same for everything before `p`.
-  void release_before(const char* p) const { release(bytes.data(), p); }
-
-  void* mapping = nullptr;  // the file mapped whole, or null when `owned` holds the bytes
-  std::size_t mapping_size = 0;
-  std::string owned;
 };
 
 // Reads the reference `path`. It must be readable, not empty, and text: no NUL byte and no
@@ -56,6 +54,27 @@ struct LineWalker {
 
   explicit LineWalker(std::string_view text) : rest(text) {}
   bool next(std::string_view& line);
+};
+
+// The lines of a reference from byte `from` up to byte `to` (-1: its end), read forward in a
+// bounded buffer. A line stays valid until the next call; `offset()` is where it starts.
+class LineReader {
+ public:
+  explicit LineReader(const Reference& ref, int64_t from = 0, int64_t to = -1);
+  bool next(std::string_view& line);
+  int64_t offset() const { return line_offset_; }
+
+ private:
+  bool fill();  // reads more of the range after what the buffer holds; false at its end
+
+  const Reference* ref_;
+  int64_t to_;
+  std::vector<char> buffer_;
+  std::size_t begin_ = 0, end_ = 0;  // the unread bytes of the buffer
+  int64_t buffer_offset_ = 0;        // where the buffer's first byte stands in the reference
+  int64_t line_offset_ = 0;
+  bool skip_rest_ = false;           // the last line was longer than kMaxHeldLine
+  bool done_ = false;
 };
 
 }  // namespace draft

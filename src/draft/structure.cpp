@@ -8,7 +8,7 @@ namespace {
 // (its rows), from the first row to the last. A line of another key that `foreign` marks (a
 // warning printed in the middle of the table) does not end it.
 template <typename Foreign, typename Table>
-void for_each_table(const std::vector<uint64_t>& keys, Foreign foreign, Table table) {
+void for_each_table(const std::vector<uint32_t>& keys, Foreign foreign, Table table) {
   const std::size_t n = keys.size();
   for (std::size_t first = 0; first < n;) {
     std::size_t rows = 1;
@@ -28,23 +28,23 @@ void for_each_table(const std::vector<uint64_t>& keys, Foreign foreign, Table ta
 
 }  // namespace
 
-StructureScan::StructureScan(const std::vector<uint64_t>& exact, const std::vector<uint64_t>& rows)
+StructureScan::StructureScan(const std::vector<uint64_t>& exact, const std::vector<uint32_t>& rows)
     : exact_(exact),
       rows_(rows),
       verdict_(exact.size(), LeftOut::kNo),
       reworded_(exact.size(), false),
       unstable_(exact.size(), false) {}
 
-void StructureScan::add(const std::vector<uint64_t>& other_exact, const std::vector<uint64_t>& other_rows,
-                        const std::vector<int64_t>& match) {
-  std::vector<int64_t> back(other_exact.size(), -1);  // the matching line of the first reference
+void StructureScan::add(const std::vector<uint64_t>& other_exact, const std::vector<uint32_t>& other_rows,
+                        const std::vector<int32_t>& match) {
+  std::vector<int32_t> back(other_exact.size(), -1);  // the matching line of the first reference
   for (std::size_t i = 0; i < match.size(); ++i) {
-    const int64_t j = match[i];
+    const int32_t j = match[i];
     if (j < 0) {
       verdict_[i] = LeftOut::kUnmatched;
       continue;
     }
-    back[static_cast<std::size_t>(j)] = static_cast<int64_t>(i);
+    back[static_cast<std::size_t>(j)] = static_cast<int32_t>(i);
     if (other_exact[static_cast<std::size_t>(j)] != exact_[i]) reworded_[i] = true;
   }
   // A line of this reference that matches none of the first: its kind of line is printed

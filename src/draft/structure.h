@@ -23,19 +23,19 @@ class StructureScan {
  public:
   // `exact` and `rows` are the first reference's line keys: its shape (see tokens.h) and its
   // row key, shared by the rows of one table.
-  StructureScan(const std::vector<uint64_t>& exact, const std::vector<uint64_t>& rows);
+  StructureScan(const std::vector<uint64_t>& exact, const std::vector<uint32_t>& rows);
 
   // Another reference: its keys, and for each line of the first reference the line of this
   // one that matches it (or -1).
-  void add(const std::vector<uint64_t>& other_exact, const std::vector<uint64_t>& other_rows,
-           const std::vector<int64_t>& match);
+  void add(const std::vector<uint64_t>& other_exact, const std::vector<uint32_t>& other_rows,
+           const std::vector<int32_t>& match);
 
   // For every line of the first reference, whether and why it is left out.
   std::vector<LeftOut> finish();
 
  private:
   const std::vector<uint64_t>& exact_;
-  const std::vector<uint64_t>& rows_;
+  const std::vector<uint32_t>& rows_;
   std::vector<LeftOut> verdict_;          // kUnmatched so far, or kNo
   std::vector<bool> reworded_;            // matched to a line of other words
   std::vector<bool> unstable_;            // a row of an unstable table of another reference

@@ -1,0 +1,100 @@
+// Reading references: the lines read in bounded buffers are the lines of the text, a file cut
+// short while it is drafted from is noticed (never a signal), and a stream ends at its first
+// NUL byte.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "draft/draft.h"
+#include "draft/reference.h"
+#include "support/child_run.h"
+#include "support/temp_dir.h"
+
+namespace draft {
+namespace {
+
+std::vector<std::string> walked(std::string_view text) {
+  std::vector<std::string> lines;
+  LineWalker walker(text);
+  std::string_view line;
+  while (walker.next(line)) lines.emplace_back(line);
+  return lines;
+}
+
+TEST(DraftReading, ReadLinesAreTheWalkedLinesAndLongOnesKeepTheirHead) {
+  testsupport::TempDir dir;
+  const std::string block(kReadBlock, 'x');
+  const std::string texts[] = {
+      "a\nb\r\n\nlast",
+      "a\n\x1a\r\nnot read\n",
+      block + "\n" + block + block + "y\nz\n",     // lines across and beyond a read's size
+      std::string(kReadBlock - 1, 'q') + "\r\n\r\n",  // a carriage return at a read's edge
+  };
+  for (const std::string& text : texts) {
+    Reference ref;
+    ASSERT_FALSE(load_reference(dir.write("r.out", text), ref));
+    LineReader reader(ref);
+    std::vector<std::string> got;
+    std::vector<int64_t> offsets;
+    std::string_view line;
+    while (reader.next(line)) {
+      got.emplace_back(line);
+      offsets.push_back(reader.offset());
+    }
+    EXPECT_EQ(got, walked(text)) << text.substr(0, 40);
+    // Each line starts where its offset says, and a range from one of them reads the rest.
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(text.substr(static_cast<std::size_t>(offsets[i]), got[i].size()), got[i]);
+    }
+    if (offsets.size() > 1) {
+      LineReader rest(ref, offsets[1]);
+      ASSERT_TRUE(rest.next(line));
+      EXPECT_EQ(line, got[1]);
+    }
+  }
+  // A line longer than kMaxHeldLine: its first kMaxHeldLine bytes, then the next line.
+  Reference ref;
+  const std::string huge(kMaxHeldLine + kReadBlock + 5, 'h');
+  ASSERT_FALSE(load_reference(dir.write("huge.out", "1 " + huge + "\n2 after\n"), ref));
+  LineReader reader(ref);
+  std::string_view line;
+  ASSERT_TRUE(reader.next(line));
+  EXPECT_EQ(line.size(), kMaxHeldLine);
+  ASSERT_TRUE(reader.next(line));
+  EXPECT_EQ(line, "2 after");
+  EXPECT_FALSE(reader.next(line));
+}
+
+// Cut short between the check of the references and the draft: once mapped, this file killed
+// the process with a bus error.
+TEST(DraftReading, AReferenceCutShortWhileDraftingIsAnErrorNotASignal) {
+  testsupport::TempDir dir;
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "step " + std::to_string(i) + " residual 1.5e-3\n";
+  std::vector<Reference> refs(2);
+  const std::string a = dir.write("a.out", text);
+  ASSERT_FALSE(load_reference(a, refs[0]));
+  ASSERT_FALSE(load_reference(dir.write("b.out", text), refs[1]));
+  ASSERT_EQ(::truncate(a.c_str(), 4096), 0);
+  const DraftResult result = write_draft(refs, Options{}, [](std::string_view) { return true; });
+  EXPECT_EQ(result.status, DraftStatus::kChanged);
+  EXPECT_EQ(result.detail, a);
+}
+
+TEST(DraftReading, AStreamEndsAtItsFirstNulByte) {
+  testsupport::TempDir dir;
+  testsupport::ChildSetup setup;
+  setup.args = {"-c", std::string("'") + KXVALID_DRAFT_BINARY + "' - < /dev/zero"};
+  setup.cwd = dir.path();
+  const auto end = testsupport::run_child("/bin/bash", setup);
+  EXPECT_EQ(end.status, 2);
+  EXPECT_EQ(end.err, "-:1:1: error: NUL byte: a binary file, not text output\n");
+  setup.args = {"-c", std::string("printf 'Time = 1.5\\nab\\0' | '") + KXVALID_DRAFT_BINARY + "' -"};
+  const auto late = testsupport::run_child("/bin/bash", setup);
+  EXPECT_EQ(late.err, "-:2:3: error: NUL byte: a binary file, not text output\n");
+}
+
+}  // namespace
+}  // namespace draft
