@@ -8,6 +8,7 @@
 #include "draft/structure.h"
 #include "draft/tokens.h"
 #include "draft/tolerance.h"
+#include "textio/field.h"
 
 namespace draft {
 namespace {
@@ -71,7 +72,7 @@ std::string footer(const Tally& t, const std::string& name) {
   f.append(std::to_string(t.lines)).append(t.lines == 1 ? " line" : " lines");
   if (t.counted > 0) f.append(", ").append(std::to_string(t.counted)).append(" of them reached by a line count");
   f.append(".\n");
-  const std::string safe = one_line(std::string_view(name).substr(0, 32));
+  const std::string safe = one_line(std::string_view(name).substr(0, static_cast<std::size_t>(textio::kNameColumns)));
   std::string_view shown = safe;
   char d = choose_delimiter(shown);
   if (d == 0) {

@@ -1,6 +1,7 @@
-// A line as the validator sees it, and the cursor moves of the instruction language on it.
-// Columns are counted from 1; a line has kColumns columns, the ones after its text are blanks,
-// and the cursor kPastEnd is past the last column.
+// A line as the validator sees it, and the cursor moves of the instruction language on it,
+// carried out by the engine's own rules (engine/rules.h). Columns are counted from 1; a line has
+// kColumns columns, the ones after its text are blanks, and the cursor kPastEnd is past the last
+// column.
 #pragma once
 
 #include <cstdint>
@@ -8,23 +9,25 @@
 #include <string>
 #include <string_view>
 
+#include "engine/rules.h"
+#include "textio/chars.h"
+#include "textio/line_rules.h"
+
 namespace draft {
 
-inline constexpr int32_t kColumns = 1024;
-inline constexpr int32_t kPastEnd = kColumns + 1;
+inline constexpr int32_t kColumns = engine::kLastColumn;
+inline constexpr int32_t kPastEnd = engine::kPastEnd;
 
 // The part of a line the validator keeps: its first kColumns columns.
-inline std::string_view visible(std::string_view line) { return line.substr(0, kColumns); }
+inline std::string_view visible(std::string_view line) { return textio::held_columns(line); }
 
 // The character in column `col` of a visible line; a blank beyond its text.
-inline char column_char(std::string_view line, int32_t col) {
-  return col >= 1 && col <= static_cast<int32_t>(line.size()) ? line[static_cast<std::size_t>(col - 1)] : ' ';
-}
+inline char column_char(std::string_view line, int32_t col) { return textio::TextView(line).at(col); }
 
 // Blanks for W and B: the blank and the backspace (a tab is none).
-inline bool is_blank(char c) { return c == ' ' || c == '\b'; }
+inline bool is_blank(char c) { return textio::in_class(c, textio::kCursorBlank); }
 // The characters # stops at.
-inline bool is_number_char(char c) { return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.'; }
+inline bool is_number_char(char c) { return textio::in_class(c, textio::kNumberStart); }
 
 // The cursor after W, B and # from `pos` on a visible line.
 int32_t after_w(std::string_view line, int32_t pos);

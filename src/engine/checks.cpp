@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "textio/inlining.h"
 #include "textio/numread.h"
 #include "textio/outline.h"
 
@@ -26,8 +27,7 @@ constexpr std::string_view kFailLine =
 
 // A rounded number in the 17-column integer slot. Values beyond 32 bits are shown whole when
 // their digits fit the slot, as asterisks otherwise.
-// Rare: kept out of the flattened command loop.
-[[gnu::noinline]] void append_rounded_slot(std::string& line, double r) {
+KXVALID_RARE void append_rounded_slot(std::string& line, double r) {
   if (r >= std::numeric_limits<int32_t>::min() && r <= std::numeric_limits<int32_t>::max()) {
     line += textio::int_slot(static_cast<int32_t>(r), kSlotColumns);
     return;
@@ -79,18 +79,18 @@ double round_half_away(double x) { return std::trunc(x > 0 ? x + 0.5 : x - 0.5);
 
 RunEnd check_number(Output& output, const Command& command, const Cursor& cursor, const Mark& mark,
                     LastValue& last, Tally& tally) {
-  if (!marked_on_this_line(mark, cursor)) return error_stop(output, command, "Line Change");
+  if (!marked_on_this_line(mark, cursor)) return error_stop(output, command, StopReason::kLineChange);
   const TextView field = marked_field(mark, cursor);
   // NaN can never be read, so it shows whether the reading gave a number at all.
   double value = std::numeric_limits<double>::quiet_NaN();
-  if (textio::read_real(field.bytes, value) != textio::NumStatus::kOk) return error_stop(output, command, field);
+  if (textio::read_real(field.bytes, value) != textio::NumStatus::kOk) return error_stop(output, command, StopReason::kNotANumber, field);
   last.from_field = !std::isnan(value);
   if (last.from_field) {
     last.value = value;
     last.read = true;
   } else if (!last.read) {
     // No number yet to fall back on: the field is reported like one that is not a number.
-    return error_stop(output, command, field);
+    return error_stop(output, command, StopReason::kNotANumber, field);
   }
 
   std::string& line = output.line;
@@ -115,9 +115,8 @@ RunEnd check_number(Output& output, const Command& command, const Cursor& cursor
   return count_outcome(output, tally, passed);
 }
 
-// Rare: kept out of the flattened command loop.
-[[gnu::noinline]] RunEnd check_text(Output& output, const Command& command, const Cursor& cursor, const Mark& mark, Tally& tally) {
-  if (!marked_on_this_line(mark, cursor)) return error_stop(output, command, "Line Change");
+KXVALID_RARE RunEnd check_text(Output& output, const Command& command, const Cursor& cursor, const Mark& mark, Tally& tally) {
+  if (!marked_on_this_line(mark, cursor)) return error_stop(output, command, StopReason::kLineChange);
   const TextView field = marked_field(mark, cursor);
   const TextView argument =
       command.argument_length > 0 ? textio::part(command.argument.view(), 1, command.argument_length) : TextView();
@@ -130,8 +129,7 @@ RunEnd check_number(Output& output, const Command& command, const Cursor& cursor
   return count_outcome(output, tally, textio::equal(field, argument));
 }
 
-// Rare: kept out of the flattened command loop.
-[[gnu::noinline]] RunEnd show_field(Output& output, const Cursor& cursor, const Mark& mark) {
+KXVALID_RARE RunEnd show_field(Output& output, const Cursor& cursor, const Mark& mark) {
   output.line.clear();
   textio::append_padded(output.line, marked_field(mark, cursor));
   return textio::finish_line(output.channels, output.line);

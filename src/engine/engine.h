@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "engine/observer.h"
+#include "engine/rules.h"
 #include "textio/condition.h"
 #include "textio/field.h"
 #include "textio/linefile.h"
@@ -22,15 +23,13 @@ using textio::Field;
 using textio::RunEnd;
 using textio::TextView;
 
-// The columns of a line; the cursor may stand one column past them.
-inline constexpr int32_t kLastColumn = textio::kLineColumns;
-inline constexpr int32_t kPastEnd = textio::kLineColumns + 1;
-
 // How the run is ending, noted by the step that ends it for a watching tool. When the status the
 // run ends with differs from the one noted, a write failed after the note (condition 38).
 struct Ending {
   EndKind kind = EndKind::kUnhandledFailure;
   int status = -1;
+  StopReason reason = StopReason::kNone;                    // an error stop: why
+  textio::LineStatus line_status = textio::LineStatus::kOk;  // a failed move by whole lines: its status
   std::string message;            // an error stop: the text after " - " of its error line
   std::string_view unread_text;   // a > argument that did not read: its text as written
   int32_t unread_column = 0;      // the column of that text in the instruction line
@@ -175,11 +174,12 @@ void keep_command_text(Command& command);
 // Carries out the command the reader delivered; X ends the run with the tally.
 [[nodiscard]] RunEnd dispatch(Run& run);
 
-// How a move by whole lines ended. A failure ends the run with the error line that names it.
-enum class LineMove : uint8_t {
-  kDone,
-  kNextLineFailed,  // "Next Line": no line left to read, or the read failed
-  kPrevLineFailed,  // "Prev Line": the file cannot step back
+// How a move by whole lines ended: done, or the error stop that names it ("Next Line", "Prev
+// Line") with the status of the read or step back that failed.
+struct LineMove {
+  StopReason stop = StopReason::kNone;
+  textio::LineStatus status = textio::LineStatus::kOk;
+  bool done() const { return stop == StopReason::kNone; }
 };
 
 // The test-file cursor.
@@ -212,8 +212,9 @@ double round_half_away(double x);
 // X: the tally line, then the normal end.
 [[nodiscard]] RunEnd finish(Output& output, const Tally& tally);
 
-// The error stop: the error line naming the command, then stop code 8. Always ends the run.
-[[nodiscard]] RunEnd error_stop(Output& output, const Command& command, TextView message);
+// The error stop: the error line naming the command and the reason (for kNotANumber, the field),
+// then stop code 8. Always ends the run; a failed move by whole lines notes its status too.
+[[nodiscard]] RunEnd error_stop(Output& output, const Command& command, StopReason reason, TextView field = {});
 
 // What a caller may ask of a run besides its arguments: a tool that watches each command, and
 // opens that never create a file and never ask for write access.

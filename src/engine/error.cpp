@@ -1,16 +1,18 @@
 // The error stop: one error line naming the command and what went wrong, then stop code 8.
 #include "engine/engine.h"
+#include "textio/inlining.h"
 #include "textio/outline.h"
 #include "textio/termination.h"
 
 namespace engine {
 
-// Rare: kept out of the flattened command loop.
-[[gnu::cold, gnu::noinline]] RunEnd error_stop(Output& output, const Command& command, TextView message) {
+KXVALID_RARE [[gnu::cold]] RunEnd error_stop(Output& output, const Command& command, StopReason reason,
+                                               TextView field) {
   Ending& ending = output.ending;
   ending.kind = EndKind::kErrorStop;
   ending.status = 8;
-  ending.message = textio::trim(message);
+  ending.reason = reason;
+  ending.message = textio::trim(reason == StopReason::kNotANumber ? field : TextView(stop_text(reason)));
   std::string text;
   append_command_text(text, command);
   std::string line = "Error executing ";

@@ -118,6 +118,8 @@ void tell_end(const Run& run, const Before& before, int status) {
     e.benchmark_fails = run.tally.fails;
   }
   if (e.kind == EndKind::kErrorStop) {
+    e.reason = ending.reason;
+    e.line_status = ending.line_status;
     e.message = ending.message;
     if (run.command.letter == 'F') e.lines_searched = run.cursor.line_number - before.line;
   }

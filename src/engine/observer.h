@@ -8,6 +8,8 @@
 #include <functional>
 #include <string_view>
 
+#include "textio/line_status.h"
+
 namespace engine {
 
 // Where a command stands in the instruction file: the line and the column of its letter.
@@ -80,6 +82,17 @@ enum class EndKind : uint8_t {
   kOpenFailed,        // a file could not be opened (condition)
 };
 
+// Why an error stop stopped the run. Its error line ends in " - " and the text of the reason
+// (engine::stop_text in engine/rules.h), or the field for kNotANumber.
+enum class StopReason : uint8_t {
+  kNone,               // the run did not end at an error stop
+  kInstructionsEnded,  // "End of Instruction Stream": the instruction file has no line left
+  kNextLine,           // "Next Line": N or F found no line left, or the read failed (line_status)
+  kPrevLine,           // "Prev Line": P could not step back (line_status)
+  kLineChange,         // "Line Change": > or = with the mark on another line, or no mark
+  kNotANumber,         // the field of > does not read as a number: the error line names the field
+};
+
 struct EndEvent {
   EndKind kind = EndKind::kFinished;
   int status = 0;               // the exit status of the run
@@ -88,6 +101,9 @@ struct EndEvent {
   int64_t line_before = 0;      // cursor before that command
   int32_t column_before = 0;
   CursorView cursor;            // cursor at the end
+  StopReason reason = StopReason::kNone;  // kErrorStop: why
+  textio::LineStatus line_status = textio::LineStatus::kOk;  // kNextLine, kPrevLine: the status of
+                                //   the read or step back that failed
   std::string_view message;     // kErrorStop: the text after " - " of the error line
   int condition = 0;            // kUnhandledFailure, kOpenFailed: the condition number
   std::string_view unread_text; // kUnhandledFailure in the reader: the text that did not read

@@ -14,6 +14,7 @@
 #include <limits>
 
 #include "engine/engine.h"
+#include "textio/inlining.h"
 #include "textio/numread.h"
 #include "textio/termination.h"
 
@@ -22,26 +23,19 @@ namespace {
 
 using textio::kBlank;
 
-// How a command is taken off the line, by its letter: the letter alone, with the digits of a
-// count, with a delimited text, with a target and a tolerance, or the whole rest (a comment).
-enum class Shape : uint8_t { kPlain, kCount, kText, kTarget, kComment };
-
-// Each byte as a command letter, upper-cased, and the shape of its command: one look per command.
+// Each byte as a command letter, upper-cased, and the shape of its command's argument (from the
+// command table): one look per command. A byte that names no command is passed over alone.
 struct LetterEntry {
   char letter = ' ';
-  Shape shape = Shape::kPlain;
+  ArgumentShape shape = ArgumentShape::kNone;
 };
 constexpr std::array<LetterEntry, 256> kLetters = [] {
   std::array<LetterEntry, 256> entries{};
   for (std::size_t b = 0; b < entries.size(); ++b) {
-    auto c = static_cast<char>(static_cast<unsigned char>(b));
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    entries[b].letter = c;
+    const char c = command_letter(static_cast<char>(static_cast<unsigned char>(b)));
+    const CommandRule* rule = command_rule(c);
+    entries[b] = {c, rule != nullptr ? rule->shape : ArgumentShape::kNone};
   }
-  for (const char c : std::string_view("+-NnPp")) entries[static_cast<unsigned char>(c)].shape = Shape::kCount;
-  for (const char c : std::string_view("FfRr=")) entries[static_cast<unsigned char>(c)].shape = Shape::kText;
-  entries['>'].shape = Shape::kTarget;
-  entries['!'].shape = Shape::kComment;
   return entries;
 }();
 
@@ -76,8 +70,7 @@ char delimiter_of(std::string_view rest) { return rest.size() > 1 ? rest[1] : kB
 
 // A > argument that did not read ends the run as an unhandled failure of the in-memory read;
 // the ending notes the argument as written and where it stands.
-// Rare: kept out of the flattened command loop.
-[[gnu::cold, gnu::noinline]] RunEnd argument_failure(const Reader& r, std::string_view rest, Output& output, int32_t first, int32_t j,
+KXVALID_RARE [[gnu::cold]] RunEnd argument_failure(const Reader& r, std::string_view rest, Output& output, int32_t first, int32_t j,
                         textio::NumStatus status) {
   const textio::Condition condition = textio::failure_condition(status);
   Ending& ending = output.ending;
@@ -175,7 +168,7 @@ RunEnd next_line(Reader& r, Command& c, Output& output) {
   if (c.text_site.line == &line.bytes) keep_command_text(c);
   if (textio::read_line(r.file, line) != textio::LineStatus::kOk) {
     c.letter = ' ';  // no command is running; the error line names the last one read
-    return error_stop(output, c, "End of Instruction Stream");
+    return error_stop(output, c, StopReason::kInstructionsEnded);
   }
   ++r.line_number;
   r.current = next;
@@ -202,22 +195,22 @@ RunEnd read_command(Reader& r, Command& c, Output& output) {
     c.text_site = TextSite{&line, taken, 1, entry.letter};
 
     switch (entry.shape) {
-      case Shape::kComment:
+      case ArgumentShape::kComment:
         // The rest of the line is dropped, and the next command comes from the next line.
         c.text_site.columns = textio::kLineColumns;
         r.rest.remove_prefix(rest.size());
         continue;
-      case Shape::kCount:
+      case ArgumentShape::kCount:
         count_command(r, rest, c);
         break;
-      case Shape::kText:
+      case ArgumentShape::kText:
         text_command(r, rest, c);
         break;
-      case Shape::kTarget:
+      case ArgumentShape::kTarget:
         c.text_site.columns = textio::kLineColumns;  // cut once the closing delimiters are found
         if (RunEnd e = target_command(r, rest, c, output)) return e;
         break;
-      case Shape::kPlain:
+      case ArgumentShape::kNone:
         take(r, 1);
         break;
     }

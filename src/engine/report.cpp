@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "engine/engine.h"
+#include "textio/inlining.h"
 #include "textio/outline.h"
 
 namespace engine {
 
-// Rare: kept out of the flattened command loop.
-[[gnu::noinline]] RunEnd report(Output& output, TextView argument, Tally& tally) {
+KXVALID_RARE RunEnd report(Output& output, TextView argument, Tally& tally) {
   using textio::int_slot;
   using textio::kCountColumns;
   // The name is the argument's first 32 columns.

@@ -5,6 +5,7 @@
 
 #include "engine/engine.h"
 #include "engine/events.h"
+#include "textio/inlining.h"
 #include "textio/outline.h"
 #include "textio/termination.h"
 
@@ -48,12 +49,9 @@ RunEnd banner(Output& output, TextView test_name, TextView instruction_name) {
 
 // The error stop of a move by whole lines that failed.
 RunEnd stop_unless_done(Run& run, LineMove move) {
-  switch (move) {
-    case LineMove::kDone: return textio::kGoOn;
-    case LineMove::kNextLineFailed: return error_stop(run.output, run.command, "Next Line");
-    case LineMove::kPrevLineFailed: return error_stop(run.output, run.command, "Prev Line");
-  }
-  return textio::kGoOn;
+  if (move.done()) return textio::kGoOn;
+  run.output.ending.line_status = move.status;
+  return error_stop(run.output, run.command, move.stop);
 }
 
 // The plain loop of a run that no tool watches. It is flattened: the steps every command takes
@@ -102,8 +100,7 @@ RunEnd start(Run& run, std::span<const std::string_view> args, bool read_only) {
   return banner(run.output, test_name.view(), instruction_name.view());
 }
 
-// Rare: kept out of the flattened command loop.
-[[gnu::cold, gnu::noinline]] RunEnd finish(Output& output, const Tally& tally) {
+KXVALID_RARE [[gnu::cold]] RunEnd finish(Output& output, const Tally& tally) {
   using textio::int_slot;
   using textio::kCountColumns;
   output.ending.kind = EndKind::kFinished;

@@ -1,37 +1,30 @@
-// A read-only line reader over stdio's getline.
+// The explainer's line reader: the validator's line file over a descriptor opened here.
 #include "explain/line_reader.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/types.h>
-
-#include <cstdlib>
-
-#include "textio/field.h"
+#include <unistd.h>
 
 namespace explain {
 
-LineReader::~LineReader() {
-  if (file != nullptr) std::fclose(file);
-  std::free(buffer);
-}
-
 bool open_reader(LineReader& reader, const std::string& path) {
-  // Only a regular file is read a second time: from a pipe the reader would take the lines
-  // that the run itself is to read.
+  // Non-blocking, so that a FIFO is never waited on; it is closed at once unread.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return false;
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  reader.file = std::fopen(path.c_str(), "rb");
-  return reader.file != nullptr;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  reader.file.fd = fd;
+  reader.file.path = path;
+  return true;
 }
 
 bool next_line(LineReader& reader) {
-  if (reader.file == nullptr) return false;
-  const ssize_t got = ::getline(&reader.buffer, &reader.capacity, reader.file);
-  if (got < 0) return false;
-  std::string_view text(reader.buffer, static_cast<std::size_t>(got));
-  if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-  reader.line.assign(text.substr(0, static_cast<std::size_t>(textio::kLineColumns)));
+  if (reader.file.fd < 0) return false;
+  if (textio::read_line(reader.file, reader.scratch) != textio::LineStatus::kOk) return false;
+  reader.line.swap(reader.scratch.bytes);
   ++reader.number;
   return true;
 }

@@ -2,6 +2,8 @@
 // fields compared, and F used as if it were a check.
 #include "explain/lint.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "engine/engine.h"
@@ -9,18 +11,21 @@
 #include "explain/findings.h"
 #include "explain/number_text.h"
 #include "textio/chars.h"
+#include "textio/field.h"
 #include "textio/numread.h"
 
 namespace explain {
 namespace {
 
-// A tolerance of this share of the target or more checks only the first digit or two.
-constexpr double kWideShare = 0.01;
+// A tolerance of this share of the target or more checks no more than its first three digits.
+constexpr double kWideShare = 1e-3;
 // A field printed with this many significant digits or more is a computed result, not a reading
 // of a clock: a tolerance that checks only its first digits was not meant.
 constexpr int kManyDigits = 8;
 // The range that passes is shown to this many digits.
 constexpr int kRangeDigits = 6;
+// An F searched more lines than this is not read again to judge the F after it.
+constexpr int64_t kLinesReadAgain = 10000;
 // A fix suggests a tolerance of this many units of the last printed digit.
 constexpr int kUnitsSuggested = 5;
 
@@ -156,11 +161,13 @@ std::optional<Finding> loose_tolerance_warning(const engine::CommandEvent& event
     return f;
   }
   if (arg.integer_mode || !printed.read || printed.digits < kManyDigits) return std::nullopt;
+  // The leading digits that a difference below the tolerance leaves fixed.
+  const long checked = std::max(1L, std::lround(std::log10(size / tolerance)));
   Finding f = warning_at(event, "this check is far looser than the value's printing: the field " + quoted(field) +
                                     " has " + std::to_string(printed.digits) + " significant digits, but the tolerance " +
                                     shortest(arg.tolerance) + " lets every value within " +
-                                    approx(100 * tolerance / size, 2) + "% of the target pass, which checks only its "
-                                    "first digit or two");
+                                    approx(100 * tolerance / size, 2) + "% of the target pass, which checks only about " +
+                                    (checked == 1 ? "its first digit" : "its first " + std::to_string(checked) + " digits"));
   f.notes.push_back(printed_fix(arg, field, printed));
   return f;
 }
@@ -238,6 +245,8 @@ void note_search(UncheckedSearch& search, const engine::CommandEvent& event) {
   search.pending = true;
   search.place = place_of(event.site);
   search.command.assign(event.site.text);
+  search.from_line = event.line_before;
+  search.from_column = event.line_before > 0 ? event.column_before : 1;
   search.line.assign(event.cursor.line);
   search.line_number = event.cursor.line_number;
   search.last = event.cursor.column - 1;
@@ -271,7 +280,12 @@ std::optional<Finding> search_checks_nothing(const UncheckedSearch& search, std:
   before.erase(0, before.find_first_not_of(textio::kBlank));
   before.erase(before.find_last_not_of(textio::kBlank) + 1);
   std::string fix = "to check the word, mark it and compare it as text";
-  if (!before.empty()) {
+  const char text_end = at(search.last);
+  if (!std::isalnum(static_cast<unsigned char>(text_end))) {
+    // The text is a label ("Total time ="): what follows it was meant to be checked.
+    fix = "to check what follows the text, mark it and compare it: " + search.command +
+          " B < W, then >/target/tolerance/ or =/text/";
+  } else if (!before.empty()) {
     const char d = free_delimiter(before, word);
     fix += ": F" + std::string(1, d) + before + d + " B < W =" + d + word + d;
   } else {
@@ -279,6 +293,37 @@ std::optional<Finding> search_checks_nothing(const UncheckedSearch& search, std:
   }
   f.notes.push_back(fix);
   return f;
+}
+
+bool next_search_lands_alike(const UncheckedSearch& search, const engine::CommandEvent& next,
+                             std::optional<LineReader>& reader, const std::string& test_path) {
+  // Only an F that went on from where the pending one left the cursor, to another line: an F that
+  // finds a label and one that finds what follows it on the same line ("F/Total:/ F/=/") are
+  // the common way to reach a field, whatever stands before the label.
+  if (next.line_before != search.line_number || next.column_before != search.last + 1) return false;
+  if (next.cursor.line_number == search.line_number) return false;
+  const int32_t length = next.argument.length;
+  if (length <= 0) return false;
+  const int64_t first_line = std::max<int64_t>(search.from_line, 1);
+  if (search.line_number - first_line > kLinesReadAgain) return false;
+  if (!reader || reader->number >= first_line) {
+    reader.emplace();
+    if (!open_reader(*reader, test_path)) return false;
+  }
+  const std::string_view text = next.argument.text.substr(0, static_cast<std::size_t>(length));
+  // From where the pending F began up to just before where it left the cursor, on lines padded
+  // with blanks as the validator stores them: a place there is where the next F would stop.
+  std::string padded;
+  while (reader->number < search.line_number && next_line(*reader)) {
+    if (reader->number < first_line) continue;
+    padded.assign(reader->line);
+    padded.resize(static_cast<std::size_t>(textio::kLineColumns), textio::kBlank);
+    const int32_t from = reader->number == first_line ? search.from_column : 1;
+    const int32_t before = reader->number == search.line_number ? search.last + 1 : textio::kLineColumns + 1;
+    const std::size_t at = padded.find(text, static_cast<std::size_t>(from - 1));
+    if (at != std::string::npos && static_cast<int32_t>(at) + 1 < before) return false;
+  }
+  return reader->number == search.line_number;
 }
 
 }  // namespace explain

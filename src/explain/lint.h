@@ -9,6 +9,7 @@
 
 #include "engine/observer.h"
 #include "explain/finding.h"
+#include "explain/line_reader.h"
 
 namespace explain {
 
@@ -30,6 +31,8 @@ struct UncheckedSearch {
   bool pending = false;
   Place place;
   std::string command;     // as the error line names it: F/SUCCESSFUL/
+  int64_t from_line = 0;   // where its search began (line 0: before the first line)
+  int32_t from_column = 0;
   std::string line;        // the test-file line where it found its text
   int64_t line_number = 0;
   int32_t first = 0;       // the columns of the text found
@@ -40,7 +43,15 @@ struct UncheckedSearch {
 void note_search(UncheckedSearch& search, const engine::CommandEvent& event);
 
 // The report (or X) came with an F still pending: the F was used as if it were a check.
-// `ended_by` names what came ("R/cg/", "X").
+// `ended_by` names what came ("R/cg/", "X", or the next F with why it counts).
 std::optional<Finding> search_checks_nothing(const UncheckedSearch& search, std::string_view ended_by);
+
+// An F that ran straight after a pending one, from where that one left the cursor: whether it
+// would have found its text at the same place without the pending F (which then only asserted
+// that its own text stands there). Reads the lines the pending F searched again, with `reader`
+// (opened on `test_path` when it must go back); a search over more lines than is reasonable to
+// read twice, or a test file that cannot be read again, counts as needed.
+bool next_search_lands_alike(const UncheckedSearch& search, const engine::CommandEvent& next,
+                             std::optional<LineReader>& reader, const std::string& test_path);
 
 }  // namespace explain

@@ -47,6 +47,9 @@ std::string unreadable(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return std::strerror(errno);
   if (S_ISDIR(info.st_mode)) return "is a directory";
+  // A FIFO or a device is opened once, by the run: opening it here would wait for a writer, or
+  // take data that the run is to read.
+  if (!S_ISREG(info.st_mode)) return {};
   const int fd = ::open(path.c_str(), O_RDONLY);
   if (fd < 0) return std::strerror(errno);
   ::close(fd);

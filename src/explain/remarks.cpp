@@ -5,15 +5,17 @@
 
 #include <algorithm>
 
+#include "engine/rules.h"
+#include "textio/chars.h"
+
 namespace explain {
 namespace {
 
 // Commands listed in a warning before "...".
 constexpr std::size_t kLettersListed = 6;
 
-bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_count_letter(char c) { return c == 'N' || c == 'P' || c == '+' || c == '-'; }
+using textio::is_digit;
+using textio::is_letter;
 
 // The command that covers column `col`, or null.
 const Covered* covering(std::span<const Covered> covered, int32_t col) {
@@ -49,14 +51,15 @@ std::optional<LineRemark> check_instruction_line(std::string_view line, std::spa
   for (int32_t col = 1; col <= last; ++col) {
     const char c = line[static_cast<std::size_t>(col - 1)];
     if (c == ' ' || covering(covered, col) != nullptr) continue;
-    if (c == '!') break;  // a comment: nothing after it is read
+    const engine::CommandRule* rule = engine::command_rule(c);
+    if (rule != nullptr && rule->shape == engine::ArgumentShape::kComment) break;  // nothing after it is read
     if (is_letter(c) && first_skipped_letter == 0) first_skipped_letter = col;
     if (is_digit(c) && (col == 1 || line[static_cast<std::size_t>(col - 2)] == ' ')) {
       int32_t before = col - 1;
       while (before >= 1 && line[static_cast<std::size_t>(before - 1)] == ' ') --before;
       const Covered* counted = covering(covered, before);
       if (counted != nullptr && counted->last == before && counted->first == counted->last &&
-          is_count_letter(counted->letter)) {
+          engine::takes_count(counted->letter)) {
         int32_t end = col;
         while (end < last && is_digit(line[static_cast<std::size_t>(end)])) ++end;
         const std::string digits(line.substr(static_cast<std::size_t>(col - 1), static_cast<std::size_t>(end - col + 1)));

@@ -9,11 +9,6 @@
 namespace explain {
 namespace {
 
-constexpr std::string_view kEndOfInstructions = "End of Instruction Stream";
-constexpr std::string_view kNextLine = "Next Line";
-constexpr std::string_view kPrevLine = "Prev Line";
-constexpr std::string_view kLineChange = "Line Change";
-
 std::string command_text(const engine::CommandSite& site) {
   return site.text.empty() ? std::string(1, site.letter) : std::string(site.text);
 }
@@ -156,6 +151,36 @@ Finding unhandled(const engine::EndEvent& event) {
   return f;
 }
 
+Finding instructions_ended(const EndContext& context) {
+  Finding f;
+  f.place = context.instruction_end;
+  f.message = "the instruction file ended without X";
+  if (context.last_command != nullptr && !context.last_command->empty()) {
+    f.notes.push_back("the last command that ran was " + *context.last_command + " (line " +
+                      std::to_string(context.last_place.line) + ", column " +
+                      std::to_string(context.last_place.column) + ")");
+  }
+  f.notes.push_back("kxvalid stops with 'End of Instruction Stream': end the file with X, after the last R");
+  return f;
+}
+
+// P could not step back: a file that cannot (a pipe, a terminal), or one whose lines before could
+// not be read again.
+Finding prev_line_error(const engine::EndEvent& event) {
+  Finding f;
+  f.place = place_of(event.site);
+  if (event.line_status == textio::LineStatus::kNotRepositionable) {
+    f.message = command_text(event.site) + " could not go back: the test file cannot be stepped back (a pipe or a "
+                "terminal?)";
+  } else {
+    f.message = command_text(event.site) + " could not go back: the lines before could not be read again (status " +
+                std::to_string(static_cast<int>(event.line_status)) + ")";
+    f.notes.push_back("the test file is shorter than when those lines were read: it was truncated or replaced "
+                      "during the run");
+  }
+  return f;
+}
+
 }  // namespace
 
 Finding stop_finding(const engine::EndEvent& event, const EndContext& context) {
@@ -166,28 +191,14 @@ Finding stop_finding(const engine::EndEvent& event, const EndContext& context) {
                 std::string(textio::condition_text(static_cast<textio::Condition>(event.condition))) + ")";
     return f;
   }
-  const std::string_view message = event.message;
-  if (message == kEndOfInstructions) {
-    Finding f;
-    f.place = context.instruction_end;
-    f.message = "the instruction file ended without X";
-    if (context.last_command != nullptr && !context.last_command->empty()) {
-      f.notes.push_back("the last command that ran was " + *context.last_command + " (line " +
-                        std::to_string(context.last_place.line) + ", column " +
-                        std::to_string(context.last_place.column) + ")");
-    }
-    f.notes.push_back("kxvalid stops with 'End of Instruction Stream': end the file with X, after the last R");
-    return f;
+  switch (event.reason) {
+    case engine::StopReason::kInstructionsEnded: return instructions_ended(context);
+    case engine::StopReason::kNextLine: return next_line_error(event, context);
+    case engine::StopReason::kPrevLine: return prev_line_error(event);
+    case engine::StopReason::kLineChange: return line_change(event, context);
+    case engine::StopReason::kNotANumber:
+    case engine::StopReason::kNone: break;
   }
-  if (message == kNextLine) return next_line_error(event, context);
-  if (message == kPrevLine) {
-    Finding f;
-    f.place = place_of(event.site);
-    f.message = command_text(event.site) + " could not go back: the test file cannot be stepped back (a pipe or a "
-                "terminal?)";
-    return f;
-  }
-  if (message == kLineChange) return line_change(event, context);
   return not_a_number(event);
 }
 

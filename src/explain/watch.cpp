@@ -5,15 +5,14 @@
 #include <climits>
 #include <string_view>
 
+#include "engine/rules.h"
 #include "explain/findings.h"
 #include "explain/lint.h"
 
 namespace explain {
 namespace {
 
-constexpr std::string_view kCommandLetters = "NP+-WB#F<>=?RX!";
-
-bool is_command(char letter) { return kCommandLetters.find(letter) != std::string_view::npos; }
+using engine::is_command;
 
 // Runs the lexical checks on one instruction line (read beside the run, in order).
 void check_line(Watch& watch, int64_t number, int32_t end_column) {
@@ -217,7 +216,16 @@ void on_command(Watch& watch, const engine::CommandEvent& event) {
       break;
     case 'F':
       if (auto w = inside_word_warning(event)) hold(watch, std::move(*w));
+      if (watch.search.pending &&
+          next_search_lands_alike(watch.search, event, watch.lines_again, watch.setup.test_path)) {
+        const std::string why = std::string(event.site.text) + ", which finds its text at the same place without it";
+        if (auto w = search_checks_nothing(watch.search, why)) hold(watch, std::move(*w));
+      }
+      watch.search.pending = false;
       note_search(watch.search, event);
+      break;
+    case '?':
+      watch.search.pending = false;  // the field is shown: someone reads it
       break;
     case 'R':
       if (event.report.outcome != engine::ReportResult::Outcome::kNone) {
@@ -237,8 +245,8 @@ void on_command(Watch& watch, const engine::CommandEvent& event) {
 }
 
 void on_end(Watch& watch, const engine::EndEvent& event) {
-  const bool instructions_ran_out = event.kind == engine::EndKind::kErrorStop &&
-                                    event.message == "End of Instruction Stream";
+  const bool instructions_ran_out =
+      event.kind == engine::EndKind::kErrorStop && event.reason == engine::StopReason::kInstructionsEnded;
   // The line of the last command was read up to that command; at the end of the instructions,
   // to its end.
   if (watch.gathered_line > 0) {

@@ -52,8 +52,10 @@ struct Watch {
   // --also: what the checks gave on the known-good runs.
   std::optional<AlsoRuns> also;
 
-  // The last F that found its text, until a check follows it.
+  // The last F that found its text, until a check follows it, and the test file read again to
+  // judge the F after it.
   UncheckedSearch search;
+  std::optional<LineReader> lines_again;
 
   // The fields the checks read, when coverage is gathered.
   std::optional<CoverageGatherer> coverage;

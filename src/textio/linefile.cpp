@@ -7,14 +7,13 @@
 #include <cstring>
 #include <new>
 
+#include "textio/inlining.h"
+#include "textio/line_rules.h"
 #include "textio/linefile.h"
 
 namespace textio {
 namespace {
 
-constexpr char kLineFeed = '\n';
-constexpr char kCarriageReturn = '\r';
-constexpr char kControlZ = '\x1a';
 constexpr auto kColumns = static_cast<std::size_t>(LineField::kColumns);
 // Bytes kept of a line longer than the buffer: one more than a field holds, so that a carriage
 // return dropped before its line feed is known to lie beyond the field unless the line is whole.
@@ -62,8 +61,7 @@ bool pread_full(int fd, char* to, std::size_t len, int64_t offset) {
 // dropping the rest of the line, to its line feed or the end of the data. The buffer then holds
 // the last block read, the read position just after the line. Status 0, or 39 when a read fails
 // (the field is not touched: nothing is stored).
-// Rare: kept out of the flattened command loop.
-[[gnu::cold, gnu::noinline]] LineStatus pass_long_line(LineFile& f) {
+KXVALID_RARE [[gnu::cold]] LineStatus pass_long_line(LineFile& f) {
   std::string& head = f.long_line_head;
   head.assign(f.buffer.get(), std::min(f.end, kHeadBytes));
   for (;;) {
@@ -144,32 +142,28 @@ bool back_to_line_start(LineFile& f) {
   return false;  // no line feed before the line: it cannot be line 2 or later
 }
 
-// Stores the line (its line feed left out) in the field and consumes it: the read position
-// moves to `next`. A carriage return before the line feed is dropped; a line of byte 26 is the
-// end of the file.
-LineStatus store_line(LineFile& f, std::string_view line, std::size_t next, LineField& into) {
-  if (!line.empty() && line.back() == kCarriageReturn) line.remove_suffix(1);
-  if (line.size() == 1 && line[0] == kControlZ) {
-    // Counts as the end of the file. The line is not consumed: like the end of the file, it
-    // stays ahead of the read position, and a step back goes back over the line before it.
+// Stores what the line holds in the field and consumes it: the read position moves to `next`.
+// A line that ends the file is not consumed: like the end of the file, it stays ahead of the
+// read position, and a step back goes back over the line before it.
+LineStatus store_line(LineFile& f, LineCut cut, LineField& into) {
+  if (cut.kind != LineCutKind::kLine) {
     f.at_eof = true;
     return LineStatus::kEndOfFile;
   }
   try {
     // The line never overlaps the field's own storage.
-    into.bytes.assign(line.substr(0, kColumns));
+    into.bytes.assign(held_columns(cut.text));
   } catch (const std::bad_alloc&) {
     return LineStatus::kOutOfMemory;
   }
-  f.begin = next;
+  f.begin = cut.next;
   ++f.next_line;
   return LineStatus::kOk;
 }
 
 // The line does not end in the buffer: more of the file is read, or the line is the last, or it
 // is longer than the buffer.
-// Rare: kept out of the flattened command loop.
-[[gnu::cold, gnu::noinline]] LineStatus read_line_refilling(LineFile& f, LineField& into, std::size_t read_size) {
+KXVALID_RARE [[gnu::cold]] LineStatus read_line_refilling(LineFile& f, LineField& into, std::size_t read_size) {
   if (f.buffer == nullptr && !allocate_buffer(f)) return LineStatus::kOutOfMemory;
   char* const buffer = f.buffer.get();
   // Find the line feed that ends the next line, reading more of the file while it is missing.
@@ -204,24 +198,17 @@ LineStatus store_line(LineFile& f, std::string_view line, std::size_t next, Line
     }
   }
 
-  std::string_view line;
-  std::size_t next = 0;
   if (long_line) {
     // At least kMinReadBufferSize bytes long: never a line of byte 26.
     if (const LineStatus status = pass_long_line(f); status != LineStatus::kOk) return status;
-    line = f.long_line_head;
-    next = f.begin;
-  } else if (lf != nullptr) {
-    line = std::string_view(buffer + f.begin, static_cast<std::size_t>(lf - (buffer + f.begin)));
-    next = static_cast<std::size_t>(lf - buffer) + 1;
-  } else if (f.begin < f.end) {  // the bytes after the last line feed form the last line
-    line = std::string_view(buffer + f.begin, f.end - f.begin);
-    next = f.end;
-  } else {
-    f.at_eof = true;
-    return LineStatus::kEndOfFile;
+    const LineText held = line_text(f.long_line_head);
+    return store_line(f, LineCut{LineCutKind::kLine, held.text, f.begin}, into);
   }
-  return store_line(f, line, next, into);
+  // The line ends at the line feed found, or is the last one when the data ended.
+  const std::size_t cut_end = lf != nullptr ? static_cast<std::size_t>(lf - buffer) + 1 : f.end;
+  LineCut cut = cut_line(std::string_view(buffer + f.begin, cut_end - f.begin), f.data_ended || lf != nullptr);
+  cut.next += f.begin;
+  return store_line(f, cut, into);
 }
 
 }  // namespace
@@ -232,8 +219,8 @@ LineStatus read_line(LineFile& f, LineField& into, std::size_t read_size) {
     const char* const from = f.buffer.get() + f.begin;
     const auto* lf = static_cast<const char*>(std::memchr(from, kLineFeed, f.end - f.begin));
     if (lf != nullptr) {
-      return store_line(f, std::string_view(from, static_cast<std::size_t>(lf - from)),
-                        static_cast<std::size_t>(lf - f.buffer.get()) + 1, into);
+      const LineText held = line_text(std::string_view(from, static_cast<std::size_t>(lf - from)));
+      return store_line(f, LineCut{held.ends_file ? LineCutKind::kEndOfFile : LineCutKind::kLine, held.text, static_cast<std::size_t>(lf - f.buffer.get()) + 1}, into);
     }
   }
   return read_line_refilling(f, into, read_size);

@@ -1,6 +1,6 @@
 // Line files: the test file and the instruction file, opened once, read forward one line at a
 // time into a 1024-column field, and stepped back by whole lines. Neither file is ever changed:
-// it may be opened for reading and writing, but no byte is ever written and it is never truncated.
+// both are opened for reading only; a missing one is created empty.
 //
 // The file is read in large blocks into a buffer of fixed size. A line longer than the buffer
 // keeps its first 1024 columns, all that a field holds; the rest of it is passed over without
@@ -15,19 +15,9 @@
 
 #include "textio/condition.h"
 #include "textio/field.h"
+#include "textio/line_status.h"
 
 namespace textio {
-
-// Outcome of reading a line, passing lines or stepping back. The numbers are the statuses a
-// failed read or step back reports.
-enum class LineStatus : int32_t {
-  kOk = 0,
-  kEndOfFile = -1,           // no line left (or a line holding only byte 26)
-  kOutOfMemory = 22,         // the read buffer or the field cannot be allocated
-  kStepBackFailed = 23,
-  kReadFailed = 39,          // the system refused the read
-  kNotRepositionable = 264,  // a pipe, socket or terminal cannot step back
-};
 
 using LineField = Field<kLineColumns>;
 
@@ -44,7 +34,8 @@ inline constexpr std::size_t kLineReadSize = std::size_t{16} << 10;
 inline constexpr std::size_t kMinReadBufferSize = 3;
 // Size of each block reread backward by a step back that leaves the buffer.
 inline constexpr std::size_t kRereadBlockSize = std::size_t{64} << 10;
-// Resolved names longer than this fail the open with condition 43.
+// Names longer than this (after "~" is expanded; a relative name is counted without the current
+// directory's path) fail the open with condition 43.
 inline constexpr std::size_t kMaxPathLength = 4096;
 
 // An open that failed: its condition, the operating system's error number (0 when no system
@@ -91,9 +82,10 @@ struct LineFile {
 // NULs removed, "~/" and "~user/" expanded, made absolute against the current directory.
 std::string resolve_line_file_name(TextView name);
 
-// Opens the file named by a 260-column name field. On failure returns what failed; the caller
-// ends the run with it. Read-only: the file is opened for reading only and never created, so a
-// missing file fails the open (condition 29).
+// Opens the file named by a 260-column name field for reading, creating it empty when it does
+// not exist; a relative name is opened from the current directory. On failure returns what
+// failed (with the full name); the caller ends the run with it. Read-only: the file is never
+// created, so a missing file fails the open (condition 29).
 std::optional<OpenFailure> open_line_file(LineFile& file, int unit, TextView name, bool read_only = false);
 
 // Reads the next line into the field: status 0, -1, 22 or 39. Nothing is stored on failure.

@@ -1,5 +1,5 @@
 // Line files: the name in the 260-column field, its resolution to a full path, and the
-// open with its read-only retry and its refusals.
+// open (for reading only, creating a missing file) with its refusals.
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -82,7 +82,7 @@ Condition open_condition(int e) {
       return Condition::kNotFound;
     case EACCES:
     case EPERM:
-    case EROFS:  // only after the read-only retry: the missing file cannot be created
+    case EROFS:  // the missing file cannot be created
       return Condition::kAccessDenied;
     case ENOTDIR:
     case ENAMETOOLONG:
@@ -95,64 +95,36 @@ Condition open_condition(int e) {
   }
 }
 
-constexpr int kOpenFlags = O_LARGEFILE | O_CLOEXEC | O_NOCTTY;  // a terminal never becomes ours
+constexpr int kOpenFlags = O_RDONLY | O_LARGEFILE | O_CLOEXEC | O_NOCTTY;  // a terminal never becomes ours
 
-int open_retrying(const char* path, int flags) {
+int open_retrying(const char* name, int flags) {
   int fd;
-  do fd = ::open(path, flags, 0666);
+  do fd = ::open(name, flags, 0666);
   while (fd < 0 && errno == EINTR);
   return fd;
 }
 
-// Opens a name for reading and writing, or for reading only after a refusal for access or a
-// read-only file system.
-int open_read_write_or_read(const char* name, int more_flags) {
-  int fd = open_retrying(name, O_RDWR | more_flags | kOpenFlags);
-  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-    fd = open_retrying(name, O_RDONLY | more_flags | kOpenFlags);
-  }
-  return fd;
+// Opens the name for reading only: a file in use (a program being run) opens, watchers see no
+// write, and a FIFO is never held at its writing end (which would keep its end of data from ever
+// coming). Unless read-only, a missing file is then created, read-only as well, by an open that
+// creates nothing when the name exists by then. Each open looks the name up once, so no check
+// and later open can be told two different files. Sets errno on failure.
+int open_name(const char* name, bool read_only) {
+  const int fd = open_retrying(name, kOpenFlags);
+  if (fd >= 0 || errno != ENOENT || read_only) return fd;
+  return open_retrying(name, kOpenFlags | O_CREAT);
 }
 
-// Opens the file that `where` (an O_PATH descriptor) stands for, by its entry in the process's
-// own descriptor table, so that a name replaced meanwhile is never what gets opened: a regular
-// file (or a directory, which refuses) read-write as any file, anything else (FIFO, device,
-// terminal, /dev/fd/N) read-only, since holding the write end of a FIFO would keep its end of data
-// from ever coming. Where that table is not mounted, the path is opened again.
-int open_found(int where, const std::string& path) {
-  struct stat st {};
-  if (::fstat(where, &st) != 0) return -1;
-  const bool plain = S_ISREG(st.st_mode) || S_ISDIR(st.st_mode);
-  const std::string self = "/proc/self/fd/" + std::to_string(where);
-  for (const std::string* name : {&self, &path}) {
-    const int fd = plain ? open_read_write_or_read(name->c_str(), 0)
-                         : open_retrying(name->c_str(), O_RDONLY | kOpenFlags);
-    if (fd >= 0 || errno != ENOENT || name == &path) return fd;
-  }
-  return -1;
-}
+// A name as given: its blanks removed and "~" expanded. The name the open uses.
+std::string given_name(TextView name) { return expand_tilde(name_text(name)); }
 
-// Opens the path as above, or creates it, read-write, when it does not exist. Never truncates.
-// Read-only: whatever the path names is opened for reading only, and nothing is created. Sets
-// errno on failure.
-int open_path(const std::string& path, bool read_only) {
-  if (read_only) return open_retrying(path.c_str(), O_RDONLY | kOpenFlags);
-  for (const bool exclusive : {true, false}) {
-    const int where = open_retrying(path.c_str(), O_PATH | O_CLOEXEC);
-    if (where >= 0) {
-      const int fd = open_found(where, path);
-      const int e = errno;
-      ::close(where);
-      errno = e;
-      return fd;
-    }
-    if (errno != ENOENT) return -1;
-    // Missing. Created exclusively, so that nothing put in place meanwhile is opened read-write;
-    // when something was (or the name is a symbolic link to a missing file), looked at once more.
-    const int fd = open_read_write_or_read(path.c_str(), O_CREAT | (exclusive ? O_EXCL : 0));
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
+// The full name of a given name: a relative one put after the current directory's path. When
+// the current directory cannot be told, the name as given.
+std::string full_name(const std::string& given) {
+  if (!given.empty() && given.front() == '/') return given;
+  const std::string cwd = current_directory();
+  if (cwd.empty()) return given;
+  return cwd + (cwd.back() == '/' ? "" : "/") + given;
 }
 
 }  // namespace
@@ -161,36 +133,34 @@ LineFile::~LineFile() {
   if (fd >= 0) ::close(fd);
 }
 
-std::string resolve_line_file_name(TextView name) {
-  std::string path = expand_tilde(name_text(name));
-  if (path.empty() || path.front() != '/') {
-    const std::string cwd = current_directory();
-    // When the current directory cannot be told, the relative name is opened as it is.
-    if (!cwd.empty()) path = cwd + (cwd.back() == '/' ? "" : "/") + path;
-  }
-  return path;
-}
+std::string resolve_line_file_name(TextView name) { return full_name(given_name(name)); }
 
 std::optional<OpenFailure> open_line_file(LineFile& file, int unit, TextView name, bool read_only) {
   if (file.fd >= 0) ::close(file.fd);
   file.fd = -1;
   file.unit = unit;
-  file.path = resolve_line_file_name(name);
+  std::string given = given_name(name);
+  file.path = full_name(given);
   file.begin = file.end = 0;
   file.file_offset = 0;
   file.next_line = 1;
   file.at_eof = file.data_ended = false;
   file.repositionable = true;
 
-  if (file.path.size() > kMaxPathLength) return OpenFailure{Condition::kBadName, 0, file.path};
-  const int fd = open_path(file.path, read_only);
+  // A relative name is opened from the current directory, so that it opens however long that
+  // directory's path is; a blank one names the directory itself.
+  if (given.size() > kMaxPathLength) return OpenFailure{Condition::kBadName, 0, file.path};
+  if (given.empty() && file.path != given) given = "./";
+  const int fd = open_name(given.c_str(), read_only);
   if (fd < 0) {
     const int e = errno;
     return OpenFailure{open_condition(e), e, file.path};
   }
   struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    const int e = errno;
+  if (::fstat(fd, &st) != 0 || (S_ISDIR(st.st_mode) && !read_only)) {
+    // A directory is refused as an open for writing refuses it; read-only, it opens and its
+    // first read fails.
+    const int e = S_ISDIR(st.st_mode) ? EISDIR : errno;
     ::close(fd);
     return OpenFailure{Condition::kOpenFailed, e, file.path};
   }

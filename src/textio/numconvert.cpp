@@ -84,6 +84,7 @@ RealOutcome round_to_double(const std::string& digits, int64_t decade, double& m
 // are exact doubles, so one division rounds correctly. The form is checked on the way: digits with
 // at most one point and at least one digit, nothing else. False for anything else.
 bool read_short_decimal(std::string_view text, double& magnitude) {
+  if constexpr (!kExactOperationsRoundOnce) return false;  // from_chars reads it
   uint64_t digits = 0;
   int count = 0;
   int decimals = -1;  // digits after the point; -1 before the point

@@ -30,6 +30,7 @@ bool read_short_exponent(std::string_view text, std::size_t pos, int& exponent) 
 }  // namespace
 
 bool read_plain_decimal(std::string_view text, std::size_t pos, double& value) {
+  if constexpr (!kExactOperationsRoundOnce) return false;  // the exact way reads it
   bool negative = false;
   if (pos < text.size() && is_sign(text[pos])) negative = text[pos++] == '-';
   uint64_t digits = 0;

@@ -37,6 +37,7 @@ inline ShortDecimal read_short_plain_decimal(std::string_view text, std::size_t 
   constexpr int kDecimalPlaces = kChunkBytes;
   static_assert(kChunkBytes - 1 + kDecimalPlaces <= 15 && kDecimalPlaces <= kLargestExactPower);
 
+  if constexpr (!kExactOperationsRoundOnce) return ShortDecimal::kLonger;  // the exact way reads it
   uint64_t whole = digit_chunk::load(text, pos);
   // A sign leaves the word, and a zero byte comes in at its top. Seven digits after the sign then
   // hide an eighth, but that one ends the number where no terminator does, and is seen there.

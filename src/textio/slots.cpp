@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "textio/decimal_digits.h"
+#include "textio/inlining.h"
 #include "textio/outline.h"
 
 namespace textio {
@@ -115,8 +116,7 @@ bool eleven_digits_quick(double magnitude, uint64_t& n, int& k) {
 // value): 100000000005 prints as 0.10000000000E+12, 100000000015 as 0.10000000002E+12,
 // 12345678901.5 as 12345678902. The magnitude k comes from the rounded value, so a rounding
 // that carries into a new digit (99999999999.6 -> 1.0000000000e+11) moves k up by one.
-// Rare: kept out of the flattened command loop.
-[[gnu::cold, gnu::noinline]] bool eleven_digits_long(double magnitude, char (&digits)[kSignificant], int& k) {
+KXVALID_RARE [[gnu::cold]] bool eleven_digits_long(double magnitude, char (&digits)[kSignificant], int& k) {
   char buffer[48];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
                                     kSignificant - 1);
@@ -255,7 +255,7 @@ void write_general_slot(double x, char* slot) {
 // The 17 columns of the real slot for x at `slot`, for every x the quick way does not write:
 // zero, values far from 1 or close to a tie; then copied to `copy`. Kept out of line, so that
 // the quick way needs no registers saved.
-[[gnu::noinline]] void write_other_real_slot(double x, char* slot, char* copy) {
+KXVALID_RARE void write_other_real_slot(double x, char* slot, char* copy) {
   write_general_slot(x, slot);
   if (copy != slot) std::memcpy(copy, slot, kRealWidth);
 }

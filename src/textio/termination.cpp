@@ -7,6 +7,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "textio/inlining.h"
+
 namespace textio {
 namespace {
 
@@ -75,8 +77,7 @@ std::string diagnostic(Condition condition, int unit, std::string_view file, int
   return text;
 }
 
-// Rare: kept out of the flattened command loop.
-[[gnu::cold, gnu::noinline]] RunEnd unhandled_failure(const Out& out, Condition condition, int unit, std::string_view file, int os_errno) {
+KXVALID_RARE [[gnu::cold]] RunEnd unhandled_failure(const Out& out, Condition condition, int unit, std::string_view file, int os_errno) {
   std::string text = diagnostic(condition, unit, file, os_errno);
   if (out.stack_trace && !condition_text(condition).empty()) text += stack_trace_text();
   // Standard error is the last place to tell of a failure: if it refuses too, the status is all.

@@ -41,14 +41,28 @@ TEST(ExplainLint, EachMistakeWarnsAtItsCommandWithTheFix) {
       {"F used as a check", " VERIFICATION UNSUCCESSFUL\n", "F/SUCCESSFUL/\nR/cg/ X\n",
        {"F/SUCCESSFUL/ checks nothing: no > or = follows it before R/cg/", "'SUCCESSFUL' in 'UNSUCCESSFUL'",
         "F/VERIFICATION/ B < W =/UNSUCCESSFUL/"}},
+      {"a label used as a check", " Total time = 1.5\n", "F/Total time =/ R/a/ X\n",
+       {"F/Total time =/ checks nothing", "F/Total time =/ B < W, then >/target/tolerance/ or =/text/"}},
       {"F used as a check before X", " Path /a/b ok\n", "N1 B < W =/Path/ R/a/ F:/a/b: X\n",
        {"F:/a/b: checks nothing: no > or = follows it before X", "F:Path: B < W =:/a/b:"}},
+      {"a check of 3 of 19 digits", " Energy:  -1101.035410328174976\n", "F/:/ B < W >/-1101.035410328174976/5.0/ R/a/ X\n",
+       {"far looser", "19 significant digits", "0.45% of the target", "checks only about its first 2 digits"}},
+      {"F used as a check before the next F", " Result verification successful\n Iterations = 6\n",
+       "F/verification successful/\nF/Iterations =/ B < W >/6/0/ R/a/ X\n",
+       {"F/verification successful/ checks nothing: no > or = follows it before F/Iterations =/, which finds its "
+        "text at the same place without it", "F/Result verification/ B < W =/successful/"}},
       // Quiet: what each of these checks, it checks.
       {"a tight tolerance", " Sum = 5.546087004964D+02\n", "F/=/ B < W >/554.6087004964/1.0E-9/ R/a/ X\n", {}},
       {"a threshold: target 0", " Residual 0.0041314\n", "F/Residual/ B < W >/0.0/16.0/ R/a/ X\n", {}},
       {"a loose tolerance on few digits", " Time 1.85\n", "F/Time/ B < W >/1.85/0.5/ R/a/ X\n", {}},
       {"a true 0 and a -1", " A 0 B -1\n", "F/A/ B < W >/0/0/ B W B < W >/-1/0/ R/a/ X\n", {}},
       {"F followed by its check", " Zeta is 8.5\n", "F/Zeta is/ B < W >/8.5/0.01/ R/a/ X\n", {}},
+      {"F that leads the next F past an earlier place", " Zeta 1.5\n Final\n Zeta 8.5\n",
+       "F/Final/ F/Zeta/ B < W >/8.5/0.01/ R/a/ X\n", {}},
+      {"F on the same line before the next F", " x = 1 y = 2\n", "F/y/ F/=/ B < W >/2/0/ R/a/ X\n", {}},
+      {"a label, then what follows it", " Total: 5 = 5\n", "F/Total:/ F/=/ B < W >/5/0/ R/a/ X\n", {}},
+      {"F, then the field shown", " Total time = 1.5\n", "F/Total time =/ B < W ? R/a/ X\n", {"reported with no checks"}},
+      {"F, then a move, then F", " Header\n Zeta 8.5\n", "F/Header/ N1 F/Zeta/ B < W >/8.5/0.01/ R/a/ X\n", {}},
   };
   for (const LintCase& c : cases) {
     SCOPED_TRACE(c.name);

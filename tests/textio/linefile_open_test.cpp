@@ -1,9 +1,13 @@
 // Line files: names, the open, its refusals and the repositionable flag.
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -11,7 +15,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "linefile_helpers.h"
@@ -95,7 +101,7 @@ TEST(LineFileOpen, MissingFileIsCreatedEmptyAndReadsEndOfFile) {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
-  EXPECT_EQ(access_mode(f), O_RDWR);
+  EXPECT_EQ(access_mode(f), O_RDONLY);
   LineField field;
   assign(field, "unchanged");
   EXPECT_EQ(read_line(f, field), LineStatus::kEndOfFile);
@@ -156,23 +162,96 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"Socket", "sock", Condition::kNoDevice, ENXIO}),
     [](const ::testing::TestParamInfo<RefusalCase>& test) { return std::string(test.param.label); });
 
-TEST(LineFileOpen, PathLongerThan4096FailsWithCondition43) {
-  TempDir dir;
-  std::string deep = dir.path();
-  const std::string component(200, 'd');
-  while (deep.size() < 3900) {
-    deep += "/" + component;
-    ASSERT_EQ(::mkdir(deep.c_str(), 0755), 0) << std::strerror(errno);
+// A chain of folders below a temporary folder whose path is longer than 4096 bytes. Such paths
+// are beyond what the system takes whole, so it is made and removed one folder at a time from
+// inside.
+class DeepFolder {
+ public:
+  DeepFolder() {
+    ScopedCwd in(top_.path());
+    path_ = top_.path();
+    while (path_.size() <= kMaxPathLength + 100) {
+      if (::mkdir(kComponent.c_str(), 0755) != 0 || ::chdir(kComponent.c_str()) != 0) {
+        ADD_FAILURE() << "cannot make the deep folder: " << std::strerror(errno);
+        return;
+      }
+      path_ += "/" + kComponent;
+      ++depth_;
+    }
   }
-  ScopedCwd in(deep);
-  const std::string name(4097 - deep.size(), 'n');  // deep + "/" + name: 4098 characters
+  ~DeepFolder() {
+    ScopedCwd back(top_.path());
+    for (int d = 0; d < depth_; ++d) {
+      if (::chdir(kComponent.c_str()) != 0) return;
+    }
+    for (int d = depth_; d > 0; --d) {
+      std::error_code ec;
+      for (const auto& entry : std::filesystem::directory_iterator(".", ec)) std::filesystem::remove(entry.path(), ec);
+      if (::chdir("..") != 0) return;
+      ::rmdir(kComponent.c_str());
+    }
+  }
+  // Walks down into the deepest folder: relative steps, since its full name cannot be used.
+  void enter() const {
+    ASSERT_EQ(::chdir(top_.path().c_str()), 0);
+    for (int d = 0; d < depth_; ++d) ASSERT_EQ(::chdir(kComponent.c_str()), 0) << std::strerror(errno);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  inline static const std::string kComponent = std::string(200, 'd');
+  TempDir top_;
+  std::string path_;
+  int depth_ = 0;
+};
+
+// The current folder's path is longer than the system takes whole, yet a relative name opens
+// from it: an existing file is read, a missing one is created, and the full name is what a
+// failure reports.
+TEST(LineFileOpen, RelativeNameOpensFromAFolderWhosePathIsLongerThan4096) {
+  DeepFolder deep;
+  ScopedCwd back(".");
+  deep.enter();
+  ASSERT_GT(cwd().size(), 0u) << "the C library cannot tell a current folder this long";
+  write_file("in.txt", "deep line\n");
+  {
+    LineFile f;
+    ASSERT_EQ(open_error(f, "in.txt"), "");
+    EXPECT_EQ(f.path, deep.path() + "/in.txt");
+    EXPECT_EQ(read_all(f), (std::vector<std::string>{"deep line", "<status -1>"}));
+  }
+  {
+    LineFile f;
+    ASSERT_EQ(open_error(f, "new.txt"), "");
+    EXPECT_EQ(read_all(f), (std::vector<std::string>{"<status -1>"}));
+    EXPECT_EQ(::access("new.txt", F_OK), 0);
+  }
   LineFile f;
-  const auto failure = open_line_file(f, kUnitTestFile, name_field(name).view());
+  const auto missing_folder = open_line_file(f, kUnitTestFile, name_field("nodir/x").view());
+  ASSERT_TRUE(missing_folder.has_value());
+  EXPECT_EQ(missing_folder->condition, Condition::kNotFound);
+  EXPECT_EQ(missing_folder->path, deep.path() + "/nodir/x");
+  const auto blank = open_line_file(f, kUnitTestFile, name_field("").view());  // the folder itself
+  ASSERT_TRUE(blank.has_value());
+  EXPECT_EQ(blank->condition, Condition::kOpenFailed);
+  EXPECT_EQ(blank->os_errno, EISDIR);
+  EXPECT_EQ(blank->path, deep.path() + "/");
+}
+
+// A name longer than 4096 characters once "~" is expanded fails with condition 43 and creates
+// nothing.
+TEST(LineFileOpen, NameLongerThan4096FailsWithCondition43) {
+  TempDir dir;
+  const std::string home = dir.path() + "/" + std::string(4094 - dir.path().size(), 'h');  // "~/x": 4097
+  ScopedEnv env("HOME", home.c_str());
+  LineFile f;
+  const auto failure = open_line_file(f, kUnitTestFile, name_field("~/x").view());
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->condition, Condition::kBadName);
-  EXPECT_EQ(failure->path, deep + "/" + name);
-  EXPECT_GT(failure->path.size(), kMaxPathLength);
-  EXPECT_NE(::access((deep + "/" + name).c_str(), F_OK), 0);
+  EXPECT_EQ(failure->os_errno, 0);
+  EXPECT_EQ(failure->path, home + "/x");
+  EXPECT_EQ(failure->path.size(), kMaxPathLength + 1);
+  EXPECT_EQ(f.fd, -1);
 }
 
 TEST(LineFileOpen, NameFieldBlanksAndTrailingNulsAreNotPartOfTheName) {
@@ -335,7 +414,7 @@ TEST(LineFileOpen, ExistingFileIsNeitherTruncatedNorWritten) {
   {
     LineFile f;
     ASSERT_EQ(open_error(f, path), "");
-    EXPECT_EQ(access_mode(f), O_RDWR);
+    EXPECT_EQ(access_mode(f), O_RDONLY);
     const auto lines = read_all(f);
     ASSERT_EQ(lines.size(), 50002u);
     for (int i = 0; i < 1000; ++i) ASSERT_EQ(step_back(f), LineStatus::kOk);
@@ -343,6 +422,65 @@ TEST(LineFileOpen, ExistingFileIsNeitherTruncatedNorWritten) {
   }
   EXPECT_EQ(read_file(path), content);
   EXPECT_EQ(testing::mtime_ns(path), before);
+}
+
+// The events of each entry of the watched folder so far, from inotify's queue.
+std::map<std::string, uint32_t> events_by_entry(int watcher) {
+  std::map<std::string, uint32_t> events;
+  alignas(inotify_event) char buffer[16384];
+  for (;;) {
+    const ssize_t got = ::read(watcher, buffer, sizeof buffer);
+    if (got <= 0) return events;
+    for (ssize_t at = 0; at < got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      if (event->len > 0) events[event->name] |= event->mask;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+}
+
+// Every input is opened for reading only, existing or created: a program being run opens (an
+// open for writing is refused with "Text file busy"), a FIFO is never held at its writing end,
+// and a watcher of the folder sees each file closed without a write.
+TEST(LineFileOpen, EveryInputIsOpenedForReadingOnly) {
+  const char* const sleep_program = "/bin/sleep";
+  if (::access(sleep_program, X_OK) != 0) GTEST_SKIP() << "no " << sleep_program << " to run";
+  TempDir dir;
+  write_file(dir / "plain", "x\n");
+  std::filesystem::copy_file(sleep_program, dir / "running");
+  ASSERT_EQ(::chmod((dir / "running").c_str(), 0755), 0);
+  std::string program = dir / "running";
+  char seconds[] = "60";
+  char* argv[] = {program.data(), seconds, nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ), 0);
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  const int fifo_writer = ::open((dir / "fifo").c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);  // opening to read needs no wait
+  ASSERT_GE(fifo_writer, 0);
+  const int watcher = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watcher, 0);
+  ASSERT_GE(::inotify_add_watch(watcher, dir.path().c_str(), IN_CLOSE_WRITE | IN_CLOSE_NOWRITE), 0);
+
+  const std::set<std::string> names = {"plain", "running", "fifo", "missing"};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    LineFile f;
+    ASSERT_EQ(open_error(f, dir / name), "");
+    EXPECT_EQ(access_mode(f), O_RDONLY);
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  std::set<std::string> closed;  // without a write
+  std::set<std::string> written;
+  for (const auto& [name, mask] : events_by_entry(watcher)) {
+    if ((mask & IN_CLOSE_NOWRITE) != 0) closed.insert(name);
+    if ((mask & IN_CLOSE_WRITE) != 0) written.insert(name);
+  }
+  EXPECT_EQ(written, std::set<std::string>{});
+  EXPECT_EQ(closed, names);
+  ::close(watcher);
+  ::close(fifo_writer);
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir / "missing"));
 }
 
 TEST(LineFileOpen, CharacterDeviceIsOpenedReadOnlyAndNotCreated) {

@@ -1,0 +1,98 @@
+// The explainer on files that are not plain and still: a named pipe (read once, by the run, never
+// waited on), and a test file truncated while the run reads it.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/engine.h"
+#include "explain/watch.h"
+#include "support/child_run.h"
+#include "support/temp_dir.h"
+
+namespace explain {
+namespace {
+
+using testsupport::TempDir;
+using testsupport::write_file;
+
+// Opening a named pipe waits for a writer, and its data can be read once: the explainer must
+// leave it to the run. A writer that writes once and goes: the run reads its lines and ends.
+TEST(ExplainFiles, ANamedPipeIsReadOnceByTheRunAndNeverWaitedOn) {
+  TempDir dir;
+  const std::string fifo = dir / "out.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  write_file(dir / "a.ins", "N1 < W =/x/ R/pipe/ X\n");
+  std::thread writer([&fifo] {
+    const int fd = ::open(fifo.c_str(), O_WRONLY);
+    if (fd < 0) return;
+    static_cast<void>(::write(fd, "x\n", 2));
+    ::close(fd);
+  });
+  testsupport::ChildSetup setup;
+  setup.args = {fifo, "a.ins"};
+  setup.cwd = dir.path();
+  setup.time_limit_seconds = 20;
+  const testsupport::ChildEnd end = testsupport::run_child(KXVALID_EXPLAIN_BINARY, setup);
+  if (end.timed_out()) {
+    // Free the writer so that the test ends.
+    const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+  }
+  writer.join();
+  ASSERT_FALSE(end.timed_out()) << "the explainer waited on the named pipe";
+  EXPECT_EQ(end.status, 0) << end.out << end.err;
+  EXPECT_NE(end.out.find("1 benchmark passed"), std::string::npos) << end.out;
+}
+
+// A file truncated under the run: P has to read lines before the read buffer again and cannot.
+// The finding says so, and does not take the file for a pipe. The truncation happens at a
+// command of the run, so the test does not depend on timing.
+TEST(ExplainFiles, AStepBackIntoATruncatedFileSaysTheFileChanged) {
+  TempDir dir;
+  const std::string test = dir / "t.txt";
+  std::string text;
+  for (int i = 1; i <= 8000; ++i) text += "line " + std::to_string(i) + std::string(60, '.') + "\n";
+  write_file(test, text);
+  write_file(dir / "i.ins", "N7000 P5000 X\n");
+
+  Watch watch;
+  std::vector<Finding> findings;
+  watch.emit = [&findings](const Finding& f) { findings.push_back(f); };
+  watch.setup.test_path = test;
+  watch.setup.instruction_path = dir / "i.ins";
+  start_watch(watch);
+  engine::Observer observer;
+  observer.command_done = [&](const engine::CommandEvent& e) {
+    if (e.site.letter == 'N') {
+      ASSERT_EQ(::truncate(test.c_str(), 0), 0);
+    }
+    on_command(watch, e);
+  };
+  observer.run_ended = [&](const engine::EndEvent& e) { on_end(watch, e); };
+  textio::Out out;
+  out.out_fd = out.err_fd = ::open("/dev/null", O_WRONLY);
+  engine::RunOptions options;
+  options.observer = &observer;
+  options.open_read_only = true;
+  const std::string instructions = dir / "i.ins";
+  const std::array<std::string_view, 2> args{test, instructions};
+  EXPECT_EQ(engine::run(args, out, options), 8);
+  ::close(out.out_fd);
+
+  ASSERT_FALSE(findings.empty());
+  const std::string& message = findings.back().message;
+  EXPECT_NE(message.find("P5000 could not go back"), std::string::npos) << message;
+  EXPECT_EQ(message.find("pipe"), std::string::npos) << message;
+  std::string notes;
+  for (const std::string& n : findings.back().notes) notes += n;
+  EXPECT_NE(notes.find("truncated"), std::string::npos) << notes;
+}
+
+}  // namespace
+}  // namespace explain
