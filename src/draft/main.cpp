@@ -65,6 +65,14 @@ int run_drafter(int argc, char** argv) {
     return kOk;
   }
 
+  // The output first: an existing file is refused before any reading, and the temporary file
+  // exists while the references are read; every way out but success removes it (output_file.h).
+  draft::OutputFile out;
+  if (std::string problem = draft::open_output(out, options.output, options.force); !problem.empty()) {
+    draft::report({options.output}, draft::Severity::kError, problem);
+    return kTrouble;
+  }
+
   std::vector<draft::Reference> refs;
   refs.reserve(options.references.size());
   for (const std::string& path : options.references) {
@@ -73,12 +81,6 @@ int run_drafter(int argc, char** argv) {
       draft::report({problem->file, problem->line, problem->column}, draft::Severity::kError, problem->message);
       return kTrouble;
     }
-  }
-
-  draft::OutputFile out;
-  if (std::string problem = draft::open_output(out, options.output, options.force); !problem.empty()) {
-    draft::report({options.output}, draft::Severity::kError, problem);
-    return kTrouble;
   }
   const draft::DraftResult result =
       draft::write_draft(refs, options, [&](std::string_view piece) { return draft::write_all(out, piece); });

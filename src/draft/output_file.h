@@ -1,5 +1,7 @@
 // Where the draft goes: standard output, or a file that appears whole when the draft is done
-// and never replaces an existing file unless asked to.
+// and never replaces an existing file unless asked to. The temporary file written beside it is
+// removed on every way out but success: an error, the end of the OutputFile, and a hang-up,
+// interrupt or termination signal (after which the signal ends the process as it would have).
 #pragma once
 
 #include <string>
@@ -12,6 +14,11 @@ struct OutputFile {
   std::string temporary;  // the file written, beside `path`
   int fd = 1;
   bool force = false;
+
+  OutputFile() = default;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  ~OutputFile();  // discards an unfinished file
 };
 
 // Opens the output; an error message when it cannot be (or exists and `force` is not set).

@@ -68,6 +68,9 @@ struct LineFile {
   std::size_t buffer_size = kReadBufferSize;
   std::string long_line_head;       // the first columns of a line longer than the buffer
   std::unique_ptr<char[]> block;    // scratch block for rereading backward (step back)
+  // Bytes that searches for a text (read_until_found) have looked through, all searches together:
+  // the tests hold the search to a bounded number of looks per byte of the file.
+  std::size_t searched_bytes = 0;
 
   LineFile() = default;
   LineFile(const LineFile&) = delete;

@@ -2,6 +2,8 @@
 // passed straight in the read buffer by counting their line feeds; every other line (one that may
 // hold the text searched for, holds a byte 26, or is not yet whole in the buffer) is read by
 // read_line, so that every rule of a line and every status stay those of reading line by line.
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "textio/bytesearch.h"
@@ -68,12 +70,28 @@ LineStatus read_until_found(LineFile& f, TextView text, LineField& into, int64_t
   // A line can hold the text only where it holds the text's bytes up to its last non-blank one:
   // the padding is all blanks. An all-blank text can match the padding of any line.
   const std::string_view head = trim(text);
+  // What earlier rounds found, as file offsets (true across refills): an occurrence of `head`
+  // not passed yet (-1 when none is known), and where one may start at the earliest otherwise.
+  // Bytes searched once are not searched again when lines are read one at a time (one that holds
+  // byte 26, or one that holds `head` beyond its field), so the search stays linear in the file.
+  int64_t known_hit = -1;
+  int64_t unsearched = 0;
   for (;;) {
     if (!head.empty()) {
-      const char* from = f.buffer.get() + f.begin;
-      const std::size_t size = f.end - f.begin;
-      const char* hit = find_bytes(from, from + size, head);
-      const auto [to, lines] = whole_plain_lines(f, hit != nullptr ? hit : from + size);
+      const char* const base = f.buffer.get();
+      const char* const to_end = base + f.end;
+      const int64_t position = f.file_offset + static_cast<int64_t>(f.begin);
+      if (known_hit < position) {
+        const std::size_t start = std::max(f.begin, static_cast<std::size_t>(std::max<int64_t>(unsearched - f.file_offset, 0)));
+        const char* const found = start < f.end ? find_bytes(base + start, to_end, head) : nullptr;
+        f.searched_bytes += found != nullptr ? static_cast<std::size_t>(found - base) - start + head.size() : f.end - start;
+        // Without a hit, an occurrence may still start in the last bytes, ending beyond them.
+        known_hit = found != nullptr ? f.file_offset + (found - base) : -1;
+        unsearched = found != nullptr ? known_hit + 1
+                                      : f.file_offset + static_cast<int64_t>(f.end - std::min(head.size() - 1, f.end - start));
+      }
+      const char* const hit = known_hit >= position ? base + (known_hit - f.file_offset) : nullptr;
+      const auto [to, lines] = whole_plain_lines(f, hit != nullptr ? hit : to_end);
       if (lines > 0) {
         pass_lines(f, to, lines);
         passed += lines;

@@ -286,6 +286,39 @@ TEST(ReadUntilFound, ThroughManyRefillsKeepsTheBufferSmall) {
   EXPECT_EQ(field.bytes, "Total energy = 199999");
 }
 
+// Lines that hold byte 26 among other bytes are read one at a time, as are lines that hold the
+// text's bytes beyond their field. The bytes after such a line were searched already and are not
+// searched again: the search looks at each byte of the file a bounded number of times, whatever
+// the number of such lines (it once looked through the rest of the buffer after each of them).
+TEST(ReadUntilFound, LooksAtEachByteABoundedNumberOfTimes) {
+  TempDir dir;
+  const struct {
+    std::string name;
+    std::string line;
+  } kinds[] = {
+      {"byte 26 inside", "a\x1a b 1\n"},
+      {"text beyond the field", std::string(1030, 'q') + "Total time = 1\n"},
+  };
+  for (const auto& kind : kinds) {
+    for (const int lines : {500, 5000}) {
+      SCOPED_TRACE(kind.name + ", " + std::to_string(lines) + " lines");
+      std::string content;
+      for (int i = 0; i < lines; ++i) content += kind.line;
+      content += "Total time = 2\nafter\n";
+      const std::string path = dir / "z.txt";
+      write_file(path, content);
+      LineFile f;
+      ASSERT_EQ(open_error(f, path), "");
+      LineField field;
+      int64_t passed = 0;
+      ASSERT_EQ(read_until_found(f, TextView("Total time ="), field, passed), LineStatus::kOk);
+      EXPECT_EQ(passed, lines + 1);
+      EXPECT_EQ(field.bytes, "Total time = 2");
+      EXPECT_LE(f.searched_bytes, 2 * content.size());
+    }
+  }
+}
+
 TEST(SkipLines, ThroughManyRefillsKeepsTheBufferSmall) {
   TempDir dir;
   const std::string path = dir / "long.txt";
