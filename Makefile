@@ -34,7 +34,7 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 demo: program
-	cd examples/suite && ../../$(BUILD)/kxvalid suite.out suite.ins
+	cd examples/suite && $(abspath $(BUILD))/kxvalid suite.out suite.ins
 	@echo
 	@echo "demo: 'sort' is meant to be FAILED: two of its checks fail on purpose (a count of 4 where"
 	@echo "5 is expected, and UNSUCCESSFUL). heat2d and nbody pass; stream has no checks (?????) and"
