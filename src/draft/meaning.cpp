@@ -331,8 +331,12 @@ Meaning named_by(const std::vector<std::string>& words, bool unit = false) {
   return Meaning::kPlain;
 }
 
+// A word without the tabs and colour codes around it.
 std::string_view text_of(std::string_view line, const Token& t) {
-  return visible(line).substr(static_cast<std::size_t>(t.start - 1), static_cast<std::size_t>(t.end - t.start));
+  const bool core = has_core(t);
+  const int32_t from = core ? t.core_start : t.start;
+  const int32_t to = core ? t.core_end : t.end;
+  return visible(line).substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(to - from));
 }
 
 // Dates spread over tokens: a month name with the day, year and time next to it, a weekday
