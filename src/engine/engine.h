@@ -160,7 +160,7 @@ struct Run {
 };
 
 // The run's start: the argument count, the two opens and the banner.
-[[nodiscard]] RunEnd start(Run& run, std::span<const std::string_view> args, bool read_only);
+[[nodiscard]] RunEnd start(Run& run, std::span<const std::string_view> args, bool never_create);
 
 // Instruction reader: delivers the next command with its arguments.
 [[nodiscard]] RunEnd read_command(Reader& reader, Command& command, Output& output);
@@ -217,10 +217,11 @@ double round_half_away(double x);
 [[nodiscard]] RunEnd error_stop(Output& output, const Command& command, StopReason reason, TextView field = {});
 
 // What a caller may ask of a run besides its arguments: a tool that watches each command, and
-// opens that never create a file and never ask for write access.
+// opens that never create a missing file (a missing file is condition 29; a directory opens and
+// its first read fails). Every open reads only, whichever way.
 struct RunOptions {
   const Observer* observer = nullptr;
-  bool open_read_only = false;
+  bool never_create_missing_files = false;
 };
 
 // A whole run: the arguments after the program name, the output channels; the exit status.
