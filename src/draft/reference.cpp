@@ -155,7 +155,8 @@ bool LineReader::next(std::string_view& line) {
   if (done_) return false;
   for (;;) {
     const std::string_view unread(buffer_.data() + begin_, end_ - begin_);
-    const void* lf = std::memchr(unread.data(), textio::kLineFeed, unread.size());
+    // An empty buffer may have no storage at all, and memchr must not be given a null pointer.
+    const void* lf = unread.empty() ? nullptr : std::memchr(unread.data(), textio::kLineFeed, unread.size());
     if (skip_rest_) {
       // The rest of a line longer than kMaxHeldLine.
       if (lf == nullptr) {
