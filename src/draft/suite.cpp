@@ -27,6 +27,13 @@ void split(std::string_view line, std::vector<std::string_view>& out) {
 
 bool has_letter(std::string_view token) { return std::any_of(token.begin(), token.end(), textio::is_letter); }
 
+// A benchmark's name: a word with a letter and no control character (a tab, a colour code).
+bool is_name(std::string_view token) {
+  return has_letter(token) && std::none_of(token.begin(), token.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+  });
+}
+
 }  // namespace
 
 bool SuiteScan::starts_benchmark(std::string_view line) {
@@ -34,7 +41,7 @@ bool SuiteScan::starts_benchmark(std::string_view line) {
   if (banner_.empty()) {
     std::vector<std::string_view> tokens;
     split(line, tokens);
-    if (std::count_if(tokens.begin(), tokens.end(), has_letter) < 2) return false;
+    if (std::count_if(tokens.begin(), tokens.end(), has_letter) < kMinBannerWords) return false;
     banner_.assign(tokens.begin(), tokens.end());
     last_start_ = line_;
     return false;
@@ -54,7 +61,7 @@ bool SuiteScan::starts_benchmark(std::string_view line) {
       at = k;
     }
   }
-  if (differs != 1 || !has_letter(tokens[at]) || !has_letter(banner_[at])) return false;
+  if (differs != 1 || !is_name(tokens[at]) || !is_name(banner_[at])) return false;
   if (several_ && at != name_at_) return false;
   if (!several_) {
     several_ = true;

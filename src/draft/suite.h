@@ -4,6 +4,8 @@
 // the next benchmark, named by that word. Read line by line, so it costs no memory.
 #pragma once
 
+#include <cstddef>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,6 +16,9 @@ namespace draft {
 // A benchmark is at least this many lines long: a banner repeated sooner is part of one
 // benchmark's output (a heading printed per step), not the start of another.
 inline constexpr int64_t kMinBenchmarkLines = 8;
+// A banner names the program in this many words or more ("NPB - BT Benchmark"): a shorter line
+// that changes one word (a verdict beside a label) is no start of a benchmark.
+inline constexpr std::ptrdiff_t kMinBannerWords = 3;
 
 class SuiteScan {
  public:
