@@ -153,7 +153,7 @@ bool LineReader::next(std::string_view& line) {
   if (done_) return false;
   for (;;) {
     const std::string_view unread(buffer_.data() + begin_, end_ - begin_);
-    const void* lf = std::memchr(unread.data(), '\n', unread.size());
+    const void* lf = unread.empty() ? nullptr : std::memchr(unread.data(), '\n', unread.size());
     if (skip_rest_) {
       // The rest of a line longer than kMaxHeldLine.
       if (lf == nullptr) {

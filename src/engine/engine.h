@@ -218,9 +218,17 @@ double round_half_away(double x);
 
 // What a caller may ask of a run besides its arguments: a tool that watches each command, and
 // opens that never create a file and never ask for write access.
+// The read buffers of both files, kept from run to run by a caller that runs many small ones in
+// turn (the fuzz targets), so that no run allocates them.
+struct RunMemory {
+  textio::LineFileMemory test_file;
+  textio::LineFileMemory instruction_file;
+};
+
 struct RunOptions {
   const Observer* observer = nullptr;
   bool open_read_only = false;
+  RunMemory* kept_memory = nullptr;  // lent to the run's files and taken back at its end
 };
 
 // A whole run: the arguments after the program name, the output channels; the exit status.
