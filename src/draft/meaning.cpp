@@ -55,9 +55,10 @@ constexpr std::array<std::string_view, 30> kZones = {
     "utc", "gmt", "bst", "cet", "cest", "eet", "eest", "wet", "west", "pst", "pdt", "mst", "mdt", "cst", "cdt",
     "est", "edt", "jst", "ist", "kst", "hkt", "sgt", "msk", "aest", "aedt", "nzst", "nzdt", "z", "am", "pm"};
 
-// Words and units that name a measurement: times, rates, bandwidths, latencies, CPU use.
-constexpr std::array<std::string_view, 60> kMeasurementWords = {
-    "s", "ms", "us", "ns", "sec", "secs", "second", "seconds", "min", "mins", "minutes", "h", "hr", "hrs",
+// Words and units that name a measurement: times, rates, bandwidths, latencies, CPU use, and
+// how often a routine was called (which depends on how the work is split between threads).
+constexpr std::array<std::string_view, 61> kMeasurementWords = {
+    "calls", "s", "ms", "us", "ns", "sec", "secs", "second", "seconds", "min", "mins", "minutes", "h", "hr", "hrs",
     "hours", "elapsed", "wall", "walltime", "wallclock", "runtime", "duration", "cpu", "rate", "rates", "mops",
     "mflops", "gflops", "tflops", "pflops", "flops", "bandwidth", "bw", "latency", "throughput", "performance",
     "perf", "speed", "speedup", "usage", "utilization", "efficiency", "%", "percent", "b", "kb", "mb", "gb",
@@ -66,6 +67,10 @@ constexpr std::array<std::string_view, 60> kMeasurementWords = {
 // column (as a label, "max" may name a result, such as a maximum error).
 constexpr std::array<std::string_view, 11> kStatisticWords = {"min", "max", "avg", "average", "mean", "median", "std",
                                                               "stddev", "minimum", "maximum", "varavg"};
+// A table whose heading holds one of these counts the program's own work (calls, matrix
+// products, messages): every number in it depends on how the work was split, even where two
+// runs agree.
+constexpr std::array<std::string_view, 2> kCounterWords = {"counter", "counters"};
 // Words after which a word is a host name, and the first letters of node names.
 constexpr std::array<std::string_view, 9> kHostWords = {"host", "hostname", "node", "nodename", "nodelist",
                                                         "batchhost", "allocnode", "on", "server"};
@@ -326,8 +331,12 @@ Meaning named_by(const std::vector<std::string>& words, bool unit = false) {
   return Meaning::kPlain;
 }
 
+// A word without the tabs and colour codes around it.
 std::string_view text_of(std::string_view line, const Token& t) {
-  return visible(line).substr(static_cast<std::size_t>(t.start - 1), static_cast<std::size_t>(t.end - t.start));
+  const bool core = has_core(t);
+  const int32_t from = core ? t.core_start : t.start;
+  const int32_t to = core ? t.core_end : t.end;
+  return visible(line).substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(to - from));
 }
 
 // Dates spread over tokens: a month name with the day, year and time next to it, a weekday
@@ -480,6 +489,11 @@ void read_meanings(std::string_view line, const LineTokens& toks, const Heading&
       Meaning column = Meaning::kPlain;
       std::string column_why;
       bool under_heading = false;
+      std::string_view counter_table;
+      for (const Token& h : heading.active ? heading.tokens.tokens : std::vector<Token>{}) {
+        const std::string_view name = text_of(heading.line, h);
+        if (counter_table.empty() && among(lower(trimmed(name)), kCounterWords)) counter_table = trimmed(name);
+      }
       for (const Token& h : heading.active ? heading.tokens.tokens : std::vector<Token>{}) {
         if (h.end <= t.start || h.start >= t.end) continue;
         under_heading = true;
@@ -502,6 +516,9 @@ void read_meanings(std::string_view line, const LineTokens& toks, const Heading&
       } else if (column != Meaning::kPlain) {
         m = column;
         reason = column_why;
+      } else if (!counter_table.empty()) {
+        m = Meaning::kMeasurement;
+        reason = "table of \"" + std::string(counter_table) + "\"";
       }
     }
     // The unit word after a number belongs to it, not to the label of the next one.

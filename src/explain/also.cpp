@@ -83,6 +83,16 @@ void order_also(AlsoRuns& also) {
   });
 }
 
+std::span<const AlsoSample> samples_at(const AlsoRuns& also, const Place& place) {
+  const auto first = std::partition_point(also.samples.begin(), also.samples.end(), [&](const AlsoSample& s) {
+    return before(s.line, s.column, place.line, place.column);
+  });
+  const auto last = std::partition_point(first, also.samples.end(), [&](const AlsoSample& s) {
+    return s.line == place.line && s.column == place.column;
+  });
+  return {first, last};
+}
+
 std::optional<Finding> measurement_warning(AlsoRuns& also, const engine::CommandEvent& event) {
   const engine::CommandSite& site = event.site;
   std::size_t& at = also.next_sample;

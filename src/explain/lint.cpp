@@ -28,6 +28,10 @@ constexpr int kRangeDigits = 6;
 constexpr int64_t kLinesReadAgain = 10000;
 // A fix suggests a tolerance of this many units of the last printed digit.
 constexpr int kUnitsSuggested = 5;
+// Words that state a result, in lower case: an F that ends with one was meant as a check.
+constexpr std::string_view kVerdictWords[] = {"successful", "success", "succeeded", "unsuccessful", "passed",
+                                              "pass", "failed", "fail", "failure", "verified", "ok",
+                                              "correct", "incorrect", "converged", "valid", "invalid"};
 
 // The digits of a number as printed: how many are significant, and the power of ten of the last.
 struct Printed {
@@ -324,6 +328,23 @@ bool next_search_lands_alike(const UncheckedSearch& search, const engine::Comman
     if (at != std::string::npos && static_cast<int32_t>(at) + 1 < before) return false;
   }
   return reader->number == search.line_number;
+}
+
+bool search_reads_as_result(const UncheckedSearch& search) {
+  const std::string_view line = search.line;
+  if (search.first < 1 || search.last < search.first || static_cast<std::size_t>(search.last) > line.size()) return false;
+  const std::string_view before = line.substr(0, static_cast<std::size_t>(search.first - 1));
+  if (before.find_first_of("=:") != std::string_view::npos) return true;
+  // The last word of the text found, in lower case.
+  const std::string_view found = line.substr(static_cast<std::size_t>(search.first - 1),
+                                             static_cast<std::size_t>(search.last - search.first + 1));
+  std::size_t end = found.size();
+  while (end > 0 && !textio::is_letter(found[end - 1])) --end;
+  std::size_t begin = end;
+  while (begin > 0 && textio::is_letter(found[begin - 1])) --begin;
+  std::string word(found.substr(begin, end - begin));
+  for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return std::find(std::begin(kVerdictWords), std::end(kVerdictWords), word) != std::end(kVerdictWords);
 }
 
 }  // namespace explain

@@ -54,4 +54,10 @@ std::optional<Finding> search_checks_nothing(const UncheckedSearch& search, std:
 bool next_search_lands_alike(const UncheckedSearch& search, const engine::CommandEvent& next,
                              std::optional<LineReader>& reader, const std::string& test_path);
 
+// Whether the text the pending F found reads as a result someone meant to check: a verdict word
+// ("SUCCESSFUL", "passed", "verified") ends it, or it stands in the value part of its line, after
+// an = or a colon. A heading found before the next F ("BT Benchmark Completed") is an anchor that
+// says which part of the output follows, even where the next F would land the same without it.
+bool search_reads_as_result(const UncheckedSearch& search);
+
 }  // namespace explain

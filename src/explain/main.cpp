@@ -134,6 +134,7 @@ int run_explainer(int argc, char** argv) {
     watch.also.emplace();
     for (const std::string& run : options.also) explain::run_also(*watch.also, run, options.instruction_file);
     explain::order_also(*watch.also);
+    outputs.json.also = &*watch.also;
   }
 
   // kxvalid's own report is not shown: everything it says comes to the watch as events.

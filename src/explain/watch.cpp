@@ -216,7 +216,7 @@ void on_command(Watch& watch, const engine::CommandEvent& event) {
       break;
     case 'F':
       if (auto w = inside_word_warning(event)) hold(watch, std::move(*w));
-      if (watch.search.pending &&
+      if (watch.search.pending && search_reads_as_result(watch.search) &&
           next_search_lands_alike(watch.search, event, watch.lines_again, watch.setup.test_path)) {
         const std::string why = std::string(event.site.text) + ", which finds its text at the same place without it";
         if (auto w = search_checks_nothing(watch.search, why)) hold(watch, std::move(*w));

@@ -67,6 +67,18 @@ struct RunMaker {
   }
 };
 
+// Whether no command line of a draft (only its comments) holds a tab or an escape character.
+bool commands_hold_no_tab_or_escape(const std::string& draft) {
+  std::size_t from = 0;
+  while (from < draft.size()) {
+    const std::size_t end = std::min(draft.find('\n', from), draft.size());
+    const std::string_view line(draft.data() + from, end - from);
+    if (!line.starts_with("!") && line.find_first_of("\t\x1b") != std::string_view::npos) return false;
+    from = end + 1;
+  }
+  return true;
+}
+
 TEST(DraftStructure, GeneratedRunsOfOneProblemPassTheDraftOfTwoOfThemAndAChangedResultFails) {
   testsupport::TempDir dir;
   for (unsigned seed = 1; seed <= 25; ++seed) {
@@ -99,6 +111,40 @@ TEST(DraftStructure, GeneratedRunsOfOneProblemPassTheDraftOfTwoOfThemAndAChanged
     EXPECT_TRUE(changed.failed && changed.reached_x) << changed.report;
     // Warnings may be quoted in comments, never searched for.
     EXPECT_EQ(d.text.find("/!!!! WARNING"), std::string::npos);
+    EXPECT_TRUE(commands_hold_no_tab_or_escape(d.text)) << d.text;
+  }
+}
+
+// Colour codes and tabs around a word are no part of it: the check takes the word alone, so a
+// run in other colours passes and another word fails.
+TEST(DraftStructure, ColourCodesAndTabsAreTakenApartFromWords) {
+  testsupport::TempDir dir;
+  auto run = [](const std::string& colour, const std::string& verdict, const std::string& unit) {
+    return " Solver 2.1\n Result:  \x1b[1;" + colour + "m" + verdict + "\x1b[0m\n Param: \t" + unit +
+           "\t 4.25\n Steps\t12\n";
+  };
+  for (const bool words : {false, true}) {
+    draft::Options o;
+    o.settings.words = words;
+    const Drafted d = draft_from(dir, {run("32", "PASSED", "[GB/s]"), run("33", "PASSED", "[GB/s]")}, o);
+    SCOPED_TRACE(d.text);
+    ASSERT_EQ(d.result.status, draft::DraftStatus::kDone);
+    EXPECT_TRUE(commands_hold_no_tab_or_escape(d.text));
+    EXPECT_NE(d.text.find("=/PASSED/"), std::string::npos);
+    EXPECT_EQ(d.text.find("=|[GB/s]|") != std::string::npos, words);
+    const struct {
+      std::string run;
+      bool passes;
+    } cases[] = {
+        {run("31", "PASSED", "[GB/s]"), true},
+        {run("32", "FAILED", "[GB/s]"), false},
+        {run("32", "PASSED", "[MB/s]"), !words},
+    };
+    for (const auto& c : cases) {
+      const Verdict v = validate(dir, c.run, d.text);
+      EXPECT_EQ(v.passed && !v.any_fail_line, c.passes) << c.run << v.report;
+      EXPECT_TRUE(v.reached_x) << v.report;
+    }
   }
 }
 

@@ -51,7 +51,15 @@ TEST(ExplainLint, EachMistakeWarnsAtItsCommandWithTheFix) {
        "F/verification successful/\nF/Iterations =/ B < W >/6/0/ R/a/ X\n",
        {"F/verification successful/ checks nothing: no > or = follows it before F/Iterations =/, which finds its "
         "text at the same place without it", "F/Result verification/ B < W =/successful/"}},
+      {"a word in the value part used as a check before the next F", " Verification = SUCCESSFUL\n Iterations = 6\n",
+       "F/SUCCESSFUL/ F/Iterations =/ B < W >/6/0/ R/a/ X\n",
+       {"F/SUCCESSFUL/ checks nothing: no > or = follows it before F/Iterations =/"}},
+      {"a verdict at the line's start used as a check before the next F", " PASSED: all 12 tests\n Time = 5\n",
+       "F/PASSED/ F/Time =/ B < W >/5/1/ R/a/ X\n", {"F/PASSED/ checks nothing"}},
       // Quiet: what each of these checks, it checks.
+      {"a heading that anchors the next F, even where that F lands alike without it",
+       " BT Benchmark Completed.\n Verification    =  SUCCESSFUL\n",
+       "F/BT Benchmark Completed/ F/Verification    =/ B < W =/SUCCESSFUL/ R/bt/ X\n", {}},
       {"a tight tolerance", " Sum = 5.546087004964D+02\n", "F/=/ B < W >/554.6087004964/1.0E-9/ R/a/ X\n", {}},
       {"a threshold: target 0", " Residual 0.0041314\n", "F/Residual/ B < W >/0.0/16.0/ R/a/ X\n", {}},
       {"a loose tolerance on few digits", " Time 1.85\n", "F/Time/ B < W >/1.85/0.5/ R/a/ X\n", {}},

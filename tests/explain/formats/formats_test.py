@@ -90,6 +90,27 @@ try:
     except ImportError:
         pass
 
+    # JSON with --also: each check lists what the same check gave on the further run.
+    check(all("also" not in c for c in checks), "json: an also member without --also")
+    with open(os.path.join(here, "run.out"), "rb") as f:
+        other = f.read().replace(b"13.90", b"12.60")
+    with open(os.path.join(work, "other.out"), "wb") as f:
+        f.write(other)
+    r = run("--format=json", "--also", "other.out")
+    doc = json.loads(r.stdout.decode("utf-8", "surrogateescape"))
+    also_checks = [x for x in doc["records"] if x["type"] == "check"]
+    check(also_checks[0].get("also") == [{"run": "other.out", "passed": True, "value": 12.6}],
+          "json --also: the time check's runs %s" % also_checks[0].get("also"))
+    check(also_checks[3].get("also") == [{"run": "other.out", "passed": False}],
+          "json --also: the word check's runs %s" % also_checks[3].get("also"))
+    try:
+        import jsonschema
+        with open(schema_path) as f:
+            errors = list(jsonschema.Draft202012Validator(json.load(f)).iter_errors(doc))
+        check(not errors, "json --also: the document breaks its schema: %s" % [e.message for e in errors[:3]])
+    except ImportError:
+        pass
+
     # JUnit: parsed, a test case per benchmark, each failure with its message and findings.
     junit = os.path.join(work, "report.xml")
     r = run("--junit", junit, "--format=json", stdout=subprocess.DEVNULL)
