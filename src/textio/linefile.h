@@ -97,6 +97,11 @@ void take_back_memory(LineFile& file, LineFileMemory& memory);
 // NULs removed, "~/" and "~user/" expanded, made absolute against the current directory.
 std::string resolve_line_file_name(TextView name);
 
+// The name open_line_file hands to the system for a name field: blanks and trailing NULs removed,
+// "~" expanded, a relative name left relative (it opens from the current directory however long
+// that directory's path is), a blank one the current directory ("./").
+std::string line_file_open_name(TextView name);
+
 // Opens the file named by a 260-column name field for reading, creating it empty when it does
 // not exist; a relative name is opened from the current directory. On failure returns what
 // failed (with the full name); the caller ends the run with it. Read-only: the file is never
