@@ -23,10 +23,21 @@ std::string lower(std::string_view s) {
   return out;
 }
 
+// A set of bytes, for the characters a token is trimmed of.
+struct ByteSet {
+  std::array<bool, 256> has{};
+  constexpr explicit ByteSet(std::string_view chars) {
+    for (char c : chars) has[static_cast<unsigned char>(c)] = true;
+  }
+  constexpr bool operator()(char c) const { return has[static_cast<unsigned char>(c)]; }
+};
+constexpr ByteSet kOpening("([{<'\"");
+constexpr ByteSet kClosing(")]}>,;:'\"=|");
+
 // The token without the brackets, quotes and punctuation around it.
 std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && std::string_view("([{<'\"").find(s.front()) != std::string_view::npos) s.remove_prefix(1);
-  while (!s.empty() && std::string_view(")]}>,;:'\"=|").find(s.back()) != std::string_view::npos) s.remove_suffix(1);
+  while (!s.empty() && kOpening(s.front())) s.remove_prefix(1);
+  while (!s.empty() && kClosing(s.back())) s.remove_suffix(1);
   return s;
 }
 

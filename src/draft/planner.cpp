@@ -90,6 +90,11 @@ RowPlan classify_row(Planner& p, std::span<const std::string_view> lines) {
   std::vector<Meaning> m;
   std::vector<std::string> w;
   for (std::size_t r = 0; r < lines.size(); ++r) {
+    // A line the same as an earlier reference's means what that one does.
+    if (std::find(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(r), lines[r]) !=
+        lines.begin() + static_cast<std::ptrdiff_t>(r)) {
+      continue;
+    }
     read_meanings(lines[r], toks[r], p.heading, m, w);
     for (std::size_t k = 0; k < n; ++k) {
       if (meaning[k] == Meaning::kPlain && m[k] != Meaning::kPlain) {

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/engine.h"
+#include "engine/rules.h"
 #include "explain/coverage.h"
 #include "explain/findings.h"
 #include "explain/number_text.h"
@@ -328,6 +329,68 @@ bool next_search_lands_alike(const UncheckedSearch& search, const engine::Comman
     if (at != std::string::npos && static_cast<int32_t>(at) + 1 < before) return false;
   }
   return reader->number == search.line_number;
+}
+
+std::optional<SwallowedCommand> swallowed_command(const engine::CommandEvent& event) {
+  // A blank, then the letter of a command that takes a delimited text, at the end.
+  auto ends_with_command = [](std::string_view text) {
+    if (text.size() < 2 || text[text.size() - 2] != textio::kBlank) return false;
+    const engine::CommandRule* rule = engine::command_rule(text.back());
+    return rule != nullptr && (rule->shape == engine::ArgumentShape::kText || rule->shape == engine::ArgumentShape::kTarget);
+  };
+  const char letter = event.site.letter;
+  const std::string_view command = event.site.text;
+  std::string_view text;
+  std::string_view part;
+  if (letter == 'F' || letter == '=' || letter == 'R') {
+    if (event.argument.length < 0) return std::nullopt;
+    text = event.argument.text.substr(0, static_cast<std::size_t>(event.argument.length));
+    part = "text";
+  } else if (letter == '>' && ends_with_command(event.argument.tolerance_text)) {
+    text = event.argument.tolerance_text;
+    part = "tolerance";
+  } else if (letter == '>') {
+    text = event.argument.target_text;
+    part = "target";
+  } else {
+    return std::nullopt;
+  }
+  if (!ends_with_command(text)) return std::nullopt;
+  // Where the letter stands in the command: the text is a view into it.
+  const std::size_t in_command = command.find(text);
+  if (in_command == std::string_view::npos) return std::nullopt;
+  SwallowedCommand s;
+  s.place = place_of(event.site);
+  s.command.assign(command);
+  s.part = part;
+  s.letter = text.back();
+  s.letter_column = event.site.column + static_cast<int32_t>(in_command + text.size() - 1);
+  return s;
+}
+
+std::optional<Finding> swallowed_command_warning(const SwallowedCommand& swallowed, std::string_view line) {
+  // The letter, its delimiter, then at once the text it was meant to open.
+  const auto after = static_cast<std::size_t>(swallowed.letter_column + 1);
+  if (after >= line.size() || line[after] == textio::kBlank) return std::nullopt;
+  const char delimiter = line[after - 1];
+  const char letter = engine::command_letter(swallowed.letter);
+  Finding f;
+  f.severity = Severity::kWarning;
+  f.place = swallowed.place;
+  f.message = swallowed.command + " lacks a closing delimiter: its " + std::string(swallowed.part) + " ends in ' " +
+              std::string(1, swallowed.letter) + "', and the " + std::string(1, delimiter) + " meant to open " +
+              std::string(1, letter) + "'s text closed it instead";
+  f.notes.push_back("so " + std::string(1, letter) + " did not run, and the rest of the line, from column " +
+                    std::to_string(after + 1) + ", ran as commands");
+  // The command as meant: the delimiter before the blank, and the letter's text opened again.
+  std::string meant(line.substr(static_cast<std::size_t>(swallowed.place.column - 1),
+                                static_cast<std::size_t>(swallowed.letter_column - swallowed.place.column - 1)));
+  meant += delimiter;
+  meant += ' ';
+  meant += swallowed.letter;
+  meant += delimiter;
+  f.notes.push_back("write " + meant + "...");
+  return f;
 }
 
 bool search_reads_as_result(const UncheckedSearch& search) {

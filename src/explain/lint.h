@@ -26,6 +26,24 @@ std::optional<Finding> word_as_number_warning(const engine::CommandEvent& event)
 // An = that passed on a field with nothing in it: it says only that nothing stands there.
 std::optional<Finding> blank_field_warning(const engine::CommandEvent& event);
 
+// A text, target or tolerance that ends with a blank and a command letter just before its closing
+// delimiter ("1.0E-10 R" in >/8.59/1.0E-10 R/cg/): a delimiter was left out, and the delimiter
+// that was meant to open that command's text closed this one instead. Judged with the instruction
+// line at the end of the line: only when something other than a blank follows the delimiter.
+struct SwallowedCommand {
+  Place place;                // of the command whose text swallowed the letter
+  std::string command;        // as the error line names it
+  std::string_view part;      // "text", "target" or "tolerance"
+  char letter = ' ';          // the command letter swallowed
+  int32_t letter_column = 0;  // its column in the instruction line
+};
+
+std::optional<SwallowedCommand> swallowed_command(const engine::CommandEvent& event);
+
+// The warning for a swallowed command, when the instruction line confirms it (something follows
+// the delimiter at once); nothing otherwise.
+std::optional<Finding> swallowed_command_warning(const SwallowedCommand& swallowed, std::string_view line);
+
 // The last F that found its text and that no check has followed yet.
 struct UncheckedSearch {
   bool pending = false;

@@ -14,16 +14,22 @@ namespace {
 
 using engine::is_command;
 
-// Runs the lexical checks on one instruction line (read beside the run, in order).
-void check_line(Watch& watch, int64_t number, int32_t end_column) {
-  if (!watch.instructions_readable) return;
+// Reads the instruction file beside the run up to line `number`; false when it cannot.
+bool read_instruction_line(Watch& watch, int64_t number) {
+  if (!watch.instructions_readable) return false;
   while (watch.instructions.number < number) {
     if (!next_line(watch.instructions)) {
       watch.instructions_readable = false;
-      return;
+      return false;
     }
     // Lines with no command that ran: nothing of them is read as a command, so nothing to warn.
   }
+  return watch.instructions.number == number;
+}
+
+// Runs the lexical checks on one instruction line (read beside the run, in order).
+void check_line(Watch& watch, int64_t number, int32_t end_column) {
+  if (!read_instruction_line(watch, number)) return;
   if (auto remark = check_instruction_line(watch.instructions.line, watch.covered, end_column)) {
     Finding f;
     f.severity = Severity::kWarning;
@@ -34,10 +40,24 @@ void check_line(Watch& watch, int64_t number, int32_t end_column) {
   }
 }
 
+// A text that swallowed the next command is a root cause: the rest of its line ran as commands.
+void judge_swallowed(Watch& watch, int64_t number) {
+  if (watch.swallowed.empty() || !read_instruction_line(watch, number)) return;
+  for (const SwallowedCommand& s : watch.swallowed) {
+    if (auto w = swallowed_command_warning(s, watch.instructions.line)) {
+      if (watch.open_delimiter_column == 0 || s.letter_column < watch.open_delimiter_column) {
+        watch.open_delimiter_column = s.letter_column;
+      }
+      watch.causes.push_back(std::move(*w));
+    }
+  }
+}
+
 // The root causes first (a missing delimiter, after which the rest of the line runs as
 // commands and is not judged as a remark), then the line's lexical warning, then what its
 // commands did.
 void close_line(Watch& watch, int32_t end_column) {
+  judge_swallowed(watch, watch.gathered_line);
   for (Finding& f : watch.causes) report(watch, std::move(f));
   if (watch.open_delimiter_column > 0) end_column = std::min(end_column, watch.open_delimiter_column - 1);
   check_line(watch, watch.gathered_line, end_column);
@@ -45,6 +65,7 @@ void close_line(Watch& watch, int32_t end_column) {
   watch.causes.clear();
   watch.held.clear();
   watch.covered.clear();
+  watch.swallowed.clear();
   watch.open_delimiter_column = 0;
 }
 
@@ -237,6 +258,7 @@ void on_command(Watch& watch, const engine::CommandEvent& event) {
     default:
       break;
   }
+  if (auto s = swallowed_command(event)) watch.swallowed.push_back(std::move(*s));
   if (auto w = open_delimiter_warning(event)) {
     if (watch.open_delimiter_column == 0) watch.open_delimiter_column = event.site.column;
     watch.causes.push_back(std::move(*w));

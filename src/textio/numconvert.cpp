@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "textio/chars.h"
+#include "textio/inlining.h"
 #include "textio/numfield.h"
 #include "textio/numread.h"
 #include "textio/powers.h"
@@ -111,8 +112,7 @@ bool read_short_decimal(std::string_view text, double& magnitude) {
 // std::from_chars reads whole, an optional sign, digits with at most one point, and an exponent
 // after "e" or "E". Both round correctly, so they give the value that the long way gives. Other
 // exponent letters, an exponent without a letter, overflow and underflow go the long way.
-// Rare: kept out of the flattened command loop.
-[[gnu::noinline]] bool read_common_form(std::string_view field, double& value) {
+KXVALID_RARE bool read_common_form(std::string_view field, double& value) {
   bool negative = false;
   if (!field.empty() && is_sign(field.front())) {
     negative = field.front() == '-';
@@ -129,8 +129,7 @@ bool read_short_decimal(std::string_view text, double& magnitude) {
   return true;
 }
 
-// Rare: kept out of the flattened command loop.
-[[gnu::noinline]] RealOutcome to_double(std::string_view field, double& value) {
+KXVALID_RARE RealOutcome to_double(std::string_view field, double& value) {
   if (read_common_form(field, value)) return RealOutcome::kValue;
   std::size_t pos = 0;
   bool negative = false;

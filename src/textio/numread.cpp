@@ -4,6 +4,7 @@
 #include "textio/numread.h"
 
 #include "textio/chars.h"
+#include "textio/inlining.h"
 #include "textio/numfield.h"
 #include "textio/plain_decimal.h"
 
@@ -170,7 +171,7 @@ NumStatus read_value(std::string_view text, Target target, std::size_t plain_tri
 
 // A value that is no short plain decimal, the blanks before it passed over; `longer` when it may
 // be a longer plain decimal.
-[[gnu::noinline]] NumStatus read_other_real(std::string_view text, std::size_t pos, bool longer, double& target) {
+KXVALID_RARE NumStatus read_other_real(std::string_view text, std::size_t pos, bool longer, double& target) {
   if (longer && numfield::read_plain_decimal(text, pos, target)) return NumStatus::kOk;
   return read_value(text, Target{nullptr, &target}, pos);
 }

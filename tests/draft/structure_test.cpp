@@ -148,6 +148,42 @@ TEST(DraftStructure, ColourCodesAndTabsAreTakenApartFromWords) {
   }
 }
 
+// A third reference sharpens what two agree on: a count it changes is no longer exact, a table
+// it reorders and a line it lacks are left out.
+TEST(DraftStructure, AThirdReferenceLeavesOutWhatItChanges) {
+  testsupport::TempDir dir;
+  auto run = [](const std::string& count, const std::string& table, bool note) {
+    return std::string(" Solver run\n Count of cells =  ") + count + "\n Energy =  -12.345678901234\n" +
+           " Name   Value\n" + table + (note ? " Note: cached 17 blocks\n" : "") + " Done 1\n";
+  };
+  const std::string table = "   ab   1.2345678901\n   cd   2.3456789012\n   ef   3.4567890123\n";
+  const std::string a = run("17", table, true);
+  const struct {
+    const char* what;
+    std::string third;
+    const char* kept;     // still in the draft's commands
+    const char* dropped;  // in the draft of two references, not in the one of three
+  } cases[] = {
+      {"a count", run("18", table, true), "F/Energy =/", "F/Count of cells =/"},
+      {"a table's order", run("17", "   cd   2.3456789012\n   ab   1.2345678901\n   ef   3.4567890123\n", true),
+       "F/Count of cells =/", ">/3.4567890123/"},
+      {"an optional line", run("17", table, false), "F/Energy =/", "F/Note: cached/"},
+  };
+  const Drafted two = draft_from(dir, {a, a});
+  for (const auto& c : cases) {
+    EXPECT_NE(two.text.find(c.dropped), std::string::npos) << c.what << "\n" << two.text;
+    const Drafted three = draft_from(dir, {a, a, c.third});
+    SCOPED_TRACE(std::string(c.what) + "\n" + three.text);
+    ASSERT_EQ(three.result.status, draft::DraftStatus::kDone);
+    EXPECT_NE(three.text.find(c.kept), std::string::npos);
+    EXPECT_EQ(three.text.find(c.dropped), std::string::npos);
+    for (const std::string& ref : {a, c.third}) {
+      const Verdict v = validate(dir, ref, three.text);
+      EXPECT_TRUE(v.passed && !v.any_fail_line) << v.report;
+    }
+  }
+}
+
 TEST(DraftStructure, LeftOutLinesAndTablesSayWhy) {
   testsupport::TempDir dir;
   // The warning stands twice in one reference, once in the other.

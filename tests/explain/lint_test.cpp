@@ -70,6 +70,7 @@ TEST(ExplainLint, EachMistakeWarnsAtItsCommandWithTheFix) {
       {"F on the same line before the next F", " x = 1 y = 2\n", "F/y/ F/=/ B < W >/2/0/ R/a/ X\n", {}},
       {"a label, then what follows it", " Total: 5 = 5\n", "F/Total:/ F/=/ B < W >/5/0/ R/a/ X\n", {}},
       {"F, then the field shown", " Total time = 1.5\n", "F/Total time =/ B < W ? R/a/ X\n", {"reported with no checks"}},
+      {"a text that ends with a blank and a letter, then a blank", " Flags T F\n", "F/Flags/ B < +3 =/T F/ R/a/ X\n", {}},
       {"F, then a move, then F", " Header\n Zeta 8.5\n", "F/Header/ N1 F/Zeta/ B < W >/8.5/0.01/ R/a/ X\n", {}},
   };
   for (const LintCase& c : cases) {
@@ -113,6 +114,13 @@ TEST(ExplainLint, TheCauseFirst) {
        {"= has no closing delimiter", "check failed", "benchmark 'a' FAILED"}, "reads like a remark"},
       {"a word, then the failed check", " Total time: 12.47\n", "F/Total/ B < W >/12.47/0.01/ R/a/ X\n",
        {"compared a word as a number", "check failed: the value -1"}, ""},
+      {"a tolerance that swallowed the report", " Zeta is 8.5\n", "F/Zeta is/ B < W >/8.5/0.1 R/a/ X\n",
+       {">/8.5/0.1 R/ lacks a closing delimiter: its tolerance ends in ' R', and the / meant to open R's text",
+        "so R did not run, and the rest of the line, from column 30, ran as commands", "write >/8.5/0.1/ R/...",
+        "in no report"},
+       "reads like a remark"},
+      {"a text that swallowed the report", " Status OK\n", "F/Status/ B < W =/OK R/a/ X\n",
+       {"=/OK R/ lacks a closing delimiter: its text ends in ' R'", "check failed"}, "reads like a remark"},
       {"a remark before the missing delimiter is still told", " Zeta is 8.5\n",
        "N1 hi F/Zeta is B < W\nR/a/ X\n", {"F has no closing delimiter", "reads like a remark"}, ""},
   };
