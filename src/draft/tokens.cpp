@@ -5,13 +5,14 @@
 #include <limits>
 
 #include "draft/line_view.h"
+#include "textio/chars.h"
 #include "textio/numread.h"
 
 namespace draft {
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+using textio::is_digit;
+using textio::is_word_char;
 bool is_exponent_letter(char c) { return c == 'e' || c == 'E' || c == 'd' || c == 'D' || c == 'q' || c == 'Q'; }
 // The characters that end a number field (a blank ends the token itself).
 bool ends_number(char c) { return c == '\t' || c == ',' || c == '/' || c == ')'; }
@@ -106,7 +107,7 @@ void tokenize(std::string_view line, LineTokens& out) {
     std::size_t offset = 0;
     while (offset < text.size() && !is_number_char(text[offset])) ++offset;
     const bool prefix_ends_in_punctuation =
-        offset == 0 || (!is_letter(text[offset - 1]) && !is_digit(text[offset - 1]) && text[offset - 1] != '_');
+        offset == 0 || !is_word_char(text[offset - 1]);
     if (offset < text.size() && prefix_ends_in_punctuation &&
         read_number_field(text.substr(offset), t.value, t.integer_form)) {
       t.number_start = start + static_cast<int32_t>(offset);

@@ -68,7 +68,7 @@ void run_also(AlsoRuns& also, const std::string& name, const std::string& instru
   quiet.stack_trace = false;
   engine::RunOptions options;
   options.observer = &observer;
-  options.open_read_only = true;
+  options.never_create_missing_files = true;
   const std::array<std::string_view, 2> args{name, instruction_file};
   engine::run(args, quiet, options);
   if (quiet.out_fd >= 0) ::close(quiet.out_fd);

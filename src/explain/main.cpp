@@ -157,7 +157,7 @@ int run_explainer(int argc, char** argv) {
   observer.run_ended = [&](const engine::EndEvent& e) { explain::on_end(watch, e); };
   engine::RunOptions run_options;
   run_options.observer = &observer;
-  run_options.open_read_only = true;
+  run_options.never_create_missing_files = true;
   const std::array<std::string_view, 2> run_args{options.test_file, options.instruction_file};
   engine::run(run_args, out, run_options);
   if (null_fd >= 0) ::close(null_fd);

@@ -104,9 +104,9 @@ std::string line_file_open_name(TextView name);
 
 // Opens the file named by a 260-column name field for reading, creating it empty when it does
 // not exist; a relative name is opened from the current directory. On failure returns what
-// failed (with the full name); the caller ends the run with it. Read-only: the file is never
-// created, so a missing file fails the open (condition 29).
-std::optional<OpenFailure> open_line_file(LineFile& file, int unit, TextView name, bool read_only = false);
+// failed (with the full name); the caller ends the run with it. `never_create`: a missing file
+// fails the open (condition 29) instead, and a directory opens (its first read fails).
+std::optional<OpenFailure> open_line_file(LineFile& file, int unit, TextView name, bool never_create = false);
 
 // Reads the next line into the field: status 0, -1, 22 or 39. Nothing is stored on failure.
 // When the line does not end in the buffer, each read asks for up to `read_size` more bytes.

@@ -81,7 +81,7 @@ TEST(ExplainFiles, AStepBackIntoATruncatedFileSaysTheFileChanged) {
   out.out_fd = out.err_fd = ::open("/dev/null", O_WRONLY);
   engine::RunOptions options;
   options.observer = &observer;
-  options.open_read_only = true;
+  options.never_create_missing_files = true;
   const std::string instructions = dir / "i.ins";
   const std::array<std::string_view, 2> args{test, instructions};
   EXPECT_EQ(engine::run(args, out, options), 8);

@@ -167,7 +167,7 @@ BothRuns run_both(const std::string& test, const std::string& instructions) {
   quiet.stack_trace = false;
   engine::RunOptions options;
   options.observer = &observer;
-  options.open_read_only = true;
+  options.never_create_missing_files = true;
   engine::run(args, quiet, options);
   ::close(quiet.out_fd);
   r.tally = c.watch.tally;

@@ -62,7 +62,7 @@ inline WatchedRun watch_run(const std::string& test, const std::string& instruct
   quiet.stack_trace = false;
   engine::RunOptions options;
   options.observer = &observer;
-  options.open_read_only = true;
+  options.never_create_missing_files = true;
   const std::array<std::string_view, 2> args{t, i};
   engine::run(args, quiet, options);
   ::close(quiet.out_fd);
