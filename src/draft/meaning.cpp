@@ -2,6 +2,7 @@
 #include "draft/meaning.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <cctype>
 
@@ -359,7 +360,8 @@ void mark_dates(std::string_view line, const LineTokens& toks, std::vector<Meani
   auto day_or_year = [&](std::size_t k) {
     if (!number(k) || toks.tokens[k].number_start != toks.tokens[k].start) return false;
     const double v = toks.tokens[k].value;
-    return v == static_cast<int>(v) && ((v >= 1 && v <= 31) || (v >= 1900 && v <= 2199));
+    // The range first: a value past int's range must never be converted to it.
+    return ((v >= 1 && v <= 31) || (v >= 1900 && v <= 2199)) && v == std::floor(v);
   };
   for (std::size_t k = 0; k < n; ++k) {
     if (is_time(text(k)) || (!number(k) && is_date_form(text(k)))) m[k] = Meaning::kDate;

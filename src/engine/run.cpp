@@ -143,11 +143,38 @@ RunEnd dispatch(Run& run) {
   return textio::kGoOn;
 }
 
+namespace {
+
+// Lends the kept read buffers, if any, to the run's files, and takes them back when the run ends
+// (before the files close).
+class Lending {
+ public:
+  Lending(Run& run, RunMemory* kept) : run_(run), kept_(kept) {
+    if (kept_ == nullptr) return;
+    textio::lend_memory(run_.test_file, kept_->test_file);
+    textio::lend_memory(run_.reader.file, kept_->instruction_file);
+  }
+  ~Lending() {
+    if (kept_ == nullptr) return;
+    textio::take_back_memory(run_.test_file, kept_->test_file);
+    textio::take_back_memory(run_.reader.file, kept_->instruction_file);
+  }
+  Lending(const Lending&) = delete;
+  Lending& operator=(const Lending&) = delete;
+
+ private:
+  Run& run_;
+  RunMemory* kept_;
+};
+
+}  // namespace
+
 int run(std::span<const std::string_view> args, const textio::Out& out, const RunOptions& options) {
   // Every way of ending comes back here as a status; the files close as the run goes.
   Run r;
   r.output.channels = out;
   r.observer = options.observer;
+  const Lending lending(r, options.kept_memory);
   if (RunEnd e = start(r, args, options.never_create_missing_files)) {
     tell_end(r, Before{}, *e);
     return *e;

@@ -135,6 +135,11 @@ LineFile::~LineFile() {
 
 std::string resolve_line_file_name(TextView name) { return full_name(given_name(name)); }
 
+std::string line_file_open_name(TextView name) {
+  std::string given = given_name(name);
+  return given.empty() ? std::string("./") : given;
+}
+
 std::optional<OpenFailure> open_line_file(LineFile& file, int unit, TextView name, bool never_create) {
   if (file.fd >= 0) ::close(file.fd);
   file.fd = -1;
