@@ -161,6 +161,8 @@ TEST(DraftMeanings, VolatileTokensMeasurementsAndConfigurationAreRecognised) {
       {"Energy = -4.6211818 at step 10000", ". . . . . ."},
       {"Number of zones: 8 x 8", ". . . . . ."},
       {"Version 3.3.1 of x86_64, v2 H2O", ". . . . . ."},
+      // Past int's range beside a month: no day or year, and never converted to int.
+      {"mar 21474836480", ". ."},
   };
   for (const auto& c : cases) EXPECT_EQ(meanings_of(c.line), c.meanings) << c.line;
 }
