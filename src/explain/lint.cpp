@@ -29,6 +29,16 @@ constexpr int kRangeDigits = 6;
 constexpr int64_t kLinesReadAgain = 10000;
 // A fix suggests a tolerance of this many units of the last printed digit.
 constexpr int kUnitsSuggested = 5;
+// A tolerance below this share of the target holds a measurement as if it were a result.
+constexpr double kMeasurementShare = 0.1;
+// Label words, in lower case, that name a measurement: a time, a rate, a bandwidth.
+constexpr std::string_view kMeasurementWords[] = {
+    "time", "times", "seconds", "secs", "sec", "elapsed", "wall", "walltime", "wallclock", "latency",
+    "bandwidth", "rate", "throughput", "mop/s", "mops", "mflop/s", "gflop/s", "mflops", "gflops", "tflops",
+    "mb/s", "gb/s", "mib/s", "gib/s"};
+// The longest of them, and how far before the field the label is looked for.
+constexpr std::size_t kLongestMeasurementWord = 9;
+constexpr std::size_t kLabelReach = 80;
 // Words that state a result, in lower case: an F that ends with one was meant as a check.
 constexpr std::string_view kVerdictWords[] = {"successful", "success", "succeeded", "unsuccessful", "passed",
                                               "pass", "failed", "fail", "failure", "verified", "ok",
@@ -329,6 +339,51 @@ bool next_search_lands_alike(const UncheckedSearch& search, const engine::Comman
     if (at != std::string::npos && static_cast<int32_t>(at) + 1 < before) return false;
   }
   return reader->number == search.line_number;
+}
+
+std::optional<Finding> measurement_label_warning(const engine::CommandEvent& event) {
+  const engine::ArgumentView& arg = event.argument;
+  const engine::CursorView& cursor = event.cursor;
+  if (event.check.kind != engine::CheckResult::Kind::kNumber || !event.check.passed || arg.integer_mode) return std::nullopt;
+  if (arg.target == 0 || !(arg.tolerance < std::fabs(arg.target) * kMeasurementShare)) return std::nullopt;
+  if (cursor.mark_line != cursor.line_number || cursor.mark_column < 2) return std::nullopt;
+  // The label: the line's text before the field, at most kLabelReach columns of it.
+  std::string_view label = cursor.line.substr(0, std::min(cursor.line.size(), static_cast<std::size_t>(cursor.mark_column - 1)));
+  if (label.size() > kLabelReach) label.remove_prefix(label.size() - kLabelReach);
+  // A value's label begins after the word that holds the number before it ("dt:" in
+  // "Time steps: 50 dt:"): a number names nothing.
+  const std::size_t last_digit = label.find_last_of("0123456789");
+  if (last_digit != std::string_view::npos) {
+    const std::size_t after = label.find(textio::kBlank, last_digit);
+    label.remove_prefix(after == std::string_view::npos ? label.size() : after);
+  }
+  auto in_word = [](char c) { return textio::is_letter(c) || c == '/'; };
+  std::string_view named;
+  for (std::size_t at = 0; at < label.size() && named.empty();) {
+    if (!in_word(label[at])) {
+      ++at;
+      continue;
+    }
+    const std::size_t begin = at;
+    while (at < label.size() && in_word(label[at])) ++at;
+    if (at - begin > kLongestMeasurementWord) continue;
+    char lower[kLongestMeasurementWord];
+    for (std::size_t k = begin; k < at; ++k) lower[k - begin] = static_cast<char>(std::tolower(static_cast<unsigned char>(label[k])));
+    const std::string_view word(lower, at - begin);
+    for (std::string_view w : kMeasurementWords) {
+      if (w == word) named = label.substr(begin, at - begin);
+    }
+  }
+  if (named.empty()) return std::nullopt;
+  std::string shown_label(label);
+  shown_label.erase(shown_label.find_last_not_of(" =:") + 1);
+  shown_label.erase(0, shown_label.find_first_not_of(textio::kBlank));
+  Finding f = warning_at(event, "this check reads a measurement: the value is labelled " + quoted(shown_label) +
+                                    ", and times, rates and bandwidths change from run to run, so a later run "
+                                    "fails a tolerance of " + shortest(arg.tolerance));
+  f.notes.push_back("leave it out, or give a tolerance that holds every run; --also RUN with another known-good "
+                    "output shows how far it varies");
+  return f;
 }
 
 std::optional<SwallowedCommand> swallowed_command(const engine::CommandEvent& event) {

@@ -18,6 +18,11 @@ namespace explain {
 // its first digit or two are checked. A target of 0 is a threshold and is never judged.
 std::optional<Finding> loose_tolerance_warning(const engine::CommandEvent& event);
 
+// A real-mode check that passed with a tight tolerance on a field whose label, on its line, names
+// a measurement ("Time in seconds", "Mop/s total", "Latency"): a time or a rate changes from run
+// to run, so the next run fails the check. With --also, the runs' own values tell instead.
+std::optional<Finding> measurement_label_warning(const engine::CommandEvent& event);
+
 // A > whose field is a word the validator reads as a truth value (T... is -1, F... is 0), or
 // holds no value, so that the previous value was compared again. Told before a failed check of
 // the same command: it is the cause.

@@ -209,7 +209,7 @@ void on_command(Watch& watch, const engine::CommandEvent& event) {
       watch.mark_line = event.cursor.line_number;
       watch.mark_text.assign(event.cursor.line);
       break;
-    case '>':
+    case '>': {
       if (event.check.kind == engine::CheckResult::Kind::kNone) break;
       count_check(watch, event);
       compare_with_also(watch, event);
@@ -221,8 +221,11 @@ void on_command(Watch& watch, const engine::CommandEvent& event) {
         hold(watch, std::move(*i));
       } else if (auto l = loose_tolerance_warning(event)) {
         hold(watch, std::move(*l));
+      } else if (auto t = watch.also ? std::nullopt : measurement_label_warning(event)) {
+        hold(watch, std::move(*t));
       }
       break;
+    }
     case '=':
       if (event.check.kind == engine::CheckResult::Kind::kNone) break;
       count_check(watch, event);
