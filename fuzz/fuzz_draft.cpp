@@ -35,6 +35,25 @@ const fuzzing::InputFile& draft_file() {
 
 }  // namespace
 
+namespace {
+
+// The checks of every benchmark reported PASSED ("NAME PASSED   12 tests - no failures"): a log of
+// several benchmarks gets a report each.
+int64_t passed_checks(std::string_view report) {
+  int64_t total = 0;
+  for (std::size_t at = report.find(" PASSED "); at != std::string_view::npos; at = report.find(" PASSED ", at + 1)) {
+    std::size_t i = at + 8;
+    while (i < report.size() && report[i] == ' ') ++i;
+    int64_t n = 0;
+    const std::size_t digits = i;
+    while (i < report.size() && report[i] >= '0' && report[i] <= '9') n = n * 10 + (report[i++] - '0');
+    if (i > digits && report.substr(i, 7) == " tests ") total += n;
+  }
+  return total;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const std::size_t split = input.find(kSeparator);
@@ -72,8 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     require(report.find("\nFAIL <") == std::string::npos, "no check fails on a reference");
     require(report.find(expected) != std::string::npos, "the benchmark is reported PASSED");
     if (result.tally.checks > 0 && result.tally.checks < 10000) {
-      const std::size_t at = report.find(" PASSED ");
-      require(std::stoll(std::string(report.substr(at + 8))) == result.tally.checks, "every check is counted");
+      require(passed_checks(report) == result.tally.checks, "every check is counted");
     }
   }
   return 0;
