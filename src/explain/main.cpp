@@ -16,6 +16,7 @@
 #include "engine/engine.h"
 #include "explain/options.h"
 #include "explain/outputs.h"
+#include "explain/quiet_run.h"
 #include "explain/present.h"
 #include "explain/style.h"
 #include "explain/summary.h"
@@ -143,11 +144,6 @@ int run_explainer(int argc, char** argv) {
   }
 
   // kxvalid's own report is not shown: everything it says comes to the watch as events.
-  const int null_fd = ::open("/dev/null", O_WRONLY);
-  textio::Out out;
-  out.out_fd = null_fd;
-  out.err_fd = null_fd;
-  out.stack_trace = false;
   engine::Observer observer;
   observer.command_done = [&](const engine::CommandEvent& e) {
     explain::on_command(watch, e);
@@ -155,12 +151,7 @@ int run_explainer(int argc, char** argv) {
     flush();
   };
   observer.run_ended = [&](const engine::EndEvent& e) { explain::on_end(watch, e); };
-  engine::RunOptions run_options;
-  run_options.observer = &observer;
-  run_options.never_create_missing_files = true;
-  const std::array<std::string_view, 2> run_args{options.test_file, options.instruction_file};
-  engine::run(run_args, out, run_options);
-  if (null_fd >= 0) ::close(null_fd);
+  explain::run_watched(options.test_file, options.instruction_file, observer);
 
   const std::string why = explain::outputs_end(outputs, watch.tally);
   write_text(1, outputs.pending);
