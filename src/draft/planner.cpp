@@ -85,21 +85,24 @@ RowPlan classify_row(Planner& p, std::span<const std::string_view> lines) {
   row.fields.resize(n);
   row.beyond = toks[0].beyond;
   row.verdict = is_verdict_line(lines[0], toks[0]);
-  std::vector<Meaning> meaning(n, Meaning::kPlain);
-  std::vector<std::string> why(n);
-  std::vector<Meaning> m;
-  std::vector<std::string> w;
+  std::vector<Meaning>& meaning = p.row_meanings;
+  std::vector<std::string>& why = p.row_why;
+  meaning.assign(n, Meaning::kPlain);
+  why.resize(n);
+  for (std::string& x : why) x.clear();
+  std::vector<Meaning>& m = p.line_meanings;
+  std::vector<std::string>& w = p.line_why;
   for (std::size_t r = 0; r < lines.size(); ++r) {
     // A line the same as an earlier reference's means what that one does.
     if (std::find(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(r), lines[r]) !=
         lines.begin() + static_cast<std::ptrdiff_t>(r)) {
       continue;
     }
-    read_meanings(lines[r], toks[r], p.heading, m, w);
+    read_meanings(lines[r], toks[r], p.heading, m, w, p.meaning_scratch);
     for (std::size_t k = 0; k < n; ++k) {
       if (meaning[k] == Meaning::kPlain && m[k] != Meaning::kPlain) {
         meaning[k] = m[k];
-        why[k] = w[k];
+        why[k].swap(w[k]);
       }
     }
   }
@@ -229,10 +232,11 @@ RowChecks plan_checks(const Planner& p, const RowPlan& row, std::span<const std:
   Positions starts;
   bool first = true;
   std::size_t last_check = 0;
+  std::vector<std::string> group;
   for (std::size_t k = at.first_check; k < n; ++k) {
     if (!is_checked(p.settings, row.fields[k])) continue;
     if (at.skips_label && k >= at.label_first && k <= at.label_last) continue;
-    std::vector<std::string> group;
+    group.clear();
     Positions from = out.pos;
     if (!first && !p.settings.words) {
       for (const LabelChoice& c : label_choices(row.fields, toks, last_check + 1, k)) {
@@ -293,18 +297,20 @@ void note_left_out(Planner& p, const RowPlan& row) {
   for (std::size_t k = 0; k < plans.size(); ++k) {
     const FieldPlan& f = plans[k];
     if (f.kind == FieldKind::kVaries) {
-      p.draft += "!   varies: " + f.low + " .. " + f.high + " (" + field_name(k) + ")\n";
+      p.draft.append("!   varies: ").append(f.low).append(" .. ").append(f.high);
+      p.draft.append(" (").append(field_name(k)).append(")\n");
       ++p.tally.varying;
     } else if (f.kind == FieldKind::kDiffers && !f.high.empty()) {
-      p.draft += "!   differs: " + f.low + ", " + f.high + " (" + field_name(k) + ")\n";
+      p.draft.append("!   differs: ").append(f.low).append(", ").append(f.high);
+      p.draft.append(" (").append(field_name(k)).append(")\n");
     } else if (f.kind == FieldKind::kLeftOut) {
       // A run of fields of one meaning with no reason of their own (a date) is one comment.
       std::size_t last = k;
       bool number = toks[0].tokens[k].number_start > 0;
-      std::string shown = f.low;
+      std::string shown(f.low);
       while (f.why.empty() && last + 1 < plans.size() && plans[last + 1].kind == FieldKind::kLeftOut &&
              plans[last + 1].meaning == f.meaning && plans[last + 1].why.empty()) {
-        shown += " " + plans[++last].low;
+        shown.append(" ").append(plans[++last].low);
         number = number || toks[0].tokens[last].number_start > 0;
       }
       if (number || p.settings.words) {
