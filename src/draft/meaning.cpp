@@ -41,26 +41,46 @@ bool starts_ci(std::string_view word, std::string_view prefix) {
 bool ends_ci(std::string_view word, std::string_view suffix) {
   return word.size() >= suffix.size() && same_ci(word.substr(word.size() - suffix.size()), suffix);
 }
+// Whether `word` holds `part` (lower-case, not empty) at `at`, regardless of case.
+bool holds_ci(std::string_view word, std::size_t at, std::string_view part) {
+  if (at + part.size() > word.size()) return false;
+  for (std::size_t j = 0; j < part.size(); ++j) {
+    if (lower_char(word[at + j]) != part[j]) return false;
+  }
+  return true;
+}
 bool contains_ci(std::string_view word, std::string_view part) {
   for (std::size_t i = 0; i + part.size() <= word.size(); ++i) {
-    if (same_ci(word.substr(i, part.size()), part)) return true;
+    if (holds_ci(word, i, part)) return true;
   }
   return false;
 }
 
-// A list of lower-case words, looked up regardless of case; the lengths it holds are kept as
-// bits, so that most words are told apart by their length alone.
+// A list of lower-case words, looked up regardless of case. The words are kept by length, so
+// that a word is compared only with those of its own length.
 template <std::size_t N>
 struct WordSet {
-  std::array<std::string_view, N> words;
-  uint64_t lengths = 0;  // bit L: a word of L characters (all are shorter than 64)
+  static constexpr std::size_t kLongest = 64;  // no word of a list is longer
+  std::array<std::string_view, N> words{};
+  std::array<uint8_t, kLongest + 2> from{};    // the words of length L: words[from[L], from[L + 1])
 
-  constexpr WordSet(const std::array<std::string_view, N>& list) : words(list) {
-    for (std::string_view w : list) lengths |= uint64_t{1} << w.size();
+  constexpr WordSet(const std::array<std::string_view, N>& list) {
+    static_assert(N < 256);
+    std::size_t at = 0;
+    for (std::size_t length = 0; length <= kLongest; ++length) {
+      from[length] = static_cast<uint8_t>(at);
+      for (std::string_view w : list) {
+        if (w.size() == length) words[at++] = w;
+      }
+    }
+    from[kLongest + 1] = static_cast<uint8_t>(at);
   }
   bool has(std::string_view word) const {
-    if (word.size() >= 64 || (lengths >> word.size() & 1u) == 0) return false;
-    return std::any_of(words.begin(), words.end(), [&](std::string_view w) { return same_ci(word, w); });
+    if (word.size() > kLongest) return false;
+    for (std::size_t i = from[word.size()]; i < from[word.size() + 1]; ++i) {
+      if (same_ci(word, words[i])) return true;
+    }
+    return false;
   }
 };
 
@@ -87,6 +107,9 @@ std::string_view value_part(std::string_view s) {
   const auto eq = s.find('=');
   return eq == std::string_view::npos || eq + 1 == s.size() ? s : s.substr(eq + 1);
 }
+// What the tests of a word below look at: its value, without the punctuation around it. They
+// take it as their argument.
+std::string_view value_of(std::string_view word) { return trimmed(value_part(trimmed(word))); }
 // The key of a key=value token; empty otherwise.
 std::string_view key_part(std::string_view s) {
   const auto eq = s.find('=');
@@ -223,7 +246,6 @@ bool is_zone(std::string_view w) {
 
 // nid001018, compute-431-9.local, cn042, nid[001018-001019], login1.cluster.example.org.
 bool is_host(std::string_view w) {
-  w = trimmed(value_part(trimmed(w)));
   if (w.empty() || !is_lower(w[0])) return false;
   if (const auto bracket = w.find('['); bracket != std::string_view::npos) {
     // The closing bracket was trimmed off with the punctuation.
@@ -261,7 +283,6 @@ bool is_host(std::string_view w) {
 
 // node1, c7: letters and digits, named a host by the key or word before it, or by a node prefix.
 bool is_short_host(std::string_view w, bool named) {
-  w = trimmed(value_part(trimmed(w)));
   std::size_t i = 0;
   while (i < w.size() && is_lower(w[i])) ++i;
   if (i == 0 || i == w.size() || !std::all_of(w.begin() + static_cast<long>(i), w.end(), is_digit)) return false;
@@ -270,7 +291,6 @@ bool is_short_host(std::string_view w, bool named) {
 
 // Device and object ids: 0x7ffd5a2c, a PCI address 0000:65:00.0, a UUID.
 bool is_hex_id(std::string_view w) {
-  w = trimmed(value_part(trimmed(w)));
   auto hex = [](char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); };
   if (w.size() >= 6 && w[0] == '0' && (w[1] == 'x' || w[1] == 'X')) return std::all_of(w.begin() + 2, w.end(), hex);
   // Groups of hex digits joined by ':', '-' or '.'.
@@ -295,7 +315,6 @@ bool is_hex_id(std::string_view w) {
 
 // /lus/work/run, ~/runs, ./a.out, https://example.org/, test2/run.sh, H2O-64.inp, slurm-5458000.out.
 bool is_path(std::string_view w) {
-  w = trimmed(value_part(trimmed(w)));
   if (w.empty()) return false;
   if (w[0] == '/' || w.starts_with("~/") || w.starts_with("./") || w.starts_with("../") ||
       w.find("://") != std::string_view::npos) {
@@ -318,14 +337,12 @@ bool is_path(std::string_view w) {
 
 // A file name with one of the common extensions: a path before it is a host name.
 bool has_known_extension(std::string_view w) {
-  w = trimmed(value_part(trimmed(w)));
   const auto dot = w.rfind('.');
-  return dot != std::string_view::npos && dot > 0 && is_path(w) && kExtensions.has(w.substr(dot + 1));
+  return dot != std::string_view::npos && dot > 0 && is_path(value_of(w)) && kExtensions.has(w.substr(dot + 1));
 }
 
 // "24.7%", "3.4s", "(99.7%)", "1.2GB": a number with a unit or a percent sign glued to it.
 bool is_glued_unit(std::string_view w) {
-  w = trimmed(value_part(trimmed(w)));
   std::size_t i = 0;
   if (i < w.size() && (w[i] == '+' || w[i] == '-')) ++i;
   const std::size_t start = i;
@@ -368,9 +385,24 @@ std::string shown_words(std::span<const std::string_view> words) {
 }
 
 bool names_measurement(std::string_view word) {
-  return kMeasurementWords.has(word) || starts_ci(word, "gflp") || starts_ci(word, "mflp") ||
-         contains_ci(word, "time") || contains_ci(word, "/s") || contains_ci(word, "/day") ||
-         contains_ci(word, "/sec") || contains_ci(word, "flop") || (starts_ci(word, "mem") && contains_ci(word, "use"));
+  if (kMeasurementWords.has(word) || starts_ci(word, "gflp") || starts_ci(word, "mflp")) return true;
+  // "time", "flop", "/day" and "/s" (of "/sec" too) anywhere in it, in one pass.
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    switch (lower_char(word[i])) {
+      case 't':
+        if (holds_ci(word, i, "time")) return true;
+        break;
+      case 'f':
+        if (holds_ci(word, i, "flop")) return true;
+        break;
+      case '/':
+        if (holds_ci(word, i, "/s") || holds_ci(word, i, "/day")) return true;
+        break;
+      default:
+        break;
+    }
+  }
+  return starts_ci(word, "mem") && contains_ci(word, "use");
 }
 bool names_configuration(std::string_view word) { return kConfigurationWords.has(word) || starts_ci(word, "threads/"); }
 
@@ -470,15 +502,16 @@ void read_meanings(std::string_view line, const LineTokens& toks, const Heading&
     const std::string_view key = key_part(trimmed(w));
     const std::string_view before = k > 0 ? trimmed(text(k - 1)) : std::string_view();
     const std::string_view two_before = k > 1 ? trimmed(text(k - 2)) : std::string_view();
-    if (is_glued_unit(w)) {
+    const std::string_view v = value_of(w);
+    if (is_glued_unit(v)) {
       meanings[k] = Meaning::kUnit;
-    } else if (is_hex_id(w)) {
+    } else if (is_hex_id(v)) {
       meanings[k] = Meaning::kId;
-    } else if (has_known_extension(w)) {
+    } else if (has_known_extension(v)) {
       meanings[k] = Meaning::kPath;
-    } else if (is_host(w) || is_short_host(w, kHostWords.has(key) || (key.empty() && kHostWords.has(before)))) {
+    } else if (is_host(v) || is_short_host(v, kHostWords.has(key) || (key.empty() && kHostWords.has(before)))) {
       meanings[k] = Meaning::kHost;
-    } else if (is_path(w)) {
+    } else if (is_path(v)) {
       meanings[k] = Meaning::kPath;
     } else if (kUserWords.has(key) || (key.empty() && kUserWords.has(before)) ||
                (same_ci(before, "by") && kByWords.has(two_before))) {

@@ -360,7 +360,14 @@ void pass_line(Planner& p, std::size_t ref, std::string_view line, int64_t offse
 
 void plan_row(Planner& p, std::span<const std::string_view> lines) {
   auto& toks = p.scratch;
-  for (std::size_t r = 0; r < lines.size(); ++r) tokenize(lines[r], toks[r]);
+  for (std::size_t r = 0; r < lines.size(); ++r) {
+    // Most lines of a row are the same in every reference: their tokens are too.
+    if (r > 0 && lines[r] == lines[0]) {
+      toks[r] = toks[0];
+    } else {
+      tokenize(lines[r], toks[r]);
+    }
+  }
   const std::size_t n = toks[0].tokens.size();
   for (std::size_t r = 1; r < lines.size(); ++r) {
     if (toks[r].tokens.size() != n || toks[r].beyond != toks[0].beyond) return pass_row(p, lines);
