@@ -232,18 +232,29 @@ RowChecks plan_checks(const Planner& p, const RowPlan& row, std::span<const std:
   Positions starts;
   bool first = true;
   std::size_t last_check = 0;
+  // The commands of one field: its strings keep their room from field to field.
   std::vector<std::string> group;
+  std::size_t used = 0;
+  auto put = [&](std::string_view command) {
+    if (used == group.size()) group.emplace_back();
+    group[used++].assign(command);
+  };
+  auto put_letter = [&](char command) {
+    if (used == group.size()) group.emplace_back();
+    group[used++].assign(1, command);
+  };
+  Positions from;
   for (std::size_t k = at.first_check; k < n; ++k) {
     if (!is_checked(p.settings, row.fields[k])) continue;
     if (at.skips_label && k >= at.label_first && k <= at.label_last) continue;
-    group.clear();
-    Positions from = out.pos;
+    used = 0;
+    from = out.pos;
     if (!first && !p.settings.words) {
       for (const LabelChoice& c : label_choices(row.fields, toks, last_check + 1, k)) {
         const auto text = label_text(lines, toks, c, starts);
         if (!text || !label_found_on_line(lines, *text, out.pos, starts)) continue;
         if (auto command = delimited('F', *text)) {
-          group.push_back(*command);
+          put(*command);
           for (std::size_t r = 0; r < refs; ++r) from[r] = starts[r] + static_cast<int32_t>(text->size());
           break;
         }
@@ -271,12 +282,16 @@ RowChecks plan_checks(const Planner& p, const RowPlan& row, std::span<const std:
       out.notes += "!   not reached: " + field_name(k) + "\n";
       continue;
     }
-    for (char h : *hops) group.emplace_back(1, h);
-    if (lead > 0) group.push_back("+" + std::to_string(lead));
-    group.emplace_back("<");
-    group.push_back(to_blank ? std::string("W") : "+" + std::to_string(span));
-    group.push_back(row.fields[k].check);
-    out.commands.add_group(group);
+    for (char h : *hops) put_letter(h);
+    if (lead > 0) put("+" + std::to_string(lead));
+    put_letter('<');
+    if (to_blank) {
+      put_letter('W');
+    } else {
+      put("+" + std::to_string(span));
+    }
+    put(row.fields[k].check);
+    out.commands.add_group(std::span<const std::string>(group.data(), used));
     for (std::size_t r = 0; r < refs; ++r) {
       const Token& t = toks[r].tokens[k];
       out.pos[r] = word ? t.core_end : t.end;
