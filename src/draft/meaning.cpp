@@ -179,6 +179,7 @@ bool is_weekday(std::string_view w) { return kWeekdays.has(trimmed(w)); }
 
 // 12:01, 12:01:02, 12:01:02.181, and durations such as 00:05:23.
 bool is_time(std::string_view w) {
+  if (w.find(':') == std::string_view::npos) return false;  // most tokens: no need to look further
   w = trimmed(value_part(trimmed(w)));
   std::size_t i = 0;
   int groups = 0;
@@ -208,6 +209,7 @@ bool is_time(std::string_view w) {
 // yyyy-mm-dd anywhere in the token (ISO 8601, also in "StartTime=2021-06-07T11:42:43"), or three
 // groups of digits with one separator, one of them a year: 04/19/2020, 19.04.2020, 2020/04/19.
 bool is_date_form(std::string_view w) {
+  if (std::none_of(w.begin(), w.end(), is_digit)) return false;  // most words: no need to look further
   for (std::size_t i = 0; i + 10 <= w.size(); ++i) {
     const std::string_view s = w.substr(i, 10);
     if (is_digit(s[0]) && is_digit(s[1]) && is_digit(s[2]) && is_digit(s[3]) && s[4] == '-' && is_digit(s[5]) &&
