@@ -1,5 +1,5 @@
-// Number fields of free-form reading: where a field ends, which characters it may hold, and
-// how a well-formed field becomes a 32-bit integer or a double. Used only by numread.cpp.
+// Number fields of free-form reading: where a field ends, the one scan of its syntax, and its
+// conversion to a double or a 32-bit integer. Used only by numread.cpp.
 #pragma once
 
 #include <cstddef>
@@ -18,34 +18,42 @@ constexpr bool is_exponent_letter(char c) {
   return c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == 'Q' || c == 'q';
 }
 
-// Index of the first terminator or "*" at or after `pos`, or text.size() when there is none.
-std::size_t field_end(std::string_view text, std::size_t pos);
+// The most significant digits a scan keeps as a number: 19 always fit 64 bits.
+inline constexpr int kKeptDigits = 19;
 
-// NumStatus::kOk when every character of `field` is allowed where it stands and a digit follows the
-// last sign (or the start); NumStatus::kSyntax otherwise.
-NumStatus check_syntax(std::string_view field);
-
-// Outcome of converting a well-formed field to a double.
-enum class RealOutcome {
-  kValue,      // a double was produced (possibly a signed zero after underflow)
-  kOverflow,   // the magnitude is too large for a double
-  kMalformed,  // the mantissa has no digit, an exponent sign has no digits, or characters are left
+// What one scan of a number field found. A field holds digits, signs, at most one point and at
+// most one exponent letter; its shape is an optional sign, the mantissa (digits with at most one
+// point), then optionally an exponent: a letter with an optional sign and digits, or a sign with
+// digits.
+struct FieldScan {
+  std::size_t end = 0;  // where the field ends: at a terminator, a "*" or the end of the text
+  // kOk; kSyntax for a character that no number may hold where it stands (or no digit after the
+  // last sign); kConversion when every character is allowed but the field has no number's shape.
+  NumStatus status = NumStatus::kOk;
+  bool negative = false;
+  bool integer_form = true;  // neither a point nor an exponent letter
+  bool inner_sign = false;   // a sign after the first character
+  std::string_view mantissa;  // its digits and point
+  // The field without its sign when std::from_chars reads it as it stands (no exponent, or "e" or
+  // "E" with digits); empty for the other exponent forms.
+  std::string_view library_text;
+  uint64_t digits = 0;        // the first kKeptDigits significant digits of the mantissa
+  int64_t significant = 0;    // how many significant digits (from the first nonzero one) it has
+  int64_t exponent = 0;       // the value is the significant digits times 10^exponent
 };
 
-// Reads a field of the common forms (digits with a point, an exponent after "e" or "E", a sign
-// before them) to the nearest double; false, with `value` unchanged, for any other field or when
-// the value is too large or too small for a double. A field it reads passes check_syntax.
-bool read_common_form(std::string_view field, double& value);
+// Scans the field that begins at `pos` of `text` once, up to its end. When the status is
+// kSyntax, the rest of the scan is not filled in; when it is kConversion, only `end`,
+// `integer_form` and `inner_sign` are.
+FieldScan scan_field(std::string_view text, std::size_t pos);
 
-// Converts a field that passed check_syntax to the nearest double.
-RealOutcome to_double(std::string_view field, double& value);
+// Converts a field scanned with status kOk to the nearest double: false when its magnitude is too
+// large for a double (a magnitude too small gives a signed zero).
+bool to_double(const FieldScan& field, double& value);
 
-// True when the field holds neither "." nor an exponent letter.
-bool is_integer_form(std::string_view field);
-
-// Converts a field that passed check_syntax into a 32-bit integer target: NumStatus::kOk with the value,
-// or NumStatus::kConversion with the target at 0 (out of range, misplaced sign) or unchanged (a malformed
-// field that is not in integer form).
-NumStatus to_int(std::string_view field, int32_t& target);
+// Converts a field that is no syntax error into a 32-bit integer target: NumStatus::kOk with the
+// value, or NumStatus::kConversion with the target at 0 (out of range, a sign after the first
+// character) or unchanged (a field not in integer form that has no number's shape).
+NumStatus to_int(const FieldScan& field, int32_t& target);
 
 }  // namespace textio::numfield

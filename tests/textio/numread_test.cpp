@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -521,6 +525,67 @@ TEST(ReadReal, TheFormFound) {
     double told = kOld;
     ValueForm form;
     EXPECT_EQ(read_real(bad, told, form), read_real(bad, plain)) << bad;
+  }
+}
+
+// The staged conversion (a short plain decimal inline, one exact division or multiplication, the
+// exact general way) gives the library's nearest double for every kind of number, whichever stage
+// reads it: reals from 1e-45 to 1e45 printed to 11, 15 and 17 digits, random bit patterns, digits
+// that stop just at, above or below a half after 11 or more digits, exponent forms with each
+// letter and without one, with signs, blanks before and a terminator after.
+TEST(ReadReal, EveryStageGivesTheLibrarysNearestDouble) {
+  uint64_t state = 45;
+  const auto next = [&state](uint64_t below) {
+    testsupport::advance(state);
+    return (state >> 20) % below;
+  };
+  const auto uniform = [&next] { return static_cast<double>(next(uint64_t{1} << 40)) / static_cast<double>(uint64_t{1} << 40); };
+  const char* const formats[] = {"%.10e", "%.14e", "%.16e", "%.6f", "%.12f", "%.17g"};
+  const std::string letters[] = {"e", "E", "d", "D", "q", "Q", ""};
+  const std::string afters[] = {"", " ", ",", "/", ")", "\t1"};
+  for (int i = 0; i < 300000; ++i) {
+    std::string number;  // what std::from_chars reads: digits, a point, "e" and an exponent
+    char buffer[400];
+    switch (i % 3) {
+      case 0: {
+        const double magnitude = (1 + 9 * uniform()) * std::pow(10.0, static_cast<double>(next(91)) - 45);
+        number.assign(buffer, static_cast<std::size_t>(std::snprintf(buffer, sizeof buffer, formats[next(std::size(formats))], magnitude)));
+        break;
+      }
+      case 1: {
+        double any = 0.0;
+        do any = std::bit_cast<double>(next(uint64_t{1} << 43) << 20 | next(uint64_t{1} << 20));
+        while (!std::isfinite(any) || any < 0);
+        number.assign(buffer, static_cast<std::size_t>(std::snprintf(buffer, sizeof buffer, "%.*e", static_cast<int>(next(18)), any)));
+        break;
+      }
+      default: {
+        // 11 to 18 digits, then a five and zeros, and maybe a last digit that tips it.
+        number = std::to_string(1 + next(uint64_t{1} << 40));
+        number.resize(11 + next(8), '7');
+        number.push_back('5');
+        number.append(next(6), '0');
+        if (next(3) == 0) number.push_back(next(2) == 0 ? '1' : '0');
+        number.insert(next(number.size() + 1), ".");
+        if (next(2) == 0) number.append("e").append(std::to_string(static_cast<int>(next(61)) - 30));
+        break;
+      }
+    }
+    double expected = 0.0;
+    const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), expected);
+    ASSERT_EQ(end, number.data() + number.size()) << number;
+    const bool too_large = ec == std::errc::result_out_of_range;  // a bit pattern near the largest double, rounded up
+    // The same number with another exponent letter, or none before a signed exponent.
+    std::string field = number;
+    const std::size_t e = field.find('e');
+    const std::string letter = letters[next(std::size(letters))];
+    if (e != std::string::npos && (!letter.empty() || field[e + 1] == '-' || field[e + 1] == '+')) field.replace(e, 1, letter);
+    const std::size_t sign = next(3);
+    const std::string text = std::string(next(3), ' ') + (sign == 0 ? "" : sign == 1 ? "+" : "-") + field +
+                             afters[next(std::size(afters))];
+    double value = kOld;
+    ASSERT_EQ(read_real(text, value), too_large ? NumStatus::kConversion : NumStatus::kOk) << text;
+    ASSERT_EQ(bits(value), bits(too_large ? kOld : sign == 2 ? -expected : expected)) << text;
   }
 }
 
