@@ -8,10 +8,13 @@
 #include "textio/numfield.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "textio/chars.h"
+#include "textio/digit_chunk.h"
 #include "textio/inlining.h"
 #include "textio/numread.h"
+#include "textio/powers.h"
 
 namespace textio::numfield {
 namespace {
@@ -89,26 +92,35 @@ std::size_t pass_exponent_digits(std::string_view text, std::size_t pos, int64_t
   return pos;
 }
 
-}  // namespace
 
-FieldScan scan_field(std::string_view text, std::size_t pos) {
-  FieldScan field;
+// The mantissa of a field as far as it is read: where it stands and its digits so far.
+struct MantissaSoFar {
+  std::size_t start = 0;  // its first digit or point, after the sign
+  std::size_t pos = 0;    // where the reading goes on
+  std::size_t point_at = std::string_view::npos;  // where its point is, when it is passed
+  bool leading_sign = false;
+};
+
+// The field from where its mantissa's reading stopped: the rest of the mantissa, then the
+// exponent. `field` holds the sign and the digits so far.
+void scan_rest(std::string_view text, MantissaSoFar so_far, FieldScan& field) {
   const auto at_end = [&text](std::size_t i) { return i == text.size() || ends_field(text[i]); };
-  const bool leading_sign = pos < text.size() && is_sign(text[pos]);
-  if (leading_sign) field.negative = text[pos++] == '-';
-  const std::size_t mantissa_start = pos;
-
-  pos = pass_mantissa_digits(text, pos, field.digits, field.significant);
-  const bool point = pos < text.size() && text[pos] == '.';
-  const std::size_t point_at = pos;
-  if (point) pos = pass_mantissa_digits(text, pos + 1, field.digits, field.significant);
+  const std::size_t mantissa_start = so_far.start;
+  std::size_t pos = so_far.pos;
+  std::size_t point_at = so_far.point_at;
+  if (point_at == std::string_view::npos) {
+    pos = pass_mantissa_digits(text, pos, field.digits, field.significant);
+    if (pos < text.size() && text[pos] == '.') point_at = pos++;
+  }
+  const bool point = point_at != std::string_view::npos;
+  if (point) pos = pass_mantissa_digits(text, pos, field.digits, field.significant);
   const auto mantissa_digits = static_cast<int64_t>(pos - mantissa_start) - (point ? 1 : 0);
   const int64_t decimals = point ? static_cast<int64_t>(pos - point_at) - 1 : 0;
   field.mantissa = text.substr(mantissa_start, pos - mantissa_start);
   field.integer_form = !point;
   if (mantissa_digits == 0) {  // only a sign or a point so far
-    judge_broken_field(text, pos, {false, pos == mantissa_start && leading_sign, point, false}, field);
-    return field;
+    judge_broken_field(text, pos, {false, pos == mantissa_start && so_far.leading_sign, point, false}, field);
+    return;
   }
 
   // The exponent: a letter with an optional sign and digits, or a sign with digits.
@@ -137,18 +149,57 @@ FieldScan scan_field(std::string_view text, std::size_t pos) {
     const bool after_sign = exponent_sign && !exponent_digits;
     if (!at_end(pos) || (!letter && !exponent_sign)) {
       judge_broken_field(text, pos, {!after_sign, after_sign, point, letter}, field);
-      return field;
+      return;
     }
     if (after_sign) {
       field.status = NumStatus::kSyntax;
-      return field;
+      return;
     }
   }
   field.end = pos;
   if (library_form) field.library_text = text.substr(mantissa_start, pos - mantissa_start);
   // The first significant digit stands `significant - 1` places before the last mantissa digit.
   field.exponent = (exponent_negative ? -exponent : exponent) - decimals;
-  return field;
+  return;
+}
+
+}  // namespace
+
+void scan_field(std::string_view text, std::size_t pos, FieldScan& field) {
+  MantissaSoFar so_far;
+  so_far.leading_sign = pos < text.size() && is_sign(text[pos]);
+  if (so_far.leading_sign) field.negative = text[pos++] == '-';
+  so_far.start = pos;
+  so_far.pos = pos;
+  scan_rest(text, so_far, field);
+}
+
+void scan_field_after(std::string_view text, std::size_t pos, const ShortStop& stop, FieldScan& field) {
+  MantissaSoFar so_far;
+  so_far.leading_sign = is_sign(text[pos]);  // the short reading found digits: the text goes on
+  if (so_far.leading_sign) field.negative = text[pos++] == '-';
+  so_far.start = pos;
+  // The digits of the words, as pass_mantissa_digits would have kept them: leading zeros are
+  // not significant.
+  const auto leading_zeros = [](uint64_t word, int count) {
+    return std::min(count, std::countr_zero(word ^ digit_chunk::each_byte('0')) / 8);
+  };
+  field.digits = digit_chunk::leading_number(stop.whole, stop.whole_count);
+  field.significant = field.digits == 0 ? 0 : stop.whole_count - leading_zeros(stop.whole, stop.whole_count);
+  pos += static_cast<std::size_t>(stop.whole_count);
+  if (stop.point) {
+    so_far.point_at = pos++;
+    field.digits = field.digits * kIntegerPowersOfTen[stop.fraction_count] +
+                   digit_chunk::leading_number(stop.fraction, stop.fraction_count);
+    if (field.significant > 0) {
+      field.significant += stop.fraction_count;
+    } else if (field.digits != 0) {
+      field.significant = stop.fraction_count - leading_zeros(stop.fraction, stop.fraction_count);
+    }
+    pos += static_cast<std::size_t>(stop.fraction_count);
+  }
+  so_far.pos = pos;
+  scan_rest(text, so_far, field);
 }
 
 }  // namespace textio::numfield

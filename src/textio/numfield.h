@@ -42,10 +42,28 @@ struct FieldScan {
   int64_t exponent = 0;       // the value is the significant digits times 10^exponent
 };
 
-// Scans the field that begins at `pos` of `text` once, up to its end. When the status is
+// Where the short reading of a plain decimal stopped (plain_decimal.h): the words it loaded and
+// how many digits each begins with. The scan goes on from there without reading them again.
+struct ShortStop {
+  uint64_t whole = 0;     // the bytes after the sign; the first whole_count are digits
+  uint64_t fraction = 0;  // the bytes after the point; the first fraction_count are digits
+  int whole_count = 0;    // 8 when the whole digits may go on (the point was not looked for)
+  int fraction_count = 0;
+  bool point = false;     // a point follows the whole digits
+};
+
+// True when the short reading found digits to go on from.
+constexpr bool found_digits(const ShortStop& stop) { return stop.whole_count + stop.fraction_count > 0; }
+
+// Scans the field at `pos` of `text` from where the short reading stopped (found_digits(stop)):
+// the same as scan_field(text, pos).
+void scan_field_after(std::string_view text, std::size_t pos, const ShortStop& stop, FieldScan& field);
+
+// Scans the field that begins at `pos` of `text` once, up to its end, into `field` (which is as
+// a FieldScan is made). When the status is
 // kSyntax, the rest of the scan is not filled in; when it is kConversion, only `end`,
 // `integer_form` and `inner_sign` are.
-FieldScan scan_field(std::string_view text, std::size_t pos);
+void scan_field(std::string_view text, std::size_t pos, FieldScan& field);
 
 // Converts a field scanned with status kOk to the nearest double: false when its magnitude is too
 // large for a double (a magnitude too small gives a signed zero).

@@ -75,7 +75,7 @@ NumStatus store_number(const numfield::FieldScan& field, Target target) {
 // One number of a pair at `pos`: a field without a syntax error nor a repeat count. Returns the
 // index just after it, or kNoPos on a syntax error.
 std::size_t pair_number(std::string_view text, std::size_t pos, numfield::FieldScan& field) {
-  field = numfield::scan_field(text, pos);
+  numfield::scan_field(text, pos, field);
   if (field.end < text.size() && text[field.end] == '*') return kNoPos;
   if (field.status == NumStatus::kSyntax) return kNoPos;
   return field.end;
@@ -105,31 +105,46 @@ NumStatus check_repeat_count(const numfield::FieldScan& count) {
   return numfield::to_int(count, ignored);
 }
 
-// Reads the value of `text` in any form, from `pos` on.
-NumStatus read_value(std::string_view text, std::size_t pos, Target target) {
+// Reads the value of `text` in any form, from `pos` on, into `target`; `field`, when it holds a
+// field already scanned (`scanned`), is the one at `pos`.
+NumStatus read_value(std::string_view text, std::size_t pos, Target target, numfield::FieldScan& field, bool scanned) {
   bool after_repeat = false;  // a "," now is a null value, not a separator to skip
   for (;;) {
-    // Find the value: one leading comma is a separator, a second one a null value.
-    bool comma_seen = false;
-    for (;;) {
-      while (pos < text.size() && is_skipped(text[pos])) ++pos;
-      if (pos == text.size()) return NumStatus::kEndOfText;
-      if (text[pos] != ',') break;
-      if (comma_seen || after_repeat) return found_null(target);
-      comma_seen = true;
-      ++pos;
+    if (scanned) {
+      scanned = false;
+    } else {
+      field = numfield::FieldScan{};
+      // Find the value: one leading comma is a separator, a second one a null value.
+      bool comma_seen = false;
+      for (;;) {
+        while (pos < text.size() && is_skipped(text[pos])) ++pos;
+        if (pos == text.size()) return NumStatus::kEndOfText;
+        if (text[pos] != ',') break;
+        if (comma_seen || after_repeat) return found_null(target);
+        comma_seen = true;
+        ++pos;
+      }
+
+      // A digit or a sign can only begin a number field; the other forms are looked for otherwise.
+      if (const char first = text[pos]; !is_digit(first) && !is_sign(first)) {
+        if (first == '/') return found_null(target);
+        if (first == '\'' || first == '"') return read_quoted(text, pos);
+        if (first == '(') return read_pair(text, pos, target);
+        if (first == ')') return NumStatus::kSyntax;
+        if (const char letter = truth_letter_at(text, pos); letter != 0) return store_truth(letter, target);
+      }
+      // A real is first tried as a short plain decimal; the scan goes on from where that stopped.
+      numfield::ShortStop stop;
+      if (after_repeat && target.real != nullptr && numfield::read_short_plain_decimal(text, pos, *target.real, stop)) {
+        return NumStatus::kOk;
+      }
+      if (!after_repeat || target.real == nullptr || !numfield::found_digits(stop)) {
+        numfield::scan_field(text, pos, field);
+      } else {
+        numfield::scan_field_after(text, pos, stop, field);
+      }
     }
 
-    // A digit or a sign can only begin a number field; the other forms are looked for otherwise.
-    if (const char first = text[pos]; !is_digit(first) && !is_sign(first)) {
-      if (first == '/') return found_null(target);
-      if (first == '\'' || first == '"') return read_quoted(text, pos);
-      if (first == '(') return read_pair(text, pos, target);
-      if (first == ')') return NumStatus::kSyntax;
-      if (const char letter = truth_letter_at(text, pos); letter != 0) return store_truth(letter, target);
-    }
-
-    const numfield::FieldScan field = numfield::scan_field(text, pos);
     if (field.status == NumStatus::kSyntax) return NumStatus::kSyntax;
     if (field.end == text.size() || text[field.end] != '*') return store_number(field, target);
 
@@ -141,20 +156,27 @@ NumStatus read_value(std::string_view text, std::size_t pos, Target target) {
   }
 }
 
-// A value that is no short plain decimal, the blanks before it passed over.
-KXVALID_RARE NumStatus read_other_real(std::string_view text, std::size_t pos, double& target) {
-  return read_value(text, pos, Target{nullptr, &target});
+// A value that is no short plain decimal, the blanks before it passed over; `stop` tells where
+// the short reading stopped.
+KXVALID_RARE NumStatus read_other_real(std::string_view text, std::size_t pos, const numfield::ShortStop& stop,
+                                       double& target) {
+  numfield::FieldScan field;
+  if (!numfield::found_digits(stop)) return read_value(text, pos, Target{nullptr, &target}, field, false);
+  numfield::scan_field_after(text, pos, stop, field);
+  return read_value(text, pos, Target{nullptr, &target}, field, true);
 }
 
 }  // namespace
 
 NumStatus read_real(std::string_view text, double& target, ValueForm& form) {
   form = ValueForm::kNumber;
-  return read_value(text, 0, Target{nullptr, &target, &form});
+  numfield::FieldScan field;
+  return read_value(text, 0, Target{nullptr, &target, &form}, field, false);
 }
 
 NumStatus read_int(std::string_view text, int32_t& target) {
-  return read_value(text, 0, Target{&target, nullptr});
+  numfield::FieldScan field;
+  return read_value(text, 0, Target{&target, nullptr}, field, false);
 }
 
 // Nearly every value is a short plain decimal: it is tried at once, before any other form is
@@ -163,8 +185,9 @@ NumStatus read_real(std::string_view text, double& target) {
   std::size_t pos = 0;
   // Blanks, tabs and line feeds all lie below "!": one comparison passes over the usual first byte.
   while (pos < text.size() && text[pos] < '!' && is_skipped(text[pos])) ++pos;
-  if (numfield::read_short_plain_decimal(text, pos, target)) return NumStatus::kOk;
-  return read_other_real(text, pos, target);
+  numfield::ShortStop stop;
+  if (numfield::read_short_plain_decimal(text, pos, target, stop)) return NumStatus::kOk;
+  return read_other_real(text, pos, stop, target);
 }
 
 }  // namespace textio
