@@ -144,7 +144,7 @@ void scan_rest(std::string_view text, MantissaSoFar so_far, FieldScan& field) {
     const std::size_t digits_start = pos;
     pos = pass_exponent_digits(text, pos, exponent);
     const bool exponent_digits = pos != digits_start;
-    library_form = library_form && exponent_digits;
+    library_form = letter ? library_form && exponent_digits : !exponent_sign;
     // A letter alone means an exponent of 0; a sign needs digits.
     const bool after_sign = exponent_sign && !exponent_digits;
     if (!at_end(pos) || (!letter && !exponent_sign)) {
