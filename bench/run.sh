@@ -43,7 +43,7 @@ memory_limit_mib=$program_memory_limit_mib
 mkdir -p "$data"
 data=$(cd "$data" && pwd)
 cleanup() {
-  if [ -z "${BENCH_KEEP:-}" ]; then rm -f "$data"/scan.txt "$data"/long.txt "$data"/draft.txt "$data"/draft2.txt "$data"/checks.* "$data"/*.ins "$data"/stdout.txt "$data"/junit.xml; fi
+  if [ -z "${BENCH_KEEP:-}" ]; then rm -f "$data"/scan.txt "$data"/long.txt "$data"/draft.txt "$data"/draft2.txt "$data"/checks.* "$data"/*.ins "$data"/stdout.txt "$data"/junit.xml; rm -rf "$data"/html; fi
 }
 trap cleanup EXIT
 
@@ -145,6 +145,43 @@ if [ -x "$explainer" ]; then
   row explain-junit "kxvalid-explain --junit" program "$runs" "$explainer" "--junit=$data/junit.xml" \
     "$data/checks.out" "$data/checks.ins"
   row explain-junit "kxvalid (bound)" 3 "$runs" "$kxvalid" "$data/checks.out" "$data/checks.ins"
+  # The page of a run of 10,000 checks, written by the explainer and rendered by a browser
+  # without a display: at most 2 s from the start of the browser to the rendered document.
+  mkdir -p "$data/html"
+  "$programs/kxvalid_bench_make_data" checks "$data/html" 10000
+  row explain-html "kxvalid-explain --html" program "$runs" "$explainer" "--html=$data/html/page.html" \
+    "$data/html/checks.out" "$data/html/checks.ins"
+  browser=$(command -v chromium || command -v chromium-browser || true)
+  if [ -n "$browser" ]; then
+    # A page beside it loads the report in a frame and writes how long it took, laid out once and
+    # painted, into its own document, which the browser prints: the browser's own start is not
+    # counted.
+    cat > "$data/html/timing.html" <<'PAGE'
+<!DOCTYPE html><html><body><p id=t>none</p><script>
+const start = performance.now();
+const frame = document.createElement('iframe');
+frame.style.width = '1200px'; frame.style.height = '900px';
+frame.onload = () => {
+  void frame.contentDocument.body.offsetHeight;
+  requestAnimationFrame(() => { document.getElementById('t').textContent = (performance.now() - start) / 1000; });
+};
+frame.src = 'page.html';
+document.body.appendChild(frame);
+</script></body></html>
+PAGE
+    render_times=()
+    for _ in $(seq "$runs"); do
+      render_times+=("$("$browser" --headless --no-sandbox --disable-gpu --no-first-run --disable-background-networking \
+        --disable-component-update --disable-sync "--user-data-dir=$data/html/profile" --allow-file-access-from-files \
+        --dump-dom "file://$data/html/timing.html" 2> /dev/null | sed -n 's/.*<p id="t">\([0-9.]*\)<.*/\1/p')")
+    done
+    seconds=$(printf '%s\n' "${render_times[@]}" | { grep . || true; } | sort -g | awk '{ v[NR] = $1 } END { printf "%.3f", NR ? v[int((NR + 1) / 2)] : -1 }')
+    verdict=$(awk -v s="$seconds" 'BEGIN { printf "at most 2 s: %s", (s >= 0 && s <= 2 ? "met" : "MISSED") }')
+    rows+=("$(printf "$row_format" explain-html "the page shown by chromium" "$seconds" - - "$verdict")")
+    echo "  explain-html: the page shown by chromium in ${render_times[*]} s" >&2
+  else
+    skipped+=("explain-html: the page is not shown, chromium is not installed")
+  fi
 else
   skipped+=("explain: kxvalid-explain is not built beside kxvalid")
 fi
@@ -180,7 +217,8 @@ echo
 echo "Workloads: scan and skip read a file of $size_mib MiB and $lines lines; checks makes $check_lines"
 echo "numeric checks, one per instruction line; start-up runs the alpha example; long-line reads a"
 echo "line of $long_bytes bytes twice and steps back over it once; explain watches the checks"
-echo "workload; draft writes an instruction file from the first ${draft_mib:-?} MiB of the scanned file,"
+echo "workload (explain-html: a page of 10,000 checks, and the time a browser takes to render it);"
+echo "draft writes an instruction file from the first ${draft_mib:-?} MiB of the scanned file,"
 echo "draft-two from it and a copy that differs in every tenth line."
 echo "Median of $runs runs ($startup_runs for start-up) after a warm-up run; standard output goes to a"
 echo "file. Each command runs in turn with its workload's program (the first row); the ratio is the"

@@ -4,9 +4,6 @@
 // text is refused; otherwise the draft is written and run by the validator over each
 // reference: the run must end with status 0 at X, print no FAIL line, and report PASSED with
 // as many tests as the draft holds checks (or no tests when it holds none).
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,6 +13,7 @@
 #include "draft/draft.h"
 #include "engine/engine.h"
 #include "inputfile.h"
+#include "kept_output.h"
 #include "require.h"
 
 namespace {
@@ -35,21 +33,23 @@ const fuzzing::InputFile& draft_file() {
   return file;
 }
 
-const fuzzing::InputFile& report_file() {
-  static const fuzzing::InputFile file("report");
-  return file;
-}
+}  // namespace
 
-std::string read_report() {
-  const int fd = report_file().fd;
-  std::string text;
-  char block[4096];
-  for (off_t at = 0;;) {
-    const ssize_t n = ::pread(fd, block, sizeof block, at);
-    if (n <= 0) return text;
-    text.append(block, static_cast<std::size_t>(n));
-    at += n;
+namespace {
+
+// The checks of every benchmark reported PASSED ("NAME PASSED   12 tests - no failures"): a log of
+// several benchmarks gets a report each.
+int64_t passed_checks(std::string_view report) {
+  int64_t total = 0;
+  for (std::size_t at = report.find(" PASSED "); at != std::string_view::npos; at = report.find(" PASSED ", at + 1)) {
+    std::size_t i = at + 8;
+    while (i < report.size() && report[i] == ' ') ++i;
+    int64_t n = 0;
+    const std::size_t digits = i;
+    while (i < report.size() && report[i] >= '0' && report[i] <= '9') n = n * 10 + (report[i++] - '0');
+    if (i > digits && report.substr(i, 7) == " tests ") total += n;
   }
+  return total;
 }
 
 }  // namespace
@@ -79,18 +79,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string expected = result.tally.checks > 0
                                    ? " PASSED " : " ????? - no tests";
   for (std::size_t i = 0; i < texts.size(); ++i) {
-    report_file().set("");
-    require(::lseek(report_file().fd, 0, SEEK_SET) == 0, "the report file rewinds");
+    fuzzing::clear_kept_output();
     const std::string_view args[] = {reference_file(i).name, draft_file().name};
-    const int status = engine::run(args, textio::Out{report_file().fd, report_file().fd, false});
-    const std::string report = read_report();
+    static engine::RunMemory kept;  // the read buffers, kept from run to run
+    engine::RunOptions run_options;
+    run_options.kept_memory = &kept;
+    const int status = engine::run(args, textio::Out{fuzzing::output_sink(), fuzzing::output_sink(), false}, run_options);
+    const std::string_view report = fuzzing::kept_output();
     require(status == 0, "the validator ends the draft with status 0");
     require(report.find("Finished Testing") != std::string::npos, "the run reaches X");
     require(report.find("\nFAIL <") == std::string::npos, "no check fails on a reference");
     require(report.find(expected) != std::string::npos, "the benchmark is reported PASSED");
     if (result.tally.checks > 0 && result.tally.checks < 10000) {
-      const std::size_t at = report.find(" PASSED ");
-      require(std::stoll(report.substr(at + 8)) == result.tally.checks, "every check is counted");
+      require(passed_checks(report) == result.tally.checks, "every check is counted");
     }
   }
   return 0;

@@ -7,8 +7,6 @@
 // delivered command consumes input, so the calls are bounded by the size of the file; the run
 // ends only with the error stop (8) at the end of the instructions or with an unreadable >
 // argument (24, 59, 64). The file is never changed.
-#include <fcntl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -17,6 +15,7 @@
 
 #include "engine/engine.h"
 #include "inputfile.h"
+#include "kept_output.h"
 #include "require.h"
 #include "textio/numread.h"
 #include "textio/termination.h"
@@ -86,20 +85,19 @@ const fuzzing::InputFile& instructions() {
   return file;
 }
 
-int dev_null() {
-  static const int fd = ::open("/dev/null", O_WRONLY);
-  return fd;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  fuzzing::clear_kept_output();
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   instructions().set(bytes);
   {
     engine::Output output;
-    output.channels = textio::Out{dev_null(), dev_null(), false};
+    output.channels = textio::Out{fuzzing::output_sink(), fuzzing::output_sink(), false};
+    // The read buffers are kept from input to input, as a run that is lent them keeps them.
+    static textio::LineFileMemory memory;
     engine::Reader reader;
+    textio::lend_memory(reader.file, memory);
     require(!textio::open_line_file(reader.file, textio::kUnitInstructionFile, instructions().name),
             "an existing instruction file opens");
     Command command;
@@ -112,6 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       }
       check_delivered(reader, command);
     }
+    textio::take_back_memory(reader.file, memory);
   }
   require(instructions().holds(bytes), "the instruction file is unchanged");
   return 0;

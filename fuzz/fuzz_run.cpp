@@ -13,8 +13,6 @@
 // leaves -1), no tally count negative, the marked field within the line. That walk must end as
 // the run did. A third run, watched by an observer, must end as the first one, with one end
 // event that tells its status, and every command event must name a site in the instructions.
-#include <fcntl.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -22,6 +20,7 @@
 
 #include "engine/engine.h"
 #include "inputfile.h"
+#include "kept_output.h"
 #include "require.h"
 #include "textio/termination.h"
 
@@ -42,9 +41,10 @@ const fuzzing::InputFile& instruction_file() {
   return file;
 }
 
-int dev_null() {
-  static const int fd = ::open("/dev/null", O_WRONLY);
-  return fd;
+// The read buffers of both files, kept from input to input rather than allocated by every run.
+engine::RunMemory& kept_memory() {
+  static engine::RunMemory memory;
+  return memory;
 }
 
 bool is_specified_end(int status) {
@@ -68,20 +68,28 @@ void check_state(const engine::Run& run) {
 // The command loop one command at a time; returns how the run ended.
 int walk(std::span<const std::string_view> args, std::size_t instruction_bytes) {
   engine::Run run;
-  run.output.channels = textio::Out{dev_null(), dev_null(), false};
+  run.output.channels = textio::Out{fuzzing::output_sink(), fuzzing::output_sink(), false};
+  textio::lend_memory(run.test_file, kept_memory().test_file);
+  textio::lend_memory(run.reader.file, kept_memory().instruction_file);
   require(!engine::start(run, args, false), "both files open");
-  for (std::size_t commands = 0;; ++commands) {
+  RunEnd end;
+  for (std::size_t commands = 0; !end; ++commands) {
     require(commands <= instruction_bytes, "every command consumes a byte of the instruction file");
-    if (const RunEnd end = engine::read_command(run.reader, run.command, run.output)) return *end;
+    end = engine::read_command(run.reader, run.command, run.output);
+    if (end) break;
     check_state(run);
-    if (const RunEnd end = engine::dispatch(run)) return *end;
-    check_state(run);
+    end = engine::dispatch(run);
+    if (!end) check_state(run);
   }
+  textio::take_back_memory(run.test_file, kept_memory().test_file);
+  textio::take_back_memory(run.reader.file, kept_memory().instruction_file);
+  return *end;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  fuzzing::clear_kept_output();
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const std::size_t split = input.find(kSeparator);
   const std::string_view test = split == std::string_view::npos ? std::string_view() : input.substr(0, split);
@@ -91,7 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   instruction_file().set(instructions);
 
   const std::string_view args[] = {test_file().name, instruction_file().name};
-  const int status = engine::run(args, textio::Out{dev_null(), dev_null(), false});
+  engine::RunOptions plain;
+  plain.kept_memory = &kept_memory();
+  const int status = engine::run(args, textio::Out{fuzzing::output_sink(), fuzzing::output_sink(), false}, plain);
   require(is_specified_end(status), "a run ends with 0, 8, 24, 59 or 64");
   require(test_file().holds(test) && instruction_file().holds(instructions), "a run changes neither file");
 
@@ -111,7 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   };
   engine::RunOptions options;
   options.observer = &observer;
-  const int watched = engine::run(args, textio::Out{dev_null(), dev_null(), false}, options);
+  options.kept_memory = &kept_memory();
+  const int watched = engine::run(args, textio::Out{fuzzing::output_sink(), fuzzing::output_sink(), false}, options);
   require(watched == status && ends == 1 && told_status == status, "a watched run ends as the run did, told once");
   return 0;
 }

@@ -43,8 +43,8 @@ std::vector<PassedLine> last_passed(const RefCursor& c) {
   return all;
 }
 
-// A heading's label: its leading words (no digits: those change between runs), blanks as
-// they stand, at most kMaxLabel long.
+// A heading's label: its leading words (no digits: those change between runs; no tab or
+// colour code, which are no part of a word), blanks as they stand, at most kMaxLabel long.
 std::string_view heading_label(std::string_view line) {
   line = visible(line);
   std::size_t start = 0;
@@ -54,7 +54,7 @@ std::string_view heading_label(std::string_view line) {
     std::size_t word_end = at;
     while (word_end < line.size() && !is_blank(line[word_end])) ++word_end;
     const std::string_view word = line.substr(at, word_end - at);
-    if (has_digit(word) || word_end - start > kMaxLabel) break;
+    if (has_digit(word) || word.find_first_of("\t\x1b") != std::string_view::npos || word_end - start > kMaxLabel) break;
     end = word_end;
     at = word_end;
     while (at < line.size() && is_blank(line[at])) ++at;

@@ -8,12 +8,14 @@
 #include <string_view>
 #include <vector>
 
+#include "textio/field.h"
+
 namespace draft {
 
 // Command lines of the draft are wrapped before this column, between fields.
 inline constexpr std::size_t kWrapColumn = 100;
-// No command line is longer than this: the validator reads 1024 columns of an instruction line.
-inline constexpr std::size_t kMaxInstructionLine = 1000;
+// No command line is longer than the columns the validator reads of an instruction line.
+inline constexpr auto kMaxInstructionLine = static_cast<std::size_t>(textio::kLineColumns);
 
 // A delimiter for a text argument: a character that the text does not hold; 0 when none is left.
 char choose_delimiter(std::string_view text);

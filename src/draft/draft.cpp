@@ -6,6 +6,7 @@
 #include "draft/line_choice.h"
 #include "draft/line_view.h"
 #include "draft/structure.h"
+#include "draft/suite.h"
 #include "draft/tokens.h"
 #include "draft/tolerance.h"
 #include "textio/field.h"
@@ -66,12 +67,8 @@ std::string header(std::span<const Reference> refs, const Options& o) {
   return h;
 }
 
-std::string footer(const Tally& t, const std::string& name) {
-  std::string f("\n! ");
-  f.append(std::to_string(t.checks)).append(t.checks == 1 ? " check" : " checks").append(" on ");
-  f.append(std::to_string(t.lines)).append(t.lines == 1 ? " line" : " lines");
-  if (t.counted > 0) f.append(", ").append(std::to_string(t.counted)).append(" of them reached by a line count");
-  f.append(".\n");
+// The R command that reports the benchmark `name`, on a line of its own.
+std::string report_command(const std::string& name) {
   const std::string safe = one_line(std::string_view(name).substr(0, static_cast<std::size_t>(textio::kNameColumns)));
   std::string_view shown = safe;
   char d = choose_delimiter(shown);
@@ -79,7 +76,18 @@ std::string footer(const Tally& t, const std::string& name) {
     shown = "benchmark";
     d = '/';
   }
-  f.append(1, 'R').append(1, d).append(shown).append(1, d).append("\nX\n");
+  std::string r(1, 'R');
+  r.append(1, d).append(shown).append(1, d).append("\n");
+  return r;
+}
+
+std::string footer(const Tally& t, const std::string& name) {
+  std::string f("\n! ");
+  f.append(std::to_string(t.checks)).append(t.checks == 1 ? " check" : " checks").append(" on ");
+  f.append(std::to_string(t.lines)).append(t.lines == 1 ? " line" : " lines");
+  if (t.counted > 0) f.append(", ").append(std::to_string(t.counted)).append(" of them reached by a line count");
+  f.append(".\n");
+  f.append(report_command(name)).append("X\n");
   return f;
 }
 
@@ -167,9 +175,13 @@ DraftResult write_draft(std::span<Reference> refs, const Options& options, const
   for (const Reference& r : refs) readers.emplace_back(r);
   std::vector<int64_t> next_index(refs.size(), 0);
   std::vector<std::string_view> row(refs.size());
+  // Without --name, a log of several benchmarks gets an R for each.
+  const bool suite = options.name.empty();
+  SuiteScan benchmarks;
   std::string_view line;
   for (int64_t i = 0; readers[0].next(line); ++i) {
     ++next_index[0];
+    if (suite && benchmarks.starts_benchmark(line)) p.draft += "\n" + report_command(benchmarks.finished_name());
     p.offsets[0] = readers[0].offset();
     const LeftOut why = left_out.empty() ? LeftOut::kNo : left_out[static_cast<std::size_t>(i)];
     if (why != LeftOut::kNo) {
@@ -194,7 +206,10 @@ DraftResult write_draft(std::span<Reference> refs, const Options& options, const
     }
     flush(false);
   }
-  p.draft += footer(p.tally, options.name.empty() ? name_from_path(refs[0].name) : options.name);
+  std::string name = options.name;
+  if (name.empty()) name = benchmarks.current_name();
+  if (name.empty()) name = name_from_path(refs[0].name);
+  p.draft += footer(p.tally, name);
   flush(true);
   result.tally = p.tally;
   result.checked = std::move(p.checked);

@@ -17,6 +17,11 @@ std::string_view token_text(std::string_view line, const Token& t, int32_t from)
   return visible(line).substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(t.end - from));
 }
 
+std::string_view word_text(std::string_view line, const Token& t) {
+  if (!has_core(t)) return {};
+  return visible(line).substr(static_cast<std::size_t>(t.core_start - 1), static_cast<std::size_t>(t.core_end - t.core_start));
+}
+
 namespace {
 
 // A real number printed with this many significant digits or fewer is a measurement.
@@ -122,7 +127,7 @@ FieldPlan plan_field(const Settings& s, std::span<const std::string_view> lines,
     left.low = token_text(lines[0], t, t.number_start > 0 ? t.number_start : t.start);
     return left;
   }
-  bool numbers = true, words = true, same_text = true, same_prefix = true;
+  bool numbers = true, words = true, same_text = true, same_prefix = true, clean = true;
   const Token& t0 = toks[0].tokens[k];
   for (std::size_t r = 0; r < lines.size(); ++r) {
     const Token& t = toks[r].tokens[k];
@@ -133,6 +138,7 @@ FieldPlan plan_field(const Settings& s, std::span<const std::string_view> lines,
     }
     if (t.number_start == 0) numbers = false;
     if (t.number_start != 0) words = false;
+    if (t.number_start == 0 && !has_core(t)) clean = false;
     if (token_text(lines[r], t, t.start) != token_text(lines[0], t0, t0.start)) same_text = false;
     if (t.number_start != 0 && t0.number_start != 0 &&
         token_text(lines[r], t, t.start).substr(0, static_cast<std::size_t>(t.number_start - t.start)) !=
@@ -142,6 +148,13 @@ FieldPlan plan_field(const Settings& s, std::span<const std::string_view> lines,
   }
   if (numbers && same_prefix) return plan_number(s, lines, toks, k);
   FieldPlan f;
+  // Words are compared without the tabs and colour codes around them, which a check skips.
+  if (words && clean && !same_text) {
+    same_text = true;
+    for (std::size_t r = 1; r < lines.size(); ++r) {
+      same_text = same_text && word_text(lines[r], toks[r].tokens[k]) == word_text(lines[0], t0);
+    }
+  }
   if (words && !same_text) {
     // A word that differs: shown, first as the first reference has it.
     f.low = token_text(lines[0], t0, t0.start);
@@ -150,8 +163,8 @@ FieldPlan plan_field(const Settings& s, std::span<const std::string_view> lines,
       if (other != f.low) f.high = other;
     }
   }
-  if (words && same_text) {
-    const std::string_view text = token_text(lines[0], t0, t0.start);
+  if (words && clean && same_text) {
+    const std::string_view text = word_text(lines[0], t0);
     if (text.size() <= kMaxWord) {
       if (auto check = delimited('=', text)) {
         f.kind = FieldKind::kWord;

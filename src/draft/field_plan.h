@@ -41,4 +41,8 @@ FieldPlan plan_field(const Settings& s, std::span<const std::string_view> lines,
 // The visible text of token t from column `from` on.
 std::string_view token_text(std::string_view line, const Token& t, int32_t from);
 
+// The word of token t without the tabs and colour codes at its ends; empty when it has none
+// (see Token::core_start).
+std::string_view word_text(std::string_view line, const Token& t);
+
 }  // namespace draft

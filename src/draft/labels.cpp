@@ -16,15 +16,20 @@ std::optional<std::string_view> label_text(std::span<const std::string_view> lin
   for (std::size_t r = 0; r < lines.size(); ++r) {
     const Token& first = toks[r].tokens[j];
     const Token& last = toks[r].tokens[e];
-    const int32_t end = to_number ? last.number_start : last.end;
-    if (end <= first.start) return std::nullopt;
-    const std::string_view t = visible(lines[r]).substr(static_cast<std::size_t>(first.start - 1),
-                                                        static_cast<std::size_t>(end - first.start));
+    // Words without the tabs and colour codes at their ends.
+    const int32_t begin = has_core(first) ? first.core_start : first.start;
+    const int32_t end = to_number ? last.number_start : has_core(last) ? last.core_end : last.end;
+    if (end <= begin) return std::nullopt;
+    const std::string_view t = visible(lines[r]).substr(static_cast<std::size_t>(begin - 1),
+                                                        static_cast<std::size_t>(end - begin));
     if (text && t != *text) return std::nullopt;
     text = t;
-    starts[r] = first.start;
+    starts[r] = begin;
   }
-  if (!text || text->size() > kMaxLabel || is_blank(text->back())) return std::nullopt;
+  if (!text || text->size() > kMaxLabel || is_blank(text->back()) ||
+      text->find_first_of("\t\x1b") != std::string_view::npos) {
+    return std::nullopt;
+  }
   return text;
 }
 

@@ -3,6 +3,7 @@
 #include "draft/line_choice.h"
 
 #include <algorithm>
+#include <string>
 
 #include "draft/line_view.h"
 
@@ -34,8 +35,11 @@ bool compile(const std::vector<std::string>& patterns, std::vector<std::unique_p
 }  // namespace
 
 bool LineChoice::chosen(std::string_view line) const {
-  line = visible(line);
-  auto hit = [&](const std::unique_ptr<Pattern>& p) { return matches(*p, line); };
+  if (lines.empty() && skip.empty()) return true;
+  // The matcher is bounded by the offsets, but a checking build's interceptor of regexec reads
+  // the string up to a NUL: the visible columns are handed over as a terminated copy.
+  const std::string text(visible(line));
+  auto hit = [&](const std::unique_ptr<Pattern>& p) { return matches(*p, text); };
   if (!lines.empty() && std::none_of(lines.begin(), lines.end(), hit)) return false;
   return std::none_of(skip.begin(), skip.end(), hit);
 }

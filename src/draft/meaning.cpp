@@ -2,6 +2,7 @@
 #include "draft/meaning.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <cctype>
 
@@ -23,10 +24,21 @@ std::string lower(std::string_view s) {
   return out;
 }
 
+// A set of bytes, for the characters a token is trimmed of.
+struct ByteSet {
+  std::array<bool, 256> has{};
+  constexpr explicit ByteSet(std::string_view chars) {
+    for (char c : chars) has[static_cast<unsigned char>(c)] = true;
+  }
+  constexpr bool operator()(char c) const { return has[static_cast<unsigned char>(c)]; }
+};
+constexpr ByteSet kOpening("([{<'\"");
+constexpr ByteSet kClosing(")]}>,;:'\"=|");
+
 // The token without the brackets, quotes and punctuation around it.
 std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && std::string_view("([{<'\"").find(s.front()) != std::string_view::npos) s.remove_prefix(1);
-  while (!s.empty() && std::string_view(")]}>,;:'\"=|").find(s.back()) != std::string_view::npos) s.remove_suffix(1);
+  while (!s.empty() && kOpening(s.front())) s.remove_prefix(1);
+  while (!s.empty() && kClosing(s.back())) s.remove_suffix(1);
   return s;
 }
 
@@ -55,9 +67,10 @@ constexpr std::array<std::string_view, 30> kZones = {
     "utc", "gmt", "bst", "cet", "cest", "eet", "eest", "wet", "west", "pst", "pdt", "mst", "mdt", "cst", "cdt",
     "est", "edt", "jst", "ist", "kst", "hkt", "sgt", "msk", "aest", "aedt", "nzst", "nzdt", "z", "am", "pm"};
 
-// Words and units that name a measurement: times, rates, bandwidths, latencies, CPU use.
-constexpr std::array<std::string_view, 60> kMeasurementWords = {
-    "s", "ms", "us", "ns", "sec", "secs", "second", "seconds", "min", "mins", "minutes", "h", "hr", "hrs",
+// Words and units that name a measurement: times, rates, bandwidths, latencies, CPU use, and
+// how often a routine was called (which depends on how the work is split between threads).
+constexpr std::array<std::string_view, 61> kMeasurementWords = {
+    "calls", "s", "ms", "us", "ns", "sec", "secs", "second", "seconds", "min", "mins", "minutes", "h", "hr", "hrs",
     "hours", "elapsed", "wall", "walltime", "wallclock", "runtime", "duration", "cpu", "rate", "rates", "mops",
     "mflops", "gflops", "tflops", "pflops", "flops", "bandwidth", "bw", "latency", "throughput", "performance",
     "perf", "speed", "speedup", "usage", "utilization", "efficiency", "%", "percent", "b", "kb", "mb", "gb",
@@ -66,6 +79,10 @@ constexpr std::array<std::string_view, 60> kMeasurementWords = {
 // column (as a label, "max" may name a result, such as a maximum error).
 constexpr std::array<std::string_view, 11> kStatisticWords = {"min", "max", "avg", "average", "mean", "median", "std",
                                                               "stddev", "minimum", "maximum", "varavg"};
+// A table whose heading holds one of these counts the program's own work (calls, matrix
+// products, messages): every number in it depends on how the work was split, even where two
+// runs agree.
+constexpr std::array<std::string_view, 2> kCounterWords = {"counter", "counters"};
 // Words after which a word is a host name, and the first letters of node names.
 constexpr std::array<std::string_view, 9> kHostWords = {"host", "hostname", "node", "nodename", "nodelist",
                                                         "batchhost", "allocnode", "on", "server"};
@@ -326,8 +343,12 @@ Meaning named_by(const std::vector<std::string>& words, bool unit = false) {
   return Meaning::kPlain;
 }
 
+// A word without the tabs and colour codes around it.
 std::string_view text_of(std::string_view line, const Token& t) {
-  return visible(line).substr(static_cast<std::size_t>(t.start - 1), static_cast<std::size_t>(t.end - t.start));
+  const bool core = has_core(t);
+  const int32_t from = core ? t.core_start : t.start;
+  const int32_t to = core ? t.core_end : t.end;
+  return visible(line).substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(to - from));
 }
 
 // Dates spread over tokens: a month name with the day, year and time next to it, a weekday
@@ -339,7 +360,8 @@ void mark_dates(std::string_view line, const LineTokens& toks, std::vector<Meani
   auto day_or_year = [&](std::size_t k) {
     if (!number(k) || toks.tokens[k].number_start != toks.tokens[k].start) return false;
     const double v = toks.tokens[k].value;
-    return v == static_cast<int>(v) && ((v >= 1 && v <= 31) || (v >= 1900 && v <= 2199));
+    // The range first: a value past int's range must never be converted to it.
+    return ((v >= 1 && v <= 31) || (v >= 1900 && v <= 2199)) && v == std::floor(v);
   };
   for (std::size_t k = 0; k < n; ++k) {
     if (is_time(text(k)) || (!number(k) && is_date_form(text(k)))) m[k] = Meaning::kDate;
@@ -480,6 +502,11 @@ void read_meanings(std::string_view line, const LineTokens& toks, const Heading&
       Meaning column = Meaning::kPlain;
       std::string column_why;
       bool under_heading = false;
+      std::string_view counter_table;
+      for (const Token& h : heading.active ? heading.tokens.tokens : std::vector<Token>{}) {
+        const std::string_view name = text_of(heading.line, h);
+        if (counter_table.empty() && among(lower(trimmed(name)), kCounterWords)) counter_table = trimmed(name);
+      }
       for (const Token& h : heading.active ? heading.tokens.tokens : std::vector<Token>{}) {
         if (h.end <= t.start || h.start >= t.end) continue;
         under_heading = true;
@@ -502,6 +529,9 @@ void read_meanings(std::string_view line, const LineTokens& toks, const Heading&
       } else if (column != Meaning::kPlain) {
         m = column;
         reason = column_why;
+      } else if (!counter_table.empty()) {
+        m = Meaning::kMeasurement;
+        reason = "table of \"" + std::string(counter_table) + "\"";
       }
     }
     // The unit word after a number belongs to it, not to the label of the next one.

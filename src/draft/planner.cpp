@@ -90,6 +90,11 @@ RowPlan classify_row(Planner& p, std::span<const std::string_view> lines) {
   std::vector<Meaning> m;
   std::vector<std::string> w;
   for (std::size_t r = 0; r < lines.size(); ++r) {
+    // A line the same as an earlier reference's means what that one does.
+    if (std::find(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(r), lines[r]) !=
+        lines.begin() + static_cast<std::ptrdiff_t>(r)) {
+      continue;
+    }
     read_meanings(lines[r], toks[r], p.heading, m, w);
     for (std::size_t k = 0; k < n; ++k) {
       if (meaning[k] == Meaning::kPlain && m[k] != Meaning::kPlain) {
@@ -102,7 +107,7 @@ RowPlan classify_row(Planner& p, std::span<const std::string_view> lines) {
     FieldPlan& f = row.fields[k];
     f = plan_field(p.settings, lines, toks, k, meaning[k], why[k]);
     f.verdict = f.kind == FieldKind::kWord && row.verdict &&
-                is_verdict_word(token_text(lines[0], toks[0].tokens[k], toks[0].tokens[k].start));
+                is_verdict_word(word_text(lines[0], toks[0].tokens[k]));
     if (f.kind == FieldKind::kCut) ++row.beyond;
     if (f.kind == FieldKind::kVaries || (f.kind == FieldKind::kLeftOut && toks[0].tokens[k].number_start > 0)) {
       row.any_left_out = true;
@@ -194,9 +199,9 @@ Position choose_position(const Planner& p, const RowPlan& row, std::span<const s
 
 CheckedField record(const Planner& p, const FieldPlan& plan, std::string_view line, const Token& t, bool by_label) {
   CheckedField f;
-  const int32_t from = t.number_start > 0 ? t.number_start : t.start;
+  const int32_t from = t.number_start > 0 ? t.number_start : t.core_start;
   f.offset = static_cast<std::size_t>(p.offsets[0]) + static_cast<std::size_t>(from - 1);
-  f.length = static_cast<std::size_t>(t.end - from);
+  f.length = static_cast<std::size_t>((t.number_start > 0 ? t.end : t.core_end) - from);
   if (t.number_start > 0) {
     const std::string_view field = token_text(line, t, from);
     std::size_t len = 0;
@@ -243,22 +248,35 @@ RowChecks plan_checks(const Planner& p, const RowPlan& row, std::span<const std:
     const Token& t0 = toks[0].tokens[k];
     const int32_t target0 = t0.number_start > 0 ? t0.number_start : t0.start;
     const auto hops = hops_to(lines[0], from[0], t0.start, target0);
+    // A word is marked past the tabs and colour codes before it and ends before those after it.
+    const bool word = t0.number_start == 0;
+    const int32_t lead = word ? t0.core_start - t0.start : 0;
+    const int32_t span = word ? t0.core_end - t0.core_start : 0;
+    const bool to_blank = !word || t0.core_end == t0.end;
     bool reached = hops.has_value();
     for (std::size_t r = 0; reached && r < refs; ++r) {
       const Token& t = toks[r].tokens[k];
       const int32_t target = t.number_start > 0 ? t.number_start : t.start;
       reached = apply_hops(lines[r], from[r], *hops) == target && after_w(lines[r], target) == t.end;
+      if (word) {
+        reached = reached && t.core_start - t.start == lead && t.core_end - t.core_start == span &&
+                  (t.core_end == t.end) == to_blank;
+      }
     }
     if (!reached) {
       out.notes += "!   not reached: " + field_name(k) + "\n";
       continue;
     }
     for (char h : *hops) group.emplace_back(1, h);
+    if (lead > 0) group.push_back("+" + std::to_string(lead));
     group.emplace_back("<");
-    group.emplace_back("W");
+    group.push_back(to_blank ? std::string("W") : "+" + std::to_string(span));
     group.push_back(row.fields[k].check);
     out.commands.add_group(group);
-    for (std::size_t r = 0; r < refs; ++r) out.pos[r] = toks[r].tokens[k].end;
+    for (std::size_t r = 0; r < refs; ++r) {
+      const Token& t = toks[r].tokens[k];
+      out.pos[r] = word ? t.core_end : t.end;
+    }
     if (p.settings.record) out.recorded.push_back(record(p, row.fields[k], lines[0], t0, !at.counted));
     ++out.checks;
     first = false;

@@ -9,10 +9,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "textio/line_rules.h"
+
 namespace draft {
 namespace {
-
-constexpr char kControlZ = 26;
 
 // Control characters that text output may hold: tab, backspace, vertical tab, form feed,
 // carriage return and escape (colour sequences).
@@ -25,12 +25,13 @@ std::string describe_byte(unsigned char c) {
   return std::string("0x") + kHex[c >> 4] + kHex[c & 15];
 }
 
-// One line as the validator takes it off the text: `line` is without its line feed and the
-// carriage return before it; false for a line that holds only control-Z, which ends the text.
+// One line as the validator takes it off the text (textio::line_text): `line` is without its
+// line feed and the carriage return before it; false for a line that holds only byte 26, which
+// ends the text.
 bool take_line(std::string_view text, std::size_t length, std::string_view& line) {
-  line = text.substr(0, length);
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return !(line.size() == 1 && line[0] == kControlZ);
+  const textio::LineText held = textio::line_text(text.substr(0, length));
+  line = held.text;
+  return !held.ends_file;
 }
 
 std::optional<Problem> check_text(const Reference& ref) {
@@ -106,13 +107,14 @@ std::optional<Problem> load_reference(const std::string& path, Reference& ref) {
 }
 
 bool LineWalker::next(std::string_view& line) {
-  if (rest.empty()) return false;
-  const void* lf = std::memchr(rest.data(), '\n', rest.size());
-  const std::size_t length = lf == nullptr ? rest.size() : static_cast<std::size_t>(static_cast<const char*>(lf) - rest.data());
-  const bool more = take_line(rest, length, line);
-  rest.remove_prefix(std::min(rest.size(), length + 1));
-  if (!more) rest = {};
-  return more;
+  const textio::LineCut cut = textio::cut_line(rest, true);
+  if (cut.kind != textio::LineCutKind::kLine) {
+    rest = {};
+    return false;
+  }
+  line = cut.text;
+  rest.remove_prefix(cut.next);
+  return true;
 }
 
 LineReader::LineReader(const Reference& ref, int64_t from, int64_t to)
@@ -153,7 +155,8 @@ bool LineReader::next(std::string_view& line) {
   if (done_) return false;
   for (;;) {
     const std::string_view unread(buffer_.data() + begin_, end_ - begin_);
-    const void* lf = std::memchr(unread.data(), '\n', unread.size());
+    // An empty buffer may have no storage at all, and memchr must not be given a null pointer.
+    const void* lf = unread.empty() ? nullptr : std::memchr(unread.data(), textio::kLineFeed, unread.size());
     if (skip_rest_) {
       // The rest of a line longer than kMaxHeldLine.
       if (lf == nullptr) {

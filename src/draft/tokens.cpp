@@ -5,13 +5,14 @@
 #include <limits>
 
 #include "draft/line_view.h"
+#include "textio/chars.h"
 #include "textio/numread.h"
 
 namespace draft {
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+using textio::is_digit;
+using textio::is_word_char;
 bool is_exponent_letter(char c) { return c == 'e' || c == 'E' || c == 'd' || c == 'D' || c == 'q' || c == 'Q'; }
 // The characters that end a number field (a blank ends the token itself).
 bool ends_number(char c) { return c == '\t' || c == ',' || c == '/' || c == ')'; }
@@ -22,6 +23,35 @@ constexpr uint64_t kFnvPrime = 1099511628211ULL;
 void mix(uint64_t& h, char c) {
   h ^= static_cast<unsigned char>(c);
   h *= kFnvPrime;
+}
+
+// The length of the tab or escape sequence at the start of `text` (0 when there is none): a
+// control sequence is ESC [, parameter and intermediate bytes, and a final byte; any other
+// escape is ESC and one character.
+std::size_t junk_at(std::string_view text) {
+  if (text.empty()) return 0;
+  if (text[0] == '\t') return 1;
+  if (text[0] != '\x1b') return 0;
+  if (text.size() < 2) return 1;
+  if (text[1] != '[') return 2;
+  std::size_t i = 2;
+  while (i < text.size() && text[i] >= 0x20 && text[i] <= 0x3f) ++i;
+  return i < text.size() && text[i] >= 0x40 && text[i] <= 0x7e ? i + 1 : i;
+}
+
+// The columns of the word within `text` (which starts in column `start`), as Token::core_start
+// and core_end say.
+void find_core(std::string_view text, int32_t start, Token& t) {
+  std::size_t from = 0;
+  while (std::size_t n = junk_at(text.substr(from))) from += n;
+  // The core ends before the first tab or escape after it; only junk may follow.
+  std::size_t to = from;
+  while (to < text.size() && text[to] != '\t' && text[to] != '\x1b') ++to;
+  std::size_t rest = to;
+  while (std::size_t n = junk_at(text.substr(rest))) rest += n;
+  if (to == from || rest != text.size()) return;
+  t.core_start = start + static_cast<int32_t>(from);
+  t.core_end = start + static_cast<int32_t>(to);
 }
 
 }  // namespace
@@ -77,10 +107,12 @@ void tokenize(std::string_view line, LineTokens& out) {
     std::size_t offset = 0;
     while (offset < text.size() && !is_number_char(text[offset])) ++offset;
     const bool prefix_ends_in_punctuation =
-        offset == 0 || (!is_letter(text[offset - 1]) && !is_digit(text[offset - 1]) && text[offset - 1] != '_');
+        offset == 0 || !is_word_char(text[offset - 1]);
     if (offset < text.size() && prefix_ends_in_punctuation &&
         read_number_field(text.substr(offset), t.value, t.integer_form)) {
       t.number_start = start + static_cast<int32_t>(offset);
+    } else {
+      find_core(text, start, t);
     }
     out.tokens.push_back(t);
   }

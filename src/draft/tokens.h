@@ -16,7 +16,15 @@ struct Token {
   bool cut = false;          // the token runs on past the last column
   bool integer_form = false; // the number is written without period and exponent
   double value = 0.0;        // the number, as the validator reads the field from number_start
+  // The word without the tabs and colour codes (escape sequences) at its ends, which W and B
+  // do not take apart from it: its columns, or core_start == core_end when a tab or a colour
+  // code stands inside it or it holds nothing else. For a word only.
+  int32_t core_start = 0;
+  int32_t core_end = 0;
 };
+
+// Whether the token is a word with nothing around it but tabs and colour codes.
+inline bool has_core(const Token& t) { return t.number_start == 0 && t.core_end > t.core_start; }
 
 struct LineTokens {
   std::vector<Token> tokens;  // within the visible columns

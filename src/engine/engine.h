@@ -160,7 +160,7 @@ struct Run {
 };
 
 // The run's start: the argument count, the two opens and the banner.
-[[nodiscard]] RunEnd start(Run& run, std::span<const std::string_view> args, bool read_only);
+[[nodiscard]] RunEnd start(Run& run, std::span<const std::string_view> args, bool never_create);
 
 // Instruction reader: delivers the next command with its arguments.
 [[nodiscard]] RunEnd read_command(Reader& reader, Command& command, Output& output);
@@ -216,11 +216,20 @@ double round_half_away(double x);
 // then stop code 8. Always ends the run; a failed move by whole lines notes its status too.
 [[nodiscard]] RunEnd error_stop(Output& output, const Command& command, StopReason reason, TextView field = {});
 
+// The read buffers of both files, kept from run to run by a caller that runs many small ones in
+// turn (the fuzz targets), so that no run allocates them.
+struct RunMemory {
+  textio::LineFileMemory test_file;
+  textio::LineFileMemory instruction_file;
+};
+
 // What a caller may ask of a run besides its arguments: a tool that watches each command, and
-// opens that never create a file and never ask for write access.
+// opens that never create a missing file (a missing file is condition 29; a directory opens and
+// its first read fails). Every open reads only, whichever way.
 struct RunOptions {
   const Observer* observer = nullptr;
-  bool open_read_only = false;
+  bool never_create_missing_files = false;
+  RunMemory* kept_memory = nullptr;  // lent to the run's files and taken back at its end
 };
 
 // A whole run: the arguments after the program name, the output channels; the exit status.

@@ -65,6 +65,11 @@ constexpr const CommandRule* command_rule(char c) {
 }
 
 constexpr bool is_command(char c) { return command_rule(c) != nullptr; }
+// What the command a character names does, in a sentence for diagnostics; empty for no command.
+constexpr std::string_view command_does(char c) {
+  const CommandRule* rule = command_rule(c);
+  return rule != nullptr ? rule->does : std::string_view{};
+}
 constexpr bool takes_count(char c) {
   const CommandRule* rule = command_rule(c);
   return rule != nullptr && rule->shape == ArgumentShape::kCount;

@@ -23,8 +23,8 @@ RunEnd usage(Output& output) {
   return textio::plain_stop();
 }
 
-RunEnd open_file(Output& output, textio::LineFile& file, int unit, TextView name, bool read_only) {
-  if (auto failed = textio::open_line_file(file, unit, name, read_only)) {
+RunEnd open_file(Output& output, textio::LineFile& file, int unit, TextView name, bool never_create) {
+  if (auto failed = textio::open_line_file(file, unit, name, never_create)) {
     output.ending.kind = EndKind::kOpenFailed;
     output.ending.status = textio::exit_status(failed->condition);
     return textio::unhandled_failure(output.channels, failed->condition, unit, failed->path, failed->os_errno);
@@ -84,7 +84,7 @@ int watched_command_loop(Run& run) {
 
 }  // namespace
 
-RunEnd start(Run& run, std::span<const std::string_view> args, bool read_only) {
+RunEnd start(Run& run, std::span<const std::string_view> args, bool never_create) {
   if (args.size() != 2) return usage(run.output);
   std::fesetround(FE_TONEAREST);
   // Each name is the argument's first 260 columns.
@@ -92,9 +92,9 @@ RunEnd start(Run& run, std::span<const std::string_view> args, bool read_only) {
   Field<textio::kPathColumns> instruction_name;
   textio::assign(test_name, args[0]);
   textio::assign(instruction_name, args[1]);
-  if (RunEnd e = open_file(run.output, run.test_file, textio::kUnitTestFile, test_name.view(), read_only)) return e;
+  if (RunEnd e = open_file(run.output, run.test_file, textio::kUnitTestFile, test_name.view(), never_create)) return e;
   if (RunEnd e = open_file(run.output, run.reader.file, textio::kUnitInstructionFile, instruction_name.view(),
-                           read_only)) {
+                           never_create)) {
     return e;
   }
   return banner(run.output, test_name.view(), instruction_name.view());
@@ -143,12 +143,39 @@ RunEnd dispatch(Run& run) {
   return textio::kGoOn;
 }
 
+namespace {
+
+// Lends the kept read buffers, if any, to the run's files, and takes them back when the run ends
+// (before the files close).
+class Lending {
+ public:
+  Lending(Run& run, RunMemory* kept) : run_(run), kept_(kept) {
+    if (kept_ == nullptr) return;
+    textio::lend_memory(run_.test_file, kept_->test_file);
+    textio::lend_memory(run_.reader.file, kept_->instruction_file);
+  }
+  ~Lending() {
+    if (kept_ == nullptr) return;
+    textio::take_back_memory(run_.test_file, kept_->test_file);
+    textio::take_back_memory(run_.reader.file, kept_->instruction_file);
+  }
+  Lending(const Lending&) = delete;
+  Lending& operator=(const Lending&) = delete;
+
+ private:
+  Run& run_;
+  RunMemory* kept_;
+};
+
+}  // namespace
+
 int run(std::span<const std::string_view> args, const textio::Out& out, const RunOptions& options) {
   // Every way of ending comes back here as a status; the files close as the run goes.
   Run r;
   r.output.channels = out;
   r.observer = options.observer;
-  if (RunEnd e = start(r, args, options.open_read_only)) {
+  const Lending lending(r, options.kept_memory);
+  if (RunEnd e = start(r, args, options.never_create_missing_files)) {
     tell_end(r, Before{}, *e);
     return *e;
   }

@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "explain/findings.h"
 #include "explain/number_text.h"
+#include "explain/quiet_run.h"
 #include "textio/runio.h"
 
 namespace explain {
@@ -63,15 +64,7 @@ void run_also(AlsoRuns& also, const std::string& name, const std::string& instru
     f.message = "on the known-good run " + quoted(name) + ": " + f.message;
     also.stops.push_back(std::move(f));
   };
-  textio::Out quiet;
-  quiet.out_fd = quiet.err_fd = ::open("/dev/null", O_WRONLY);
-  quiet.stack_trace = false;
-  engine::RunOptions options;
-  options.observer = &observer;
-  options.open_read_only = true;
-  const std::array<std::string_view, 2> args{name, instruction_file};
-  engine::run(args, quiet, options);
-  if (quiet.out_fd >= 0) ::close(quiet.out_fd);
+  run_watched(name, instruction_file, observer);
 }
 
 void order_also(AlsoRuns& also) {
@@ -81,6 +74,16 @@ void order_also(AlsoRuns& also) {
   std::stable_sort(also.stops.begin(), also.stops.end(), [](const Finding& a, const Finding& b) {
     return before(a.place.line, a.place.column, b.place.line, b.place.column);
   });
+}
+
+std::span<const AlsoSample> samples_at(const AlsoRuns& also, const Place& place) {
+  const auto first = std::partition_point(also.samples.begin(), also.samples.end(), [&](const AlsoSample& s) {
+    return before(s.line, s.column, place.line, place.column);
+  });
+  const auto last = std::partition_point(first, also.samples.end(), [&](const AlsoSample& s) {
+    return s.line == place.line && s.column == place.column;
+  });
+  return {first, last};
 }
 
 std::optional<Finding> measurement_warning(AlsoRuns& also, const engine::CommandEvent& event) {

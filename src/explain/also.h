@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ void run_also(AlsoRuns& also, const std::string& name, const std::string& instru
 
 // Puts the samples and stops in order of their places, once all runs are in.
 void order_also(AlsoRuns& also);
+
+// What the check at a place gave on each known-good run, in the order of the runs (once ordered).
+std::span<const AlsoSample> samples_at(const AlsoRuns& also, const Place& place);
 
 // For a check of the main run: a warning when its value varies beyond its tolerance between the
 // main run and the known-good ones, or when it fails on one of them.

@@ -11,9 +11,7 @@ namespace explain {
 namespace {
 
 bool is_separator(char c) { return c == textio::kBlank || c == '\t'; }
-bool is_alnum(char c) {
-  return textio::is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
+bool is_alnum(char c) { return textio::in_class(c, textio::kLetter | textio::kDigit); }
 // What a number written in an output may hold: digits, signs, a period, an exponent letter.
 bool is_number_char(char c) {
   switch (c) {

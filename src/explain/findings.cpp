@@ -5,7 +5,9 @@
 
 #include "explain/findings.h"
 #include "engine/engine.h"
+#include "engine/rules.h"
 #include "explain/number_text.h"
+#include "textio/chars.h"
 #include "textio/field.h"
 
 namespace explain {
@@ -13,9 +15,8 @@ namespace {
 
 constexpr int kDifferenceDigits = 6;
 
-bool is_word_char(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
+using engine::FieldColumns;
+using textio::is_word_char;
 
 // The character in column `col` of a stored line, a blank outside it.
 char column_of(std::string_view line, int32_t col) {
@@ -29,13 +30,8 @@ std::string columns_text(int32_t first, int32_t last) {
   return "columns " + std::to_string(first) + "-" + std::to_string(last);
 }
 
-struct FieldColumns {
-  int32_t first = 1;
-  int32_t last = 0;
-};
-
 FieldColumns field_columns(const engine::CursorView& cursor) {
-  return {std::max(cursor.mark_column, 1), std::min(cursor.column - 1, textio::kLineColumns)};
+  return engine::field_columns(cursor.mark_column, cursor.column);
 }
 
 // The word of the line around columns first..last.

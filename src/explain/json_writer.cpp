@@ -27,6 +27,25 @@ void append_number(std::string& out, double x) {
   out.append(digits, r.ptr);
 }
 
+// What the same check gave on each run of --also: its value for >, whether it passed.
+void append_also(std::string& out, const AlsoRuns& also, const CheckRecord& check) {
+  out += ",\"also\":[";
+  bool first = true;
+  for (const AlsoSample& sample : samples_at(also, check.place)) {
+    out += first ? "{\"run\":" : ",{\"run\":";
+    first = false;
+    append_json_string(out, also.names[static_cast<std::size_t>(sample.run)]);
+    out += ",\"passed\":";
+    out += sample.passed ? "true" : "false";
+    if (check.number) {
+      out += ",\"value\":";
+      append_number(out, sample.value);
+    }
+    out += '}';
+  }
+  out += ']';
+}
+
 void start_record(std::string& out, JsonWriter& writer, std::string_view type) {
   out += writer.first_record ? "\n" : ",\n";
   writer.first_record = false;
@@ -138,6 +157,7 @@ void json_check(std::string& out, JsonWriter& writer, const CheckRecord& check) 
     out += ",\"target_text\":";
     append_json_string(out, check.target_text);
   }
+  if (writer.also != nullptr) append_also(out, *writer.also, check);
   out += '}';
 }
 

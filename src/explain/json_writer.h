@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "explain/also.h"
 #include "explain/finding.h"
 #include "explain/present.h"
 #include "explain/records.h"
@@ -20,6 +21,7 @@ constexpr int kJsonVersion = 1;
 struct JsonWriter {
   Files files;
   bool first_record = true;
+  const AlsoRuns* also = nullptr;  // with --also: each check record lists what the other runs gave
 };
 
 void json_begin(std::string& out, JsonWriter& writer);

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/engine.h"
+#include "engine/rules.h"
 #include "explain/coverage.h"
 #include "explain/findings.h"
 #include "explain/number_text.h"
@@ -28,6 +29,20 @@ constexpr int kRangeDigits = 6;
 constexpr int64_t kLinesReadAgain = 10000;
 // A fix suggests a tolerance of this many units of the last printed digit.
 constexpr int kUnitsSuggested = 5;
+// A tolerance below this share of the target holds a measurement as if it were a result.
+constexpr double kMeasurementShare = 0.1;
+// Label words, in lower case, that name a measurement: a time, a rate, a bandwidth.
+constexpr std::string_view kMeasurementWords[] = {
+    "time", "times", "seconds", "secs", "sec", "elapsed", "wall", "walltime", "wallclock", "latency",
+    "bandwidth", "rate", "throughput", "mop/s", "mops", "mflop/s", "gflop/s", "mflops", "gflops", "tflops",
+    "mb/s", "gb/s", "mib/s", "gib/s"};
+// The longest of them, and how far before the field the label is looked for.
+constexpr std::size_t kLongestMeasurementWord = 9;
+constexpr std::size_t kLabelReach = 80;
+// Words that state a result, in lower case: an F that ends with one was meant as a check.
+constexpr std::string_view kVerdictWords[] = {"successful", "success", "succeeded", "unsuccessful", "passed",
+                                              "pass", "failed", "fail", "failure", "verified", "ok",
+                                              "correct", "incorrect", "converged", "valid", "invalid"};
 
 // The digits of a number as printed: how many are significant, and the power of ten of the last.
 struct Printed {
@@ -324,6 +339,130 @@ bool next_search_lands_alike(const UncheckedSearch& search, const engine::Comman
     if (at != std::string::npos && static_cast<int32_t>(at) + 1 < before) return false;
   }
   return reader->number == search.line_number;
+}
+
+std::optional<Finding> measurement_label_warning(const engine::CommandEvent& event) {
+  const engine::ArgumentView& arg = event.argument;
+  const engine::CursorView& cursor = event.cursor;
+  if (event.check.kind != engine::CheckResult::Kind::kNumber || !event.check.passed || arg.integer_mode) return std::nullopt;
+  if (arg.target == 0 || !(arg.tolerance < std::fabs(arg.target) * kMeasurementShare)) return std::nullopt;
+  if (cursor.mark_line != cursor.line_number || cursor.mark_column < 2) return std::nullopt;
+  // The label: the line's text before the field, at most kLabelReach columns of it.
+  std::string_view label = cursor.line.substr(0, std::min(cursor.line.size(), static_cast<std::size_t>(cursor.mark_column - 1)));
+  if (label.size() > kLabelReach) label.remove_prefix(label.size() - kLabelReach);
+  // A value's label begins after the word that holds the number before it ("dt:" in
+  // "Time steps: 50 dt:"): a number names nothing.
+  const std::size_t last_digit = label.find_last_of("0123456789");
+  if (last_digit != std::string_view::npos) {
+    const std::size_t after = label.find(textio::kBlank, last_digit);
+    label.remove_prefix(after == std::string_view::npos ? label.size() : after);
+  }
+  auto in_word = [](char c) { return textio::is_letter(c) || c == '/'; };
+  std::string_view named;
+  for (std::size_t at = 0; at < label.size() && named.empty();) {
+    if (!in_word(label[at])) {
+      ++at;
+      continue;
+    }
+    const std::size_t begin = at;
+    while (at < label.size() && in_word(label[at])) ++at;
+    if (at - begin > kLongestMeasurementWord) continue;
+    char lower[kLongestMeasurementWord];
+    for (std::size_t k = begin; k < at; ++k) lower[k - begin] = static_cast<char>(std::tolower(static_cast<unsigned char>(label[k])));
+    const std::string_view word(lower, at - begin);
+    for (std::string_view w : kMeasurementWords) {
+      if (w == word) named = label.substr(begin, at - begin);
+    }
+  }
+  if (named.empty()) return std::nullopt;
+  std::string shown_label(label);
+  shown_label.erase(shown_label.find_last_not_of(" =:") + 1);
+  shown_label.erase(0, shown_label.find_first_not_of(textio::kBlank));
+  Finding f = warning_at(event, "this check reads a measurement: the value is labelled " + quoted(shown_label) +
+                                    ", and times, rates and bandwidths change from run to run, so a later run "
+                                    "fails a tolerance of " + shortest(arg.tolerance));
+  f.notes.push_back("leave it out, or give a tolerance that holds every run; --also RUN with another known-good "
+                    "output shows how far it varies");
+  return f;
+}
+
+std::optional<SwallowedCommand> swallowed_command(const engine::CommandEvent& event) {
+  // A blank, then the letter of a command that takes a delimited text, at the end.
+  auto ends_with_command = [](std::string_view text) {
+    if (text.size() < 2 || text[text.size() - 2] != textio::kBlank) return false;
+    const engine::CommandRule* rule = engine::command_rule(text.back());
+    return rule != nullptr && (rule->shape == engine::ArgumentShape::kText || rule->shape == engine::ArgumentShape::kTarget);
+  };
+  const char letter = event.site.letter;
+  const std::string_view command = event.site.text;
+  std::string_view text;
+  std::string_view part;
+  if (letter == 'F' || letter == '=' || letter == 'R') {
+    if (event.argument.length < 0) return std::nullopt;
+    text = event.argument.text.substr(0, static_cast<std::size_t>(event.argument.length));
+    part = "text";
+  } else if (letter == '>' && ends_with_command(event.argument.tolerance_text)) {
+    text = event.argument.tolerance_text;
+    part = "tolerance";
+  } else if (letter == '>') {
+    text = event.argument.target_text;
+    part = "target";
+  } else {
+    return std::nullopt;
+  }
+  if (!ends_with_command(text)) return std::nullopt;
+  // Where the letter stands in the command: the text is a view into it.
+  const std::size_t in_command = command.find(text);
+  if (in_command == std::string_view::npos) return std::nullopt;
+  SwallowedCommand s;
+  s.place = place_of(event.site);
+  s.command.assign(command);
+  s.part = part;
+  s.letter = text.back();
+  s.letter_column = event.site.column + static_cast<int32_t>(in_command + text.size() - 1);
+  return s;
+}
+
+std::optional<Finding> swallowed_command_warning(const SwallowedCommand& swallowed, std::string_view line) {
+  // The letter, its delimiter, then at once the text it was meant to open.
+  const auto after = static_cast<std::size_t>(swallowed.letter_column + 1);
+  if (after >= line.size() || line[after] == textio::kBlank) return std::nullopt;
+  const char delimiter = line[after - 1];
+  const char letter = engine::command_letter(swallowed.letter);
+  Finding f;
+  f.severity = Severity::kWarning;
+  f.place = swallowed.place;
+  f.message = swallowed.command + " lacks a closing delimiter: its " + std::string(swallowed.part) + " ends in ' " +
+              std::string(1, swallowed.letter) + "', and the " + std::string(1, delimiter) + " meant to open " +
+              std::string(1, letter) + "'s text closed it instead";
+  f.notes.push_back("so " + std::string(1, letter) + " did not run, and the rest of the line, from column " +
+                    std::to_string(after + 1) + ", ran as commands");
+  // The command as meant: the delimiter before the blank, and the letter's text opened again.
+  std::string meant(line.substr(static_cast<std::size_t>(swallowed.place.column - 1),
+                                static_cast<std::size_t>(swallowed.letter_column - swallowed.place.column - 1)));
+  meant += delimiter;
+  meant += ' ';
+  meant += swallowed.letter;
+  meant += delimiter;
+  f.notes.push_back("write " + meant + "...");
+  return f;
+}
+
+bool search_reads_as_result(const UncheckedSearch& search) {
+  const std::string_view line = search.line;
+  if (search.first < 1 || search.last < search.first || static_cast<std::size_t>(search.last) > line.size()) return false;
+  const std::string_view before = line.substr(0, static_cast<std::size_t>(search.first - 1));
+  if (before.find_first_of("=:") != std::string_view::npos) return true;
+  // The last word of the text found, in lower case.
+  const std::string_view found = line.substr(static_cast<std::size_t>(search.first - 1),
+                                             static_cast<std::size_t>(search.last - search.first + 1));
+  std::size_t end = found.size();
+  while (end > 0 && !textio::is_letter(found[end - 1])) --end;
+  std::size_t begin = end;
+  while (begin > 0 && textio::is_letter(found[begin - 1])) --begin;
+  std::string word(found.substr(begin, end - begin));
+  for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return std::find(std::begin(kVerdictWords), std::end(kVerdictWords), word) != std::end(kVerdictWords);
 }
 
 }  // namespace explain

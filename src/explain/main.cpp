@@ -16,6 +16,7 @@
 #include "engine/engine.h"
 #include "explain/options.h"
 #include "explain/outputs.h"
+#include "explain/quiet_run.h"
 #include "explain/present.h"
 #include "explain/style.h"
 #include "explain/summary.h"
@@ -36,11 +37,17 @@ int status_of(explain::ExitStatus s) { return static_cast<int>(s); }
 // Every write is checked: a lost one turns the exit status into trouble at the end (main).
 void write_text(int fd, std::string_view text) { static_cast<void>(textio::write_checked(fd, text)); }
 
-// The name as the validator opens it: its first 260 characters, resolved.
-std::string opened_name(std::string_view arg) {
-  const auto kept = std::min(arg.size(), static_cast<std::size_t>(textio::kPathColumns));
-  return textio::resolve_line_file_name(textio::TextView(arg.substr(0, kept)));
+// The first 260 characters of a name, all that the validator reads of it.
+textio::TextView name_field(std::string_view arg) {
+  return textio::TextView(arg.substr(0, std::min(arg.size(), static_cast<std::size_t>(textio::kPathColumns))));
 }
+
+// The name as the validator opens it, resolved to a full name.
+std::string opened_name(std::string_view arg) { return textio::resolve_line_file_name(name_field(arg)); }
+
+// The name the validator hands to the system: a relative one stays relative, so that the file
+// is probed as the run opens it even when the current folder's path is too long to be used whole.
+std::string probed_name(std::string_view arg) { return textio::line_file_open_name(name_field(arg)); }
 
 // Why the file cannot be read, or empty when it can.
 std::string unreadable(const std::string& path) {
@@ -86,9 +93,8 @@ int run_explainer(int argc, char** argv) {
   watch.setup.list_unchecked = options.unchecked;
   watch.setup.test_path = opened_name(options.test_file);
   watch.setup.instruction_path = opened_name(options.instruction_file);
-  for (const auto& [name, path] : {std::pair{options.test_file, watch.setup.test_path},
-                                   std::pair{options.instruction_file, watch.setup.instruction_path}}) {
-    const std::string why = unreadable(path);
+  for (const std::string& name : {options.test_file, options.instruction_file}) {
+    const std::string why = unreadable(probed_name(name));
     if (!why.empty()) {
       write_text(2, explain::paint(style, explain::Tone::kLocation, name + ":") + " " +
                         explain::paint(style, explain::Tone::kError, "error:") + " cannot read the file: " + why + "\n");
@@ -97,9 +103,9 @@ int run_explainer(int argc, char** argv) {
   }
 
   for (const std::string& run : options.also) {
-    std::string why = unreadable(opened_name(run));
+    std::string why = unreadable(probed_name(run));
     // The instructions are read once for each run: a pipe would give its lines to the first only.
-    if (why.empty() && !regular_file(watch.setup.instruction_path)) {
+    if (why.empty() && !regular_file(probed_name(options.instruction_file))) {
       why = "--also needs an instruction file that can be read more than once, not a pipe";
     }
     if (!why.empty()) {
@@ -134,14 +140,10 @@ int run_explainer(int argc, char** argv) {
     watch.also.emplace();
     for (const std::string& run : options.also) explain::run_also(*watch.also, run, options.instruction_file);
     explain::order_also(*watch.also);
+    outputs.json.also = &*watch.also;
   }
 
   // kxvalid's own report is not shown: everything it says comes to the watch as events.
-  const int null_fd = ::open("/dev/null", O_WRONLY);
-  textio::Out out;
-  out.out_fd = null_fd;
-  out.err_fd = null_fd;
-  out.stack_trace = false;
   engine::Observer observer;
   observer.command_done = [&](const engine::CommandEvent& e) {
     explain::on_command(watch, e);
@@ -149,12 +151,7 @@ int run_explainer(int argc, char** argv) {
     flush();
   };
   observer.run_ended = [&](const engine::EndEvent& e) { explain::on_end(watch, e); };
-  engine::RunOptions run_options;
-  run_options.observer = &observer;
-  run_options.open_read_only = true;
-  const std::array<std::string_view, 2> run_args{options.test_file, options.instruction_file};
-  engine::run(run_args, out, run_options);
-  if (null_fd >= 0) ::close(null_fd);
+  explain::run_watched(options.test_file, options.instruction_file, observer);
 
   const std::string why = explain::outputs_end(outputs, watch.tally);
   write_text(1, outputs.pending);

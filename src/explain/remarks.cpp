@@ -80,12 +80,14 @@ std::optional<LineRemark> check_instruction_line(std::string_view line, std::spa
   LineRemark remark;
   remark.column = covered.front().first;
   if (text_at != std::string_view::npos && line[text_at] == '#') {
-    remark.message = "this line reads like a remark, but '#' is a command (to the next number), and so are the "
-                     "command letters after it: " + ran_letters(covered);
+    remark.message = "this line reads like a remark, but '#' is a command (it " +
+                     std::string(engine::command_does('#')) + "), and so are the command letters after it: " +
+                     ran_letters(covered);
   } else {
     remark.message = "this line reads like a remark, but its command letters run as commands: " + ran_letters(covered);
   }
-  remark.note = "the validator skips the other characters one at a time; start a remark with '!'";
+  remark.note = "the validator skips the other characters one at a time; start a remark with '!', which " +
+                std::string(engine::command_does('!'));
   return remark;
 }
 

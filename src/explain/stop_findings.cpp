@@ -4,6 +4,7 @@
 
 #include "explain/findings.h"
 #include "explain/near_match.h"
+#include "engine/rules.h"
 #include "textio/termination.h"
 
 namespace explain {
@@ -62,7 +63,8 @@ Finding search_ran_off(const engine::EndEvent& event, const EndContext& context)
   if (!story.near_after && !story.exact_before) {
     f.notes.push_back("the text stands nowhere in the test file, not even up to case or blanks");
   }
-  f.notes.push_back("F compares exactly: case counts, and blanks in the text must match blanks in the line");
+  f.notes.push_back("F " + std::string(engine::command_does('F')) +
+                    "; it compares exactly: case counts, and blanks in the text must match blanks in the line");
   return f;
 }
 
@@ -83,7 +85,8 @@ Finding line_change(const engine::EndEvent& event, const EndContext& context) {
   f.place = place_of(event.site);
   const engine::CursorView& cursor = event.cursor;
   if (cursor.mark_line < 0) {
-    f.message = command_text(event.site) + " checks a field, but no field was marked (no '<' before it)";
+    f.message = command_text(event.site) + " " + std::string(engine::command_does(event.site.letter)) +
+                ", but no field was marked (no '<' before it)";
     f.shown.push_back(shown_cursor(cursor));
     return f;
   }

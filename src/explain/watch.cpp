@@ -14,16 +14,22 @@ namespace {
 
 using engine::is_command;
 
-// Runs the lexical checks on one instruction line (read beside the run, in order).
-void check_line(Watch& watch, int64_t number, int32_t end_column) {
-  if (!watch.instructions_readable) return;
+// Reads the instruction file beside the run up to line `number`; false when it cannot.
+bool read_instruction_line(Watch& watch, int64_t number) {
+  if (!watch.instructions_readable) return false;
   while (watch.instructions.number < number) {
     if (!next_line(watch.instructions)) {
       watch.instructions_readable = false;
-      return;
+      return false;
     }
     // Lines with no command that ran: nothing of them is read as a command, so nothing to warn.
   }
+  return watch.instructions.number == number;
+}
+
+// Runs the lexical checks on one instruction line (read beside the run, in order).
+void check_line(Watch& watch, int64_t number, int32_t end_column) {
+  if (!read_instruction_line(watch, number)) return;
   if (auto remark = check_instruction_line(watch.instructions.line, watch.covered, end_column)) {
     Finding f;
     f.severity = Severity::kWarning;
@@ -34,10 +40,24 @@ void check_line(Watch& watch, int64_t number, int32_t end_column) {
   }
 }
 
+// A text that swallowed the next command is a root cause: the rest of its line ran as commands.
+void judge_swallowed(Watch& watch, int64_t number) {
+  if (watch.swallowed.empty() || !read_instruction_line(watch, number)) return;
+  for (const SwallowedCommand& s : watch.swallowed) {
+    if (auto w = swallowed_command_warning(s, watch.instructions.line)) {
+      if (watch.open_delimiter_column == 0 || s.letter_column < watch.open_delimiter_column) {
+        watch.open_delimiter_column = s.letter_column;
+      }
+      watch.causes.push_back(std::move(*w));
+    }
+  }
+}
+
 // The root causes first (a missing delimiter, after which the rest of the line runs as
 // commands and is not judged as a remark), then the line's lexical warning, then what its
 // commands did.
 void close_line(Watch& watch, int32_t end_column) {
+  judge_swallowed(watch, watch.gathered_line);
   for (Finding& f : watch.causes) report(watch, std::move(f));
   if (watch.open_delimiter_column > 0) end_column = std::min(end_column, watch.open_delimiter_column - 1);
   check_line(watch, watch.gathered_line, end_column);
@@ -45,6 +65,7 @@ void close_line(Watch& watch, int32_t end_column) {
   watch.causes.clear();
   watch.held.clear();
   watch.covered.clear();
+  watch.swallowed.clear();
   watch.open_delimiter_column = 0;
 }
 
@@ -188,7 +209,7 @@ void on_command(Watch& watch, const engine::CommandEvent& event) {
       watch.mark_line = event.cursor.line_number;
       watch.mark_text.assign(event.cursor.line);
       break;
-    case '>':
+    case '>': {
       if (event.check.kind == engine::CheckResult::Kind::kNone) break;
       count_check(watch, event);
       compare_with_also(watch, event);
@@ -200,8 +221,11 @@ void on_command(Watch& watch, const engine::CommandEvent& event) {
         hold(watch, std::move(*i));
       } else if (auto l = loose_tolerance_warning(event)) {
         hold(watch, std::move(*l));
+      } else if (auto t = watch.also ? std::nullopt : measurement_label_warning(event)) {
+        hold(watch, std::move(*t));
       }
       break;
+    }
     case '=':
       if (event.check.kind == engine::CheckResult::Kind::kNone) break;
       count_check(watch, event);
@@ -216,7 +240,7 @@ void on_command(Watch& watch, const engine::CommandEvent& event) {
       break;
     case 'F':
       if (auto w = inside_word_warning(event)) hold(watch, std::move(*w));
-      if (watch.search.pending &&
+      if (watch.search.pending && search_reads_as_result(watch.search) &&
           next_search_lands_alike(watch.search, event, watch.lines_again, watch.setup.test_path)) {
         const std::string why = std::string(event.site.text) + ", which finds its text at the same place without it";
         if (auto w = search_checks_nothing(watch.search, why)) hold(watch, std::move(*w));
@@ -237,6 +261,7 @@ void on_command(Watch& watch, const engine::CommandEvent& event) {
     default:
       break;
   }
+  if (auto s = swallowed_command(event)) watch.swallowed.push_back(std::move(*s));
   if (auto w = open_delimiter_warning(event)) {
     if (watch.open_delimiter_column == 0) watch.open_delimiter_column = event.site.column;
     watch.causes.push_back(std::move(*w));

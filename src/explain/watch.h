@@ -40,6 +40,7 @@ struct Watch {
   std::vector<Finding> held;       // findings of the line's commands, told after its warning
   std::vector<Finding> causes;     // findings that explain the rest of the line, told before all
   int32_t open_delimiter_column = 0;  // the first command of the line without its closing delimiter
+  std::vector<SwallowedCommand> swallowed;  // texts that may have swallowed the next command
 
   // The line where the field was marked, as it was then.
   int64_t mark_line = -1;

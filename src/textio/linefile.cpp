@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "textio/inlining.h"
 #include "textio/line_rules.h"
@@ -224,6 +225,24 @@ LineStatus read_line(LineFile& f, LineField& into, std::size_t read_size) {
     }
   }
   return read_line_refilling(f, into, read_size);
+}
+
+void lend_memory(LineFile& f, LineFileMemory& memory) {
+  if (f.buffer != nullptr || memory.capacity != std::max(f.buffer_size, kMinReadBufferSize)) return;
+  f.buffer = std::move(memory.buffer);
+  f.capacity = std::exchange(memory.capacity, 0);
+  if (f.block == nullptr) f.block = std::move(memory.block);
+  f.long_line_head.swap(memory.long_line_head);
+  f.long_line_head.clear();
+}
+
+void take_back_memory(LineFile& f, LineFileMemory& memory) {
+  if (f.buffer == nullptr) return;
+  memory.buffer = std::move(f.buffer);
+  memory.capacity = std::exchange(f.capacity, 0);
+  if (f.block != nullptr) memory.block = std::move(f.block);
+  memory.long_line_head.swap(f.long_line_head);
+  f.begin = f.end = 0;
 }
 
 LineStatus step_back(LineFile& f) {

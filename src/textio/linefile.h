@@ -78,15 +78,35 @@ struct LineFile {
   ~LineFile();
 };
 
+// The memory of a line file kept between files: a caller that reads many small files in turn (the
+// fuzz targets) lends it to each one before its first read and takes it back after its last, so
+// that the read buffers are allocated once rather than for every file.
+struct LineFileMemory {
+  std::unique_ptr<char[]> buffer;
+  std::size_t capacity = 0;
+  std::unique_ptr<char[]> block;
+  std::string long_line_head;
+};
+
+// Hands `memory` to a file that has not read yet; a buffer of another size than the file asks
+// for is left where it is. take_back_memory returns what the file holds to `memory`.
+void lend_memory(LineFile& file, LineFileMemory& memory);
+void take_back_memory(LineFile& file, LineFileMemory& memory);
+
 // The full name that open_line_file opens for a 260-column name field: blanks and trailing
 // NULs removed, "~/" and "~user/" expanded, made absolute against the current directory.
 std::string resolve_line_file_name(TextView name);
 
+// The name open_line_file hands to the system for a name field: blanks and trailing NULs removed,
+// "~" expanded, a relative name left relative (it opens from the current directory however long
+// that directory's path is), a blank one the current directory ("./").
+std::string line_file_open_name(TextView name);
+
 // Opens the file named by a 260-column name field for reading, creating it empty when it does
 // not exist; a relative name is opened from the current directory. On failure returns what
-// failed (with the full name); the caller ends the run with it. Read-only: the file is never
-// created, so a missing file fails the open (condition 29).
-std::optional<OpenFailure> open_line_file(LineFile& file, int unit, TextView name, bool read_only = false);
+// failed (with the full name); the caller ends the run with it. `never_create`: a missing file
+// fails the open (condition 29) instead, and a directory opens (its first read fails).
+std::optional<OpenFailure> open_line_file(LineFile& file, int unit, TextView name, bool never_create = false);
 
 // Reads the next line into the field: status 0, -1, 22 or 39. Nothing is stored on failure.
 // When the line does not end in the buffer, each read asks for up to `read_size` more bytes.

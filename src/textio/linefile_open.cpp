@@ -106,12 +106,12 @@ int open_retrying(const char* name, int flags) {
 
 // Opens the name for reading only: a file in use (a program being run) opens, watchers see no
 // write, and a FIFO is never held at its writing end (which would keep its end of data from ever
-// coming). Unless read-only, a missing file is then created, read-only as well, by an open that
+// coming). Unless `never_create`, a missing file is then created, opened for reading as well, by an open that
 // creates nothing when the name exists by then. Each open looks the name up once, so no check
 // and later open can be told two different files. Sets errno on failure.
-int open_name(const char* name, bool read_only) {
+int open_name(const char* name, bool never_create) {
   const int fd = open_retrying(name, kOpenFlags);
-  if (fd >= 0 || errno != ENOENT || read_only) return fd;
+  if (fd >= 0 || errno != ENOENT || never_create) return fd;
   return open_retrying(name, kOpenFlags | O_CREAT);
 }
 
@@ -135,7 +135,12 @@ LineFile::~LineFile() {
 
 std::string resolve_line_file_name(TextView name) { return full_name(given_name(name)); }
 
-std::optional<OpenFailure> open_line_file(LineFile& file, int unit, TextView name, bool read_only) {
+std::string line_file_open_name(TextView name) {
+  std::string given = given_name(name);
+  return given.empty() ? std::string("./") : given;
+}
+
+std::optional<OpenFailure> open_line_file(LineFile& file, int unit, TextView name, bool never_create) {
   if (file.fd >= 0) ::close(file.fd);
   file.fd = -1;
   file.unit = unit;
@@ -151,15 +156,15 @@ std::optional<OpenFailure> open_line_file(LineFile& file, int unit, TextView nam
   // directory's path is; a blank one names the directory itself.
   if (given.size() > kMaxPathLength) return OpenFailure{Condition::kBadName, 0, file.path};
   if (given.empty() && file.path != given) given = "./";
-  const int fd = open_name(given.c_str(), read_only);
+  const int fd = open_name(given.c_str(), never_create);
   if (fd < 0) {
     const int e = errno;
     return OpenFailure{open_condition(e), e, file.path};
   }
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || (S_ISDIR(st.st_mode) && !read_only)) {
-    // A directory is refused as an open for writing refuses it; read-only, it opens and its
-    // first read fails.
+  if (::fstat(fd, &st) != 0 || (S_ISDIR(st.st_mode) && !never_create)) {
+    // A directory is refused as an open for writing refuses it; with `never_create`, it opens
+    // and its first read fails.
     const int e = S_ISDIR(st.st_mode) ? EISDIR : errno;
     ::close(fd);
     return OpenFailure{Condition::kOpenFailed, e, file.path};

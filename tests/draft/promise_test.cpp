@@ -27,10 +27,12 @@ const std::vector<std::string> kNumberForms = {
     "6140517.", "0.1703428370954E-09", "-1.234567890123e+03", "9.876543210123D+01", "3000000000",
     "1.5,",   "(2.5)",   "time=1.85", "x=-3",   "0.000000e+00", "1e-300", "123456789012345678901",
 };
-// Words, some of which look like numbers but do not read as one.
+// Words, some of which look like numbers but do not read as one, and words wrapped in colour
+// codes and tabs, which a check takes apart from the word.
 const std::vector<std::string> kWords = {
     "Time",  "=",   "Iter:", "Size:", "x",     "Mop/s", "total", "12x",  "3*2.5", "2004-05-12",
-    "N/A",   "of",  "SUCCESSFUL", "step", "a\tb", "run-3", "--",    "Class", "residual", "Fast"};
+    "N/A",   "of",  "SUCCESSFUL", "step", "a\tb", "run-3", "--",    "Class", "residual", "Fast",
+    "\x1b[1;32mPASSED\x1b[0m", "\tCPU_BW\t", "\x1b[0m\tdone", "\x1b[31mred"};
 
 struct Generator {
   std::mt19937 rng;

@@ -67,6 +67,18 @@ struct RunMaker {
   }
 };
 
+// Whether no command line of a draft (only its comments) holds a tab or an escape character.
+bool commands_hold_no_tab_or_escape(const std::string& draft) {
+  std::size_t from = 0;
+  while (from < draft.size()) {
+    const std::size_t end = std::min(draft.find('\n', from), draft.size());
+    const std::string_view line(draft.data() + from, end - from);
+    if (!line.starts_with("!") && line.find_first_of("\t\x1b") != std::string_view::npos) return false;
+    from = end + 1;
+  }
+  return true;
+}
+
 TEST(DraftStructure, GeneratedRunsOfOneProblemPassTheDraftOfTwoOfThemAndAChangedResultFails) {
   testsupport::TempDir dir;
   for (unsigned seed = 1; seed <= 25; ++seed) {
@@ -99,6 +111,76 @@ TEST(DraftStructure, GeneratedRunsOfOneProblemPassTheDraftOfTwoOfThemAndAChanged
     EXPECT_TRUE(changed.failed && changed.reached_x) << changed.report;
     // Warnings may be quoted in comments, never searched for.
     EXPECT_EQ(d.text.find("/!!!! WARNING"), std::string::npos);
+    EXPECT_TRUE(commands_hold_no_tab_or_escape(d.text)) << d.text;
+  }
+}
+
+// Colour codes and tabs around a word are no part of it: the check takes the word alone, so a
+// run in other colours passes and another word fails.
+TEST(DraftStructure, ColourCodesAndTabsAreTakenApartFromWords) {
+  testsupport::TempDir dir;
+  auto run = [](const std::string& colour, const std::string& verdict, const std::string& unit) {
+    return " Solver 2.1\n Result:  \x1b[1;" + colour + "m" + verdict + "\x1b[0m\n Param: \t" + unit +
+           "\t 4.25\n Steps\t12\n";
+  };
+  for (const bool words : {false, true}) {
+    draft::Options o;
+    o.settings.words = words;
+    const Drafted d = draft_from(dir, {run("32", "PASSED", "[GB/s]"), run("33", "PASSED", "[GB/s]")}, o);
+    SCOPED_TRACE(d.text);
+    ASSERT_EQ(d.result.status, draft::DraftStatus::kDone);
+    EXPECT_TRUE(commands_hold_no_tab_or_escape(d.text));
+    EXPECT_NE(d.text.find("=/PASSED/"), std::string::npos);
+    EXPECT_EQ(d.text.find("=|[GB/s]|") != std::string::npos, words);
+    const struct {
+      std::string run;
+      bool passes;
+    } cases[] = {
+        {run("31", "PASSED", "[GB/s]"), true},
+        {run("32", "FAILED", "[GB/s]"), false},
+        {run("32", "PASSED", "[MB/s]"), !words},
+    };
+    for (const auto& c : cases) {
+      const Verdict v = validate(dir, c.run, d.text);
+      EXPECT_EQ(v.passed && !v.any_fail_line, c.passes) << c.run << v.report;
+      EXPECT_TRUE(v.reached_x) << v.report;
+    }
+  }
+}
+
+// A third reference sharpens what two agree on: a count it changes is no longer exact, a table
+// it reorders and a line it lacks are left out.
+TEST(DraftStructure, AThirdReferenceLeavesOutWhatItChanges) {
+  testsupport::TempDir dir;
+  auto run = [](const std::string& count, const std::string& table, bool note) {
+    return std::string(" Solver run\n Count of cells =  ") + count + "\n Energy =  -12.345678901234\n" +
+           " Name   Value\n" + table + (note ? " Note: cached 17 blocks\n" : "") + " Done 1\n";
+  };
+  const std::string table = "   ab   1.2345678901\n   cd   2.3456789012\n   ef   3.4567890123\n";
+  const std::string a = run("17", table, true);
+  const struct {
+    const char* what;
+    std::string third;
+    const char* kept;     // still in the draft's commands
+    const char* dropped;  // in the draft of two references, not in the one of three
+  } cases[] = {
+      {"a count", run("18", table, true), "F/Energy =/", "F/Count of cells =/"},
+      {"a table's order", run("17", "   cd   2.3456789012\n   ab   1.2345678901\n   ef   3.4567890123\n", true),
+       "F/Count of cells =/", ">/3.4567890123/"},
+      {"an optional line", run("17", table, false), "F/Energy =/", "F/Note: cached/"},
+  };
+  const Drafted two = draft_from(dir, {a, a});
+  for (const auto& c : cases) {
+    EXPECT_NE(two.text.find(c.dropped), std::string::npos) << c.what << "\n" << two.text;
+    const Drafted three = draft_from(dir, {a, a, c.third});
+    SCOPED_TRACE(std::string(c.what) + "\n" + three.text);
+    ASSERT_EQ(three.result.status, draft::DraftStatus::kDone);
+    EXPECT_NE(three.text.find(c.kept), std::string::npos);
+    EXPECT_EQ(three.text.find(c.dropped), std::string::npos);
+    for (const std::string& ref : {a, c.third}) {
+      const Verdict v = validate(dir, ref, three.text);
+      EXPECT_TRUE(v.passed && !v.any_fail_line) << v.report;
+    }
   }
 }
 

@@ -161,6 +161,8 @@ TEST(DraftMeanings, VolatileTokensMeasurementsAndConfigurationAreRecognised) {
       {"Energy = -4.6211818 at step 10000", ". . . . . ."},
       {"Number of zones: 8 x 8", ". . . . . ."},
       {"Version 3.3.1 of x86_64, v2 H2O", ". . . . . ."},
+      // Past int's range beside a month: no day or year, and never converted to int.
+      {"mar 21474836480", ". ."},
   };
   for (const auto& c : cases) EXPECT_EQ(meanings_of(c.line), c.meanings) << c.line;
 }
@@ -176,6 +178,29 @@ TEST(DraftMeanings, AColumnHeadingNamesTheNumbersBelowIt) {
   draft::LineTokens toks;
   draft::tokenize("Step 1.5 2.5", toks);
   EXPECT_FALSE(draft::is_heading("Step 1.5 2.5", toks));
+}
+
+// How often a routine ran, and the counters of a profile, depend on how the work was split
+// between threads and processes, even where two runs agree.
+TEST(DraftMeanings, CallsAndCounterTablesAreMeasurements) {
+  const struct {
+    const char* heading;
+    const char* line;
+    const char* meanings;
+  } cases[] = {
+      {" ROUTINE             CALLS      AVE VOLUME [Bytes]", " MP_Bcast               27                     12.", ". m m"},
+      {" ROUTINE             CALLS      AVE VOLUME [Bytes]", " MP_Group              154", ". m"},
+      {" COUNTER                                    TOTAL       BLAS", " matmuls total          101219640       0.0%", ". . m %"},
+      {" Quantity   Value   Error", " energy     -17.2043  1.0E-12", ". . ."},
+  };
+  for (const auto& c : cases) {
+    draft::Heading heading;
+    heading.line = c.heading;
+    draft::tokenize(heading.line, heading.tokens);
+    heading.active = true;
+    EXPECT_EQ(meanings_of(c.line, heading), c.meanings) << c.heading << "\n" << c.line;
+  }
+  EXPECT_EQ(meanings_of("Number of calls = 12"), ". . . . m");
 }
 
 TEST(DraftMeanings, VerdictLinesAreThoseThatStateAResult) {

@@ -79,7 +79,7 @@ std::string read_back(int fd) {
 
 // One run in this process, optionally watched, with its output captured.
 Watched run_watched(const testsupport::TempDir& dir, std::vector<std::string> args, bool watch = true,
-                    bool read_only = false) {
+                    bool never_create = false) {
   Watched w;
   Observer observer;
   observer.command_done = [&w](const CommandEvent& e) {
@@ -133,7 +133,7 @@ Watched run_watched(const testsupport::TempDir& dir, std::vector<std::string> ar
   std::vector<std::string_view> views(args.begin(), args.end());
   RunOptions options;
   options.observer = watch ? &observer : nullptr;
-  options.open_read_only = read_only;
+  options.never_create_missing_files = never_create;
   w.status = run(views, out, options);
   w.out = read_back(out.out_fd);
   w.err = read_back(out.err_fd);
@@ -311,9 +311,9 @@ TEST(Observer, TellsEveryKindOfEnd) {
   EXPECT_EQ(w.ends[0].kind, EndKind::kOpenFailed);
   EXPECT_EQ(w.ends[0].condition, 29);
   EXPECT_EQ(w.out, "");
-  EXPECT_FALSE(std::filesystem::exists(missing)) << "a read-only open creates no file";
+  EXPECT_FALSE(std::filesystem::exists(missing)) << "an open that never creates leaves the missing file missing";
 
-  // Without read-only opens the missing file is created, as the program does.
+  // Without that option the missing file is created, as the program does.
   w = run_watched(dir, {test, missing}, true, false);
   EXPECT_EQ(w.status, 8);
   EXPECT_TRUE(std::filesystem::exists(missing));
@@ -385,10 +385,10 @@ TEST(Observer, WatchingChangesNothingTheRunWrites) {
     const std::string instr = dir.write("i", instructions);
     const Watched plain = run_watched(dir, {test, instr}, false);
     const Watched watched = run_watched(dir, {test, instr}, true);
-    const Watched read_only = run_watched(dir, {test, instr}, true, true);
+    const Watched never_creating = run_watched(dir, {test, instr}, true, true);
     EXPECT_TRUE(plain.commands.empty() && plain.ends.empty());
     EXPECT_EQ(watched.ends.size(), 1u);
-    for (const Watched* w : {&watched, &read_only}) {
+    for (const Watched* w : {&watched, &never_creating}) {
       EXPECT_EQ(w->status, plain.status);
       EXPECT_EQ(w->out, plain.out);
       EXPECT_EQ(w->err, plain.err);

@@ -1,5 +1,6 @@
 // The explainer on files that are not plain and still: a named pipe (read once, by the run, never
-// waited on), and a test file truncated while the run reads it.
+// waited on), a test file truncated while the run reads it, and relative names from a folder whose
+// path is too long to be used whole.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include "engine/engine.h"
 #include "explain/watch.h"
 #include "support/child_run.h"
+#include "support/deep_folder.h"
 #include "support/temp_dir.h"
 
 namespace explain {
@@ -79,7 +81,7 @@ TEST(ExplainFiles, AStepBackIntoATruncatedFileSaysTheFileChanged) {
   out.out_fd = out.err_fd = ::open("/dev/null", O_WRONLY);
   engine::RunOptions options;
   options.observer = &observer;
-  options.open_read_only = true;
+  options.never_create_missing_files = true;
   const std::string instructions = dir / "i.ins";
   const std::array<std::string_view, 2> args{test, instructions};
   EXPECT_EQ(engine::run(args, out, options), 8);
@@ -92,6 +94,35 @@ TEST(ExplainFiles, AStepBackIntoATruncatedFileSaysTheFileChanged) {
   std::string notes;
   for (const std::string& n : findings.back().notes) notes += n;
   EXPECT_NE(notes.find("truncated"), std::string::npos) << notes;
+}
+
+// The current folder's path is longer than 4096 bytes: relative names are probed as the run
+// opens them, from the current folder, so the files are read and the run explained; a missing
+// file is still named as missing.
+TEST(ExplainFiles, RelativeNamesWorkFromAFolderWhosePathIsLongerThan4096) {
+  testsupport::DeepFolder deep;
+  testsupport::ScopedCwd back(".");
+  deep.enter();
+  write_file("run.out", "Time = 1.5\n");
+  write_file("pass.ins", "N1 F/=/ + < W >/1.5/0.01/ R/time/ X\n");
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  } cases[] = {
+      {{"run.out", "pass.ins"}, 0, ""},
+      {{"--also", "run.out", "run.out", "pass.ins"}, 0, ""},
+      {{"none.out", "pass.ins"}, 2, "none.out: error: cannot read the file: No such file or directory\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    testsupport::ChildSetup setup;
+    setup.args = c.args;
+    setup.cwd.assign(1, '.');  // stays where the test stands
+    const testsupport::ChildEnd end = testsupport::run_child(KXVALID_EXPLAIN_BINARY, setup);
+    EXPECT_EQ(end.status, c.status) << end.err;
+    EXPECT_EQ(end.err, c.err);
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "explain/quiet_run.h"
 #include "explain/watch.h"
 #include "support/temp_dir.h"
 
@@ -162,14 +163,7 @@ BothRuns run_both(const std::string& test, const std::string& instructions) {
   engine::Observer observer;
   observer.command_done = [&](const engine::CommandEvent& e) { on_command(c.watch, e); };
   observer.run_ended = [&](const engine::EndEvent& e) { on_end(c.watch, e); };
-  textio::Out quiet;
-  quiet.out_fd = quiet.err_fd = ::open("/dev/null", O_WRONLY);
-  quiet.stack_trace = false;
-  engine::RunOptions options;
-  options.observer = &observer;
-  options.open_read_only = true;
-  engine::run(args, quiet, options);
-  ::close(quiet.out_fd);
+  run_watched(args[0], args[1], observer);
   r.tally = c.watch.tally;
   for (const auto& f : c.findings) r.diagnostics += f.message + "\n";
   return r;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "explain/quiet_run.h"
 #include "explain/watch.h"
 #include "support/temp_dir.h"
 
@@ -57,15 +58,7 @@ inline WatchedRun watch_run(const std::string& test, const std::string& instruct
   engine::Observer observer;
   observer.command_done = [&](const engine::CommandEvent& e) { on_command(watch, e); };
   observer.run_ended = [&](const engine::EndEvent& e) { on_end(watch, e); };
-  textio::Out quiet;
-  quiet.out_fd = quiet.err_fd = ::open("/dev/null", O_WRONLY);
-  quiet.stack_trace = false;
-  engine::RunOptions options;
-  options.observer = &observer;
-  options.open_read_only = true;
-  const std::array<std::string_view, 2> args{t, i};
-  engine::run(args, quiet, options);
-  ::close(quiet.out_fd);
+  run_watched(t, i, observer);
   r.tally = watch.tally;
   if (watch.coverage) r.coverage = std::move(watch.coverage->coverage);
   return r;

@@ -30,6 +30,20 @@ def check(condition, what):
         print("FAIL:", what)
 
 
+def follows_schema(doc, what):
+    """The document against docs/kxvalid-explain.schema.json, itself checked as a schema."""
+    try:
+        import jsonschema
+    except ImportError:
+        print("python3-jsonschema is missing: %s is not validated against its schema" % what)
+        return
+    with open(schema_path) as f:
+        schema = json.load(f)
+    jsonschema.Draft202012Validator.check_schema(schema)
+    errors = list(jsonschema.Draft202012Validator(schema).iter_errors(doc))
+    check(not errors, "%s: the document breaks its schema: %s" % (what, [e.message for e in errors[:3]]))
+
+
 work = tempfile.mkdtemp()
 try:
     shutil.copy(os.path.join(here, "run.out"), os.path.join(work, "run.out"))
@@ -44,15 +58,7 @@ try:
     r = run("--format=json")
     check(r.returncode == 1, "json: status %d, not 1" % r.returncode)
     doc = json.loads(r.stdout.decode("utf-8", "surrogateescape"))
-    try:
-        import jsonschema
-        with open(schema_path) as f:
-            schema = json.load(f)
-        jsonschema.Draft202012Validator.check_schema(schema)
-        errors = list(jsonschema.Draft202012Validator(schema).iter_errors(doc))
-        check(not errors, "json: the document breaks its schema: %s" % [e.message for e in errors[:3]])
-    except ImportError:
-        print("python3-jsonschema is missing: the document is not validated against its schema")
+    follows_schema(doc, "json")
     records = doc["records"]
     checks = [x for x in records if x["type"] == "check"]
     findings = [x for x in records if x["type"] == "finding"]
@@ -82,13 +88,22 @@ try:
     r = run("--format=json", "--unchecked")
     doc = json.loads(r.stdout.decode("utf-8", "surrogateescape"))
     check(doc["summary"].get("unchecked_numbers") == 0, "json --unchecked: %s" % doc["summary"])
-    try:
-        import jsonschema
-        with open(schema_path) as f:
-            errors = list(jsonschema.Draft202012Validator(json.load(f)).iter_errors(doc))
-        check(not errors, "json --unchecked: the document breaks its schema: %s" % [e.message for e in errors[:3]])
-    except ImportError:
-        pass
+    follows_schema(doc, "json --unchecked")
+
+    # JSON with --also: each check lists what the same check gave on the further run.
+    check(all("also" not in c for c in checks), "json: an also member without --also")
+    with open(os.path.join(here, "run.out"), "rb") as f:
+        other = f.read().replace(b"13.90", b"12.60")
+    with open(os.path.join(work, "other.out"), "wb") as f:
+        f.write(other)
+    r = run("--format=json", "--also", "other.out")
+    doc = json.loads(r.stdout.decode("utf-8", "surrogateescape"))
+    also_checks = [x for x in doc["records"] if x["type"] == "check"]
+    check(also_checks[0].get("also") == [{"run": "other.out", "passed": True, "value": 12.6}],
+          "json --also: the time check's runs %s" % also_checks[0].get("also"))
+    check(also_checks[3].get("also") == [{"run": "other.out", "passed": False}],
+          "json --also: the word check's runs %s" % also_checks[3].get("also"))
+    follows_schema(doc, "json --also")
 
     # JUnit: parsed, a test case per benchmark, each failure with its message and findings.
     junit = os.path.join(work, "report.xml")
