@@ -52,8 +52,8 @@ KXVALID_RARE bool round_exactly(const FieldScan& field, double& magnitude) {
   }
   double result = 0.0;
   std::errc error{};
-  if (!field.library_text.empty()) {
-    error = std::from_chars(field.library_text.data(), field.library_text.data() + field.library_text.size(), result).ec;
+  if (field.library_size != 0) {
+    error = std::from_chars(field.mantissa.data(), field.mantissa.data() + field.library_size, result).ec;
   } else {
     // Another exponent letter, or none: the library reads the digits with an "e" exponent.
     constexpr std::size_t kExponentRoom = 24;
@@ -80,17 +80,19 @@ KXVALID_RARE bool round_exactly(const FieldScan& field, double& magnitude) {
 
 bool to_double(const FieldScan& field, double& value) {
   double magnitude = 0.0;
-  if (field.significant == 0) {
-    magnitude = 0.0;
-  } else if (kExactOperationsRoundOnce && field.significant <= kKeptDigits && field.digits < kLargestExactInteger &&
-             field.exponent >= -kLargestExactPower && field.exponent <= kLargestExactPower) {
+  // Up to 19 significant digits are all in `digits`; below 2^53 they are an exact double.
+  if (kExactOperationsRoundOnce && field.significant <= kKeptDigits && field.digits < kLargestExactInteger &&
+      static_cast<uint64_t>(field.exponent + kLargestExactPower) <= 2 * kLargestExactPower) {
     const double exact_digits = static_cast<double>(static_cast<int64_t>(field.digits));
     magnitude = field.exponent < 0 ? exact_digits / kExactPowersOfTen[-field.exponent]
                                    : exact_digits * kExactPowersOfTen[field.exponent];
+  } else if (field.significant == 0) {
+    magnitude = 0.0;
   } else if (!round_exactly(field, magnitude)) {
     return false;
   }
-  value = field.negative ? -magnitude : magnitude;
+  if (field.negative) magnitude = -magnitude;
+  value = magnitude;
   return true;
 }
 

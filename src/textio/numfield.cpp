@@ -8,7 +8,6 @@
 #include "textio/numfield.h"
 
 #include <algorithm>
-#include <bit>
 
 #include "textio/chars.h"
 #include "textio/digit_chunk.h"
@@ -23,6 +22,9 @@ namespace {
 // beyond any decimal exponent a double can hold yet far from overflowing a 64-bit integer even
 // with the digit counts of a text added.
 constexpr int64_t kExponentCap = 100'000'000'000'000'000;
+
+// Exponents of up to this many digits are read as they are, below the cap.
+constexpr int64_t kExactExponentDigits = 17;
 
 constexpr bool ends_field(char c) { return is_terminator(c) || c == '*'; }
 
@@ -66,140 +68,116 @@ KXVALID_RARE void judge_broken_field(std::string_view text, std::size_t pos, Cha
   if (rules.digit_since_sign) field.status = NumStatus::kConversion;
 }
 
-// Passes the mantissa digits at `pos`, keeping the first kKeptDigits significant ones in
-// `digits` and counting them all in `significant`; returns the index after them.
-std::size_t pass_mantissa_digits(std::string_view text, std::size_t pos, uint64_t& digits, int64_t& significant) {
-  uint64_t kept = digits;  // locals: the bytes of the text may not be read as changing with them
-  int64_t counted = significant;
-  for (; pos < text.size() && is_digit(text[pos]); ++pos) {
-    if (counted < kKeptDigits) {
-      kept = kept * 10 + static_cast<uint64_t>(text[pos] - '0');
-      counted += kept != 0;  // leading zeros are not significant
-    } else {
-      ++counted;
-    }
+// Passes the digits from `p` on, appending them to `digits`; returns where they end. Where
+// eight bytes are left they are looked at in one word; the last few one by one.
+inline const char* pass_digits(const char* p, const char* end, uint64_t& digits) {
+  using digit_chunk::kChunkBytes;
+  uint64_t kept = digits;  // a local: the bytes of the text may not be read as changing with it
+  int count = kChunkBytes;
+  while (count == kChunkBytes && end - p >= kChunkBytes) {
+    const uint64_t word = digit_chunk::load_word<uint64_t>(p);
+    count = digit_chunk::leading_digits(word);
+    kept = kept * kIntegerPowersOfTen[count] + digit_chunk::leading_number(word, count);
+    p += count;
+  }
+  if (count == kChunkBytes) {
+    for (; p != end && is_digit(*p); ++p) kept = kept * 10 + static_cast<uint64_t>(*p - '0');
   }
   digits = kept;
-  significant = counted;
-  return pos;
+  return p;
 }
 
-// Passes the exponent digits at `pos` into `exponent`, saturated; returns the index after them.
-std::size_t pass_exponent_digits(std::string_view text, std::size_t pos, int64_t& exponent) {
-  for (; pos < text.size() && is_digit(text[pos]); ++pos) {
-    if (exponent < kExponentCap) exponent = std::min(kExponentCap, exponent * 10 + (text[pos] - '0'));
-  }
-  return pos;
+// The exponent that the digits from `p` to `end` spell, saturated at the cap.
+KXVALID_RARE int64_t saturated_exponent(const char* p, const char* end) {
+  int64_t exponent = 0;
+  for (; p != end; ++p) exponent = std::min(kExponentCap, exponent * 10 + (*p - '0'));
+  return exponent;
 }
 
+}  // namespace
 
-// The mantissa of a field as far as it is read: where it stands and its digits so far.
-struct MantissaSoFar {
-  std::size_t start = 0;  // its first digit or point, after the sign
-  std::size_t pos = 0;    // where the reading goes on
-  std::size_t point_at = std::string_view::npos;  // where its point is, when it is passed
-  bool leading_sign = false;
-};
+void scan_field(std::string_view text, std::size_t pos, FieldScan& field) {
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* p = begin + pos;
+  const auto index = [begin](const char* q) { return static_cast<std::size_t>(q - begin); };
+  const bool leading_sign = p != end && is_sign(*p);
+  if (leading_sign) field.negative = *p++ == '-';
+  const char* const mantissa_start = p;
 
-// The field from where its mantissa's reading stopped: the rest of the mantissa, then the
-// exponent. `field` holds the sign and the digits so far.
-void scan_rest(std::string_view text, MantissaSoFar so_far, FieldScan& field) {
-  const auto at_end = [&text](std::size_t i) { return i == text.size() || ends_field(text[i]); };
-  const std::size_t mantissa_start = so_far.start;
-  std::size_t pos = so_far.pos;
-  std::size_t point_at = so_far.point_at;
-  if (point_at == std::string_view::npos) {
-    pos = pass_mantissa_digits(text, pos, field.digits, field.significant);
-    if (pos < text.size() && text[pos] == '.') point_at = pos++;
+  // The mantissa, digits with at most one point. Leading zeros are not significant, nor, when no
+  // other digit comes before the point, the zeros right after it.
+  const char* point_at = nullptr;
+  if (p != end && *p <= '0') {  // a zero or a point first ("." lies below "0")
+    while (p != end && *p == '0') ++p;
+    if (p != end && *p == '.') {
+      point_at = p++;
+      while (p != end && *p == '0') ++p;
+    }
   }
-  const bool point = point_at != std::string_view::npos;
-  if (point) pos = pass_mantissa_digits(text, pos, field.digits, field.significant);
-  const auto mantissa_digits = static_cast<int64_t>(pos - mantissa_start) - (point ? 1 : 0);
-  const int64_t decimals = point ? static_cast<int64_t>(pos - point_at) - 1 : 0;
-  field.mantissa = text.substr(mantissa_start, pos - mantissa_start);
+  const char* const first_significant = p;
+  uint64_t digits = 0;  // wraps beyond 19 digits: it is only used for fewer
+  // Before the point there are seldom many digits: one by one.
+  for (unsigned digit = 0; p != end && (digit = static_cast<unsigned char>(*p - '0')) <= 9; ++p) digits = digits * 10 + digit;
+  bool point_among_digits = false;  // the point stands after the first significant digit
+  if (p != end && *p == '.' && point_at == nullptr) {
+    point_at = p;
+    point_among_digits = true;
+    p = pass_digits(p + 1, end, digits);
+  }
+  const bool point = point_at != nullptr;
+  field.mantissa = std::string_view(mantissa_start, static_cast<std::size_t>(p - mantissa_start));
   field.integer_form = !point;
-  if (mantissa_digits == 0) {  // only a sign or a point so far
-    judge_broken_field(text, pos, {false, pos == mantissa_start && so_far.leading_sign, point, false}, field);
+  field.digits = digits;
+  field.significant = (p - first_significant) - (point_among_digits ? 1 : 0);
+  if (p - mantissa_start == (point ? 1 : 0)) {  // only a sign or a point so far
+    judge_broken_field(text, index(p), {false, p == mantissa_start && leading_sign, point, false}, field);
     return;
   }
+  const int64_t decimals = point ? p - point_at - 1 : 0;
 
   // The exponent: a letter with an optional sign and digits, or a sign with digits.
-  bool letter = false;
-  bool library_form = true;
-  bool exponent_sign = false;
-  bool exponent_negative = false;
   int64_t exponent = 0;
-  if (!at_end(pos)) {
-    letter = is_exponent_letter(text[pos]);
+  bool library_form = true;
+  if (p != end && !ends_field(*p)) {
+    const bool letter = is_exponent_letter(*p);
     if (letter) {
-      library_form = text[pos] == 'e' || text[pos] == 'E';
+      library_form = (*p | 0x20) == 'e';  // "e" or "E"
       field.integer_form = false;
-      ++pos;
+      ++p;
     }
-    exponent_sign = pos < text.size() && is_sign(text[pos]);
+    const bool exponent_sign = p != end && is_sign(*p);
+    bool exponent_negative = false;
     if (exponent_sign) {
-      exponent_negative = text[pos++] == '-';
+      exponent_negative = *p++ == '-';
       field.inner_sign = true;
     }
-    const std::size_t digits_start = pos;
-    pos = pass_exponent_digits(text, pos, exponent);
-    const bool exponent_digits = pos != digits_start;
+    const char* const digits_start = p;
+    uint64_t exponent_digits_value = 0;  // wraps beyond 19 digits, then taken again
+    for (unsigned digit = 0; p != end && (digit = static_cast<unsigned char>(*p - '0')) <= 9; ++p) {
+      exponent_digits_value = exponent_digits_value * 10 + digit;
+    }
+    exponent = p - digits_start <= kExactExponentDigits ? static_cast<int64_t>(exponent_digits_value)
+                                                         : saturated_exponent(digits_start, p);
+    const bool exponent_digits = p != digits_start;
     library_form = letter ? library_form && exponent_digits : !exponent_sign;
     // A letter alone means an exponent of 0; a sign needs digits.
     const bool after_sign = exponent_sign && !exponent_digits;
-    if (!at_end(pos) || (!letter && !exponent_sign)) {
-      judge_broken_field(text, pos, {!after_sign, after_sign, point, letter}, field);
+    if ((p != end && !ends_field(*p)) || (!letter && !exponent_sign)) {
+      judge_broken_field(text, index(p), {!after_sign, after_sign, point, letter}, field);
       return;
     }
     if (after_sign) {
       field.status = NumStatus::kSyntax;
       return;
     }
+    if (exponent_negative) exponent = -exponent;
   }
-  field.end = pos;
-  if (library_form) field.library_text = text.substr(mantissa_start, pos - mantissa_start);
-  // The first significant digit stands `significant - 1` places before the last mantissa digit.
-  field.exponent = (exponent_negative ? -exponent : exponent) - decimals;
-  return;
-}
-
-}  // namespace
-
-void scan_field(std::string_view text, std::size_t pos, FieldScan& field) {
-  MantissaSoFar so_far;
-  so_far.leading_sign = pos < text.size() && is_sign(text[pos]);
-  if (so_far.leading_sign) field.negative = text[pos++] == '-';
-  so_far.start = pos;
-  so_far.pos = pos;
-  scan_rest(text, so_far, field);
-}
-
-void scan_field_after(std::string_view text, std::size_t pos, const ShortStop& stop, FieldScan& field) {
-  MantissaSoFar so_far;
-  so_far.leading_sign = is_sign(text[pos]);  // the short reading found digits: the text goes on
-  if (so_far.leading_sign) field.negative = text[pos++] == '-';
-  so_far.start = pos;
-  // The digits of the words, as pass_mantissa_digits would have kept them: leading zeros are
-  // not significant.
-  const auto leading_zeros = [](uint64_t word, int count) {
-    return std::min(count, std::countr_zero(word ^ digit_chunk::each_byte('0')) / 8);
-  };
-  field.digits = digit_chunk::leading_number(stop.whole, stop.whole_count);
-  field.significant = field.digits == 0 ? 0 : stop.whole_count - leading_zeros(stop.whole, stop.whole_count);
-  pos += static_cast<std::size_t>(stop.whole_count);
-  if (stop.point) {
-    so_far.point_at = pos++;
-    field.digits = field.digits * kIntegerPowersOfTen[stop.fraction_count] +
-                   digit_chunk::leading_number(stop.fraction, stop.fraction_count);
-    if (field.significant > 0) {
-      field.significant += stop.fraction_count;
-    } else if (field.digits != 0) {
-      field.significant = stop.fraction_count - leading_zeros(stop.fraction, stop.fraction_count);
-    }
-    pos += static_cast<std::size_t>(stop.fraction_count);
-  }
-  so_far.pos = pos;
-  scan_rest(text, so_far, field);
+  field.end = index(p);
+  if (library_form) field.library_size = static_cast<std::size_t>(p - mantissa_start);
+  // The value is the digits times 10^exponent: the last mantissa digit stands `decimals` places
+  // after the point.
+  field.exponent = exponent - decimals;
 }
 
 }  // namespace textio::numfield

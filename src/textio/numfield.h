@@ -15,7 +15,8 @@ constexpr bool is_terminator(char c) { return c == ' ' || c == '\t' || c == ',' 
 
 // True for "E", "D" and "Q" in either case: the letters that begin an exponent.
 constexpr bool is_exponent_letter(char c) {
-  return c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == 'Q' || c == 'q';
+  const char lower = static_cast<char>(c | 0x20);  // only "E" and "e" become "e", and so on
+  return lower == 'e' || lower == 'd' || lower == 'q';
 }
 
 // The most significant digits a scan keeps as a number: 19 always fit 64 bits.
@@ -34,30 +35,13 @@ struct FieldScan {
   bool integer_form = true;  // neither a point nor an exponent letter
   bool inner_sign = false;   // a sign after the first character
   std::string_view mantissa;  // its digits and point
-  // The field without its sign when std::from_chars reads it as it stands (no exponent, or "e" or
-  // "E" with digits); empty for the other exponent forms.
-  std::string_view library_text;
+  // How many bytes from the mantissa's start std::from_chars reads as they stand: the field
+  // without its sign when it has no exponent, or "e" or "E" with digits; 0 for the other forms.
+  std::size_t library_size = 0;
   uint64_t digits = 0;        // the first kKeptDigits significant digits of the mantissa
   int64_t significant = 0;    // how many significant digits (from the first nonzero one) it has
   int64_t exponent = 0;       // the value is the significant digits times 10^exponent
 };
-
-// Where the short reading of a plain decimal stopped (plain_decimal.h): the words it loaded and
-// how many digits each begins with. The scan goes on from there without reading them again.
-struct ShortStop {
-  uint64_t whole = 0;     // the bytes after the sign; the first whole_count are digits
-  uint64_t fraction = 0;  // the bytes after the point; the first fraction_count are digits
-  int whole_count = 0;    // 8 when the whole digits may go on (the point was not looked for)
-  int fraction_count = 0;
-  bool point = false;     // a point follows the whole digits
-};
-
-// True when the short reading found digits to go on from.
-constexpr bool found_digits(const ShortStop& stop) { return stop.whole_count + stop.fraction_count > 0; }
-
-// Scans the field at `pos` of `text` from where the short reading stopped (found_digits(stop)):
-// the same as scan_field(text, pos).
-void scan_field_after(std::string_view text, std::size_t pos, const ShortStop& stop, FieldScan& field);
 
 // Scans the field that begins at `pos` of `text` once, up to its end, into `field` (which is as
 // a FieldScan is made). When the status is

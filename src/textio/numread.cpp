@@ -132,17 +132,14 @@ NumStatus read_value(std::string_view text, std::size_t pos, Target target, numf
         if (first == '(') return read_pair(text, pos, target);
         if (first == ')') return NumStatus::kSyntax;
         if (const char letter = truth_letter_at(text, pos); letter != 0) return store_truth(letter, target);
+        // A field may begin with a digit, a sign or a point, and nothing else.
+        if (first != '.') return NumStatus::kSyntax;
       }
-      // A real is first tried as a short plain decimal; the scan goes on from where that stopped.
-      numfield::ShortStop stop;
-      if (after_repeat && target.real != nullptr && numfield::read_short_plain_decimal(text, pos, *target.real, stop)) {
+      // After a repeat count, a real is first tried as a short plain decimal.
+      if (after_repeat && target.real != nullptr && numfield::read_short_plain_decimal(text, pos, *target.real)) {
         return NumStatus::kOk;
       }
-      if (!after_repeat || target.real == nullptr || !numfield::found_digits(stop)) {
-        numfield::scan_field(text, pos, field);
-      } else {
-        numfield::scan_field_after(text, pos, stop, field);
-      }
+      numfield::scan_field(text, pos, field);
     }
 
     if (field.status == NumStatus::kSyntax) return NumStatus::kSyntax;
@@ -156,13 +153,18 @@ NumStatus read_value(std::string_view text, std::size_t pos, Target target, numf
   }
 }
 
-// A value that is no short plain decimal, the blanks before it passed over; `stop` tells where
-// the short reading stopped.
-KXVALID_RARE NumStatus read_other_real(std::string_view text, std::size_t pos, const numfield::ShortStop& stop,
-                                       double& target) {
+// A value that is no short plain decimal, the blanks before it passed over. A number field is
+// scanned and, without a repeat count after it, converted here; every other form, and a repeat
+// count, is read by read_value, the field scanned handed on.
+KXVALID_RARE [[gnu::flatten]] NumStatus read_other_real(std::string_view text, std::size_t pos, double& target) {
   numfield::FieldScan field;
-  if (!numfield::found_digits(stop)) return read_value(text, pos, Target{nullptr, &target}, field, false);
-  numfield::scan_field_after(text, pos, stop, field);
+  if (pos == text.size() || !(is_digit(text[pos]) || is_sign(text[pos]))) {
+    return read_value(text, pos, Target{nullptr, &target}, field, false);
+  }
+  numfield::scan_field(text, pos, field);
+  if (field.status == NumStatus::kOk && (field.end == text.size() || text[field.end] != '*')) {
+    return numfield::to_double(field, target) ? NumStatus::kOk : NumStatus::kConversion;
+  }
   return read_value(text, pos, Target{nullptr, &target}, field, true);
 }
 
@@ -185,9 +187,8 @@ NumStatus read_real(std::string_view text, double& target) {
   std::size_t pos = 0;
   // Blanks, tabs and line feeds all lie below "!": one comparison passes over the usual first byte.
   while (pos < text.size() && text[pos] < '!' && is_skipped(text[pos])) ++pos;
-  numfield::ShortStop stop;
-  if (numfield::read_short_plain_decimal(text, pos, target, stop)) return NumStatus::kOk;
-  return read_other_real(text, pos, stop, target);
+  if (numfield::read_short_plain_decimal(text, pos, target)) return NumStatus::kOk;
+  return read_other_real(text, pos, target);
 }
 
 }  // namespace textio
