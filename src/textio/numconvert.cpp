@@ -25,8 +25,6 @@ namespace {
 
 constexpr int64_t kLargestDecade = 308;   // DBL_MAX is about 1.8e308
 constexpr int64_t kSmallestDecade = -324;  // the smallest subnormal is about 4.9e-324
-// Digits below 2^53 are an exact double.
-constexpr uint64_t kLargestExactInteger = uint64_t{1} << 53;
 
 // The digits of a mantissa (its point and leading zeros dropped) followed by "e" and `exponent`,
 // written at `out`, which has room for them and 24 bytes more; returns the end.
@@ -41,59 +39,36 @@ char* write_library_form(std::string_view mantissa, int64_t exponent, char* out,
   return std::to_chars(out, limit, exponent).ptr;
 }
 
-// The exact general way: the correctly rounded magnitude of a field with significant digits.
-// False when it is too large for a double.
-KXVALID_RARE bool round_exactly(const FieldScan& field, double& magnitude) {
-  const int64_t decade = field.exponent + field.significant - 1;
-  if (decade > kLargestDecade) return false;
-  if (decade < kSmallestDecade) {
-    magnitude = 0.0;
-    return true;
-  }
+}  // namespace
+
+double round_exactly(std::string_view mantissa, std::size_t library_size, int64_t exponent, int64_t significant) {
+  constexpr double kTooLarge = std::numeric_limits<double>::infinity();
+  const int64_t decade = exponent + significant - 1;
+  if (decade > kLargestDecade) return kTooLarge;
+  if (decade < kSmallestDecade) return 0.0;
   double result = 0.0;
   std::errc error{};
-  if (field.library_size != 0) {
-    error = std::from_chars(field.mantissa.data(), field.mantissa.data() + field.library_size, result).ec;
+  if (library_size != 0) {
+    error = std::from_chars(mantissa.data(), mantissa.data() + library_size, result).ec;
   } else {
     // Another exponent letter, or none: the library reads the digits with an "e" exponent.
     constexpr std::size_t kExponentRoom = 24;
     char local[128];
     std::string long_form;
     char* out = local;
-    const std::size_t room = field.mantissa.size() + kExponentRoom;
+    const std::size_t room = mantissa.size() + kExponentRoom;
     if (room > sizeof local) {
       long_form.resize(room);
       out = long_form.data();
     }
-    const char* const end = write_library_form(field.mantissa, field.exponent, out, out + room);
+    const char* const end = write_library_form(mantissa, exponent, out, out + room);
     error = std::from_chars(out, end, result).ec;
   }
   if (error == std::errc::result_out_of_range) {
-    if (decade > 0) return false;
+    if (decade > 0) return kTooLarge;
     result = 0.0;  // rounds to below the smallest subnormal
   }
-  magnitude = result;
-  return true;
-}
-
-}  // namespace
-
-bool to_double(const FieldScan& field, double& value) {
-  double magnitude = 0.0;
-  // Up to 19 significant digits are all in `digits`; below 2^53 they are an exact double.
-  if (kExactOperationsRoundOnce && field.significant <= kKeptDigits && field.digits < kLargestExactInteger &&
-      static_cast<uint64_t>(field.exponent + kLargestExactPower) <= 2 * kLargestExactPower) {
-    const double exact_digits = static_cast<double>(static_cast<int64_t>(field.digits));
-    magnitude = field.exponent < 0 ? exact_digits / kExactPowersOfTen[-field.exponent]
-                                   : exact_digits * kExactPowersOfTen[field.exponent];
-  } else if (field.significant == 0) {
-    magnitude = 0.0;
-  } else if (!round_exactly(field, magnitude)) {
-    return false;
-  }
-  if (field.negative) magnitude = -magnitude;
-  value = magnitude;
-  return true;
+  return result;
 }
 
 NumStatus to_int(const FieldScan& field, int32_t& target) {

@@ -165,7 +165,8 @@ KXVALID_RARE [[gnu::flatten]] NumStatus read_other_real(std::string_view text, s
   if (field.status == NumStatus::kOk && (field.end == text.size() || text[field.end] != '*')) {
     return numfield::to_double(field, target) ? NumStatus::kOk : NumStatus::kConversion;
   }
-  return read_value(text, pos, Target{nullptr, &target}, field, true);
+  numfield::FieldScan scanned = field;  // a copy: the one above stays out of memory
+  return read_value(text, pos, Target{nullptr, &target}, scanned, true);
 }
 
 }  // namespace
