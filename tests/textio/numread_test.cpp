@@ -289,6 +289,30 @@ TEST(ReadReal, CharacterRules) {
       {"12\xC3\xA9", 59, kOld},
       {"\x80", 59, kOld},
       {std::string("1\0"sv), 59, kOld},
+      // A field that begins with anything but a digit, a sign or a point.
+      {"x5", 59, kOld},
+      {"*5", 59, kOld},
+      {"#1", 59, kOld},
+      {"e5", 59, kOld},
+      {"\r1", 59, kOld},
+  });
+}
+
+// An exponent of more digits than are read at once keeps its value when its leading digits are
+// zeros, and saturates otherwise; both on each side of the length where the reading changes.
+TEST(ReadReal, ExponentsOfManyDigits) {
+  expect_real_reads({
+      {"25e-00000000000000001", 0, 2.5},   // 17 digits
+      {"25e-000000000000000001", 0, 2.5},  // 18
+      {"1e00000000000000000000000001", 0, 10.0},
+      {"1e-0000000000000000000000000308", 0, 1e-308},
+      {"1D000000000000000000000000000000000000000000000003", 0, 1000.0},
+      {"1+0000000000000000000000000002", 0, 100.0},
+      {"1e10000000000000000", 64, kOld},
+      {"1e100000000000000000", 64, kOld},
+      {"-1e-10000000000000000", 0, -0.0},
+      {"1e-100000000000000000", 0, 0.0},
+      {"0.0e100000000000000000", 0, 0.0},
   });
 }
 
