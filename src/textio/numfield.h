@@ -29,7 +29,7 @@ constexpr bool is_exponent_letter(char c) {
   return lower == 'e' || lower == 'd' || lower == 'q';
 }
 
-// The most significant digits a scan keeps as a number: 19 always fit 64 bits.
+// The most significant digits a scan holds as a number: 19 always fit 64 bits.
 inline constexpr int kKeptDigits = 19;
 
 // What one scan of a number field found. A field holds digits, signs, at most one point and at
@@ -48,7 +48,7 @@ struct FieldScan {
   // How many bytes from the mantissa's start std::from_chars reads as they stand: the field
   // without its sign when it has no exponent, or "e" or "E" with digits; 0 for the other forms.
   std::size_t library_size = 0;
-  uint64_t digits = 0;        // the first kKeptDigits significant digits of the mantissa
+  uint64_t digits = 0;        // the mantissa's digits as a number, for at most kKeptDigits significant ones
   int64_t significant = 0;    // how many significant digits (from the first nonzero one) it has
   int64_t exponent = 0;       // the value is the significant digits times 10^exponent
 };
@@ -157,9 +157,11 @@ inline void scan_field(std::string_view text, std::size_t pos, FieldScan& field)
     }
   }
   const char* const first_significant = p;
-  uint64_t digits = 0;  // wraps beyond 19 digits: it is only used for fewer
-  // Before the point there are seldom many digits: one by one.
-  for (unsigned digit = 0; p != end && (digit = static_cast<unsigned char>(*p - '0')) <= 9; ++p) digits = digits * 10 + digit;
+  uint64_t digits = 0;  // wraps beyond kKeptDigits digits: then it is not used
+  // Up to the point there are seldom many digits: one by one.
+  for (unsigned digit = 0; p != end && (digit = static_cast<unsigned char>(*p - '0')) <= 9; ++p) {
+    digits = digits * 10 + digit;
+  }
   bool point_among_digits = false;  // the point stands after the first significant digit
   if (p != end && *p == '.' && point_at == nullptr) {
     point_at = p;
