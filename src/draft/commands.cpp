@@ -34,7 +34,7 @@ void CommandLines::add(std::string_view command) {
   width += command.size();
 }
 
-void CommandLines::add_group(const std::vector<std::string>& group) {
+void CommandLines::add_group(std::span<const std::string> group) {
   std::size_t size = 0;
   for (const std::string& c : group) size += c.size() + 1;
   if (width > 0 && width + size > kWrapColumn) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,7 +33,7 @@ struct CommandLines {
   // One command, on a new line when the current one would grow too long for the validator.
   void add(std::string_view command);
   // The commands of one field, on a new line when the current one would pass kWrapColumn.
-  void add_group(const std::vector<std::string>& group);
+  void add_group(std::span<const std::string> group);
 };
 
 }  // namespace draft

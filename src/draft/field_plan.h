@@ -23,7 +23,8 @@ struct FieldPlan {
   bool integer = false;     // a number checked in integer mode
   double tolerance = 0.0;   // of a real check, as the validator reads it
   std::string check;        // the check command, for kNumber and kWord
-  std::string low, high;    // the range seen, for kVaries; two values of a word that differs
+  // The range seen, for kVaries; two values of a word that differs: views of the row's lines.
+  std::string_view low, high;
   Meaning meaning = Meaning::kPlain;  // for kLeftOut: what the field is; `low` shows it
   std::string why;          // for kLeftOut: what named it so (a label, a unit, a heading)
   bool verdict = false;     // a kWord that states a verification result on its line: checked

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <array>
-#include <cctype>
+#include <span>
 
 #include "draft/line_view.h"
 
@@ -18,11 +18,71 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
 
+// Words are compared with the lists below regardless of case, in place: no lower-case copy.
+char lower_char(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 std::string lower(std::string_view s) {
   std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : out) c = lower_char(c);
   return out;
 }
+
+// Whether `word` is `lower_text` (written in lower case) but for the case of its letters.
+bool same_ci(std::string_view word, std::string_view lower_text) {
+  if (word.size() != lower_text.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (lower_char(word[i]) != lower_text[i]) return false;
+  }
+  return true;
+}
+bool starts_ci(std::string_view word, std::string_view prefix) {
+  return word.size() >= prefix.size() && same_ci(word.substr(0, prefix.size()), prefix);
+}
+bool ends_ci(std::string_view word, std::string_view suffix) {
+  return word.size() >= suffix.size() && same_ci(word.substr(word.size() - suffix.size()), suffix);
+}
+// Whether `word` holds `part` (lower-case, not empty) at `at`, regardless of case.
+bool holds_ci(std::string_view word, std::size_t at, std::string_view part) {
+  if (at + part.size() > word.size()) return false;
+  for (std::size_t j = 0; j < part.size(); ++j) {
+    if (lower_char(word[at + j]) != part[j]) return false;
+  }
+  return true;
+}
+bool contains_ci(std::string_view word, std::string_view part) {
+  for (std::size_t i = 0; i + part.size() <= word.size(); ++i) {
+    if (holds_ci(word, i, part)) return true;
+  }
+  return false;
+}
+
+// A list of lower-case words, looked up regardless of case. The words are kept by length, so
+// that a word is compared only with those of its own length.
+template <std::size_t N>
+struct WordSet {
+  static constexpr std::size_t kLongest = 64;  // no word of a list is longer
+  std::array<std::string_view, N> words{};
+  std::array<uint8_t, kLongest + 2> from{};    // the words of length L: words[from[L], from[L + 1])
+
+  constexpr WordSet(const std::array<std::string_view, N>& list) {
+    static_assert(N < 256);
+    std::size_t at = 0;
+    for (std::size_t length = 0; length <= kLongest; ++length) {
+      from[length] = static_cast<uint8_t>(at);
+      for (std::string_view w : list) {
+        if (w.size() == length) words[at++] = w;
+      }
+    }
+    from[kLongest + 1] = static_cast<uint8_t>(at);
+  }
+  bool has(std::string_view word) const {
+    if (word.size() > kLongest) return false;
+    for (std::size_t i = from[word.size()]; i < from[word.size() + 1]; ++i) {
+      if (same_ci(word, words[i])) return true;
+    }
+    return false;
+  }
+};
 
 // A set of bytes, for the characters a token is trimmed of.
 struct ByteSet {
@@ -47,76 +107,75 @@ std::string_view value_part(std::string_view s) {
   const auto eq = s.find('=');
   return eq == std::string_view::npos || eq + 1 == s.size() ? s : s.substr(eq + 1);
 }
-std::string key_part(std::string_view s) {
+// What the tests of a word below look at: its value, without the punctuation around it. They
+// take it as their argument.
+std::string_view value_of(std::string_view word) { return trimmed(value_part(trimmed(word))); }
+// The key of a key=value token; empty otherwise.
+std::string_view key_part(std::string_view s) {
   const auto eq = s.find('=');
-  return eq == std::string_view::npos ? std::string() : lower(s.substr(0, eq));
+  return eq == std::string_view::npos ? std::string_view() : s.substr(0, eq);
 }
 
-template <std::size_t N>
-bool among(std::string_view word, const std::array<std::string_view, N>& set) {
-  return std::find(set.begin(), set.end(), word) != set.end();
-}
-
-constexpr std::array<std::string_view, 24> kMonths = {
+constexpr WordSet<24> kMonths{{
     "jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "sept", "oct", "nov", "dec", "january",
-    "february", "march", "april", "june", "july", "august", "september", "october", "november", "december"};
-constexpr std::array<std::string_view, 14> kWeekdays = {"mon", "tue", "wed", "thu", "fri", "sat", "sun",
+    "february", "march", "april", "june", "july", "august", "september", "october", "november", "december"}};
+constexpr WordSet<14> kWeekdays{{"mon", "tue", "wed", "thu", "fri", "sat", "sun",
                                                         "monday", "tuesday", "wednesday", "thursday",
-                                                        "friday", "saturday", "sunday"};
-constexpr std::array<std::string_view, 30> kZones = {
+                                                        "friday", "saturday", "sunday"}};
+constexpr WordSet<30> kZones{{
     "utc", "gmt", "bst", "cet", "cest", "eet", "eest", "wet", "west", "pst", "pdt", "mst", "mdt", "cst", "cdt",
-    "est", "edt", "jst", "ist", "kst", "hkt", "sgt", "msk", "aest", "aedt", "nzst", "nzdt", "z", "am", "pm"};
+    "est", "edt", "jst", "ist", "kst", "hkt", "sgt", "msk", "aest", "aedt", "nzst", "nzdt", "z", "am", "pm"}};
 
 // Words and units that name a measurement: times, rates, bandwidths, latencies, CPU use, and
 // how often a routine was called (which depends on how the work is split between threads).
-constexpr std::array<std::string_view, 61> kMeasurementWords = {
+constexpr WordSet<61> kMeasurementWords{{
     "calls", "s", "ms", "us", "ns", "sec", "secs", "second", "seconds", "min", "mins", "minutes", "h", "hr", "hrs",
     "hours", "elapsed", "wall", "walltime", "wallclock", "runtime", "duration", "cpu", "rate", "rates", "mops",
     "mflops", "gflops", "tflops", "pflops", "flops", "bandwidth", "bw", "latency", "throughput", "performance",
     "perf", "speed", "speedup", "usage", "utilization", "efficiency", "%", "percent", "b", "kb", "mb", "gb",
-    "tb", "kib", "mib", "gib", "tib", "bytes", "hz", "khz", "mhz", "ghz", "watts", "w", "c"};
+    "tb", "kib", "mib", "gib", "tib", "bytes", "hz", "khz", "mhz", "ghz", "watts", "w", "c"}};
 // Statistics over ranks or repetitions, which only measurements are given in: names of a
 // column (as a label, "max" may name a result, such as a maximum error).
-constexpr std::array<std::string_view, 11> kStatisticWords = {"min", "max", "avg", "average", "mean", "median", "std",
-                                                              "stddev", "minimum", "maximum", "varavg"};
+constexpr WordSet<11> kStatisticWords{{"min", "max", "avg", "average", "mean", "median", "std",
+                                                              "stddev", "minimum", "maximum", "varavg"}};
 // A table whose heading holds one of these counts the program's own work (calls, matrix
 // products, messages): every number in it depends on how the work was split, even where two
 // runs agree.
-constexpr std::array<std::string_view, 2> kCounterWords = {"counter", "counters"};
+constexpr WordSet<2> kCounterWords{{"counter", "counters"}};
 // Words after which a word is a host name, and the first letters of node names.
-constexpr std::array<std::string_view, 9> kHostWords = {"host", "hostname", "node", "nodename", "nodelist",
-                                                        "batchhost", "allocnode", "on", "server"};
-constexpr std::array<std::string_view, 8> kNodePrefixes = {"node", "nid", "cn", "compute", "login", "gpu", "cpu",
-                                                           "host"};
+constexpr WordSet<9> kHostWords{{"host", "hostname", "node", "nodename", "nodelist",
+                                                        "batchhost", "allocnode", "on", "server"}};
+constexpr WordSet<8> kNodePrefixes{{"node", "nid", "cn", "compute", "login", "gpu", "cpu",
+                                                           "host"}};
 // Words that name the run's configuration: counts of threads, processes, nodes, cores; memory.
-constexpr std::array<std::string_view, 35> kConfigurationWords = {
+constexpr WordSet<35> kConfigurationWords{{
     "thread", "threads", "nthreads", "omp_num_threads", "process", "processes", "procs", "nprocs", "np",
     "processors", "rank", "ranks", "nranks", "mpi", "tasks", "ntasks", "task", "nodes", "nnodes", "node", "cores",
     "ncores", "core", "cpus", "ncpus", "gpus", "ngpus", "gpu", "devices", "workers", "memtotal", "memfree",
-    "memavailable", "memory", "mem"};
-constexpr std::array<std::string_view, 12> kIdWords = {"pid",   "ppid",  "jobid", "job",    "id",    "uid",
-                                                       "gid",   "sid",   "job_id", "taskid", "jobno", "pgid"};
-constexpr std::array<std::string_view, 7> kUserWords = {"user", "username", "owner", "login", "account", "logname",
-                                                        "userid"};
-constexpr std::array<std::string_view, 9> kByWords = {"started", "run",   "submitted", "launched", "executed",
-                                                      "compiled", "built", "created", "owned"};
-constexpr std::array<std::string_view, 20> kExtensions = {"out", "log", "txt", "inp", "in",  "dat", "sh",
+    "memavailable", "memory", "mem"}};
+constexpr WordSet<12> kIdWords{{"pid",   "ppid",  "jobid", "job",    "id",    "uid",
+                                                       "gid",   "sid",   "job_id", "taskid", "jobno", "pgid"}};
+constexpr WordSet<7> kUserWords{{"user", "username", "owner", "login", "account", "logname",
+                                                        "userid"}};
+constexpr WordSet<9> kByWords{{"started", "run",   "submitted", "launched", "executed",
+                                                      "compiled", "built", "created", "owned"}};
+constexpr WordSet<20> kExtensions{{"out", "log", "txt", "inp", "in",  "dat", "sh",
                                                           "py",  "x",   "exe", "c",   "f",   "f90", "cpp",
-                                                          "h",   "csv", "xml", "json", "yaml", "cfg"};
-constexpr std::array<std::string_view, 24> kVerdictWords = {
+                                                          "h",   "csv", "xml", "json", "yaml", "cfg"}};
+constexpr WordSet<24> kVerdictWords{{
     "successful", "successfully", "unsuccessful", "success", "passed",    "pass",     "failed",  "fail",
     "fails",      "failure",      "failures",     "verified", "unverified", "converged", "unconverged",
     "diverged",   "correct",      "incorrect",    "valid",    "invalid",  "ok",       "agree",    "agrees",
-    "mismatch"};
+    "mismatch"}};
 
 // A unit glued to a number: "24.7%", "3.4s", "12ms", "1.2GB".
-constexpr std::array<std::string_view, 30> kGluedUnits = {
+constexpr WordSet<30> kGluedUnits{{
     "%",   "s",   "ms",  "us",  "ns",  "sec", "secs", "min", "h",  "hr",     "b",      "kb",     "mb",   "gb",
     "tb",  "kib", "mib", "gib", "tib", "k",   "m",    "g",   "hz", "khz",    "mhz",    "ghz",    "w",    "flops",
-    "gflops", "mflops"};
+    "gflops", "mflops"}};
 
-bool is_month(std::string_view w) { return among(lower(trimmed(w)), kMonths); }
-bool is_weekday(std::string_view w) { return among(lower(trimmed(w)), kWeekdays); }
+bool is_month(std::string_view w) { return kMonths.has(trimmed(w)); }
+bool is_weekday(std::string_view w) { return kWeekdays.has(trimmed(w)); }
 
 // 12:01, 12:01:02, 12:01:02.181, and durations such as 00:05:23.
 bool is_time(std::string_view w) {
@@ -182,12 +241,11 @@ bool is_date_form(std::string_view w) {
 bool is_zone(std::string_view w) {
   w = trimmed(w);
   if (w.size() == 5 && (w[0] == '+' || w[0] == '-') && std::all_of(w.begin() + 1, w.end(), is_digit)) return true;
-  return among(lower(w), kZones);
+  return kZones.has(w);
 }
 
 // nid001018, compute-431-9.local, cn042, nid[001018-001019], login1.cluster.example.org.
 bool is_host(std::string_view w) {
-  w = trimmed(value_part(trimmed(w)));
   if (w.empty() || !is_lower(w[0])) return false;
   if (const auto bracket = w.find('['); bracket != std::string_view::npos) {
     // The closing bracket was trimmed off with the punctuation.
@@ -225,16 +283,14 @@ bool is_host(std::string_view w) {
 
 // node1, c7: letters and digits, named a host by the key or word before it, or by a node prefix.
 bool is_short_host(std::string_view w, bool named) {
-  w = trimmed(value_part(trimmed(w)));
   std::size_t i = 0;
   while (i < w.size() && is_lower(w[i])) ++i;
   if (i == 0 || i == w.size() || !std::all_of(w.begin() + static_cast<long>(i), w.end(), is_digit)) return false;
-  return named || among(w.substr(0, i), kNodePrefixes);
+  return named || kNodePrefixes.has(w.substr(0, i));
 }
 
 // Device and object ids: 0x7ffd5a2c, a PCI address 0000:65:00.0, a UUID.
 bool is_hex_id(std::string_view w) {
-  w = trimmed(value_part(trimmed(w)));
   auto hex = [](char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); };
   if (w.size() >= 6 && w[0] == '0' && (w[1] == 'x' || w[1] == 'X')) return std::all_of(w.begin() + 2, w.end(), hex);
   // Groups of hex digits joined by ':', '-' or '.'.
@@ -259,7 +315,6 @@ bool is_hex_id(std::string_view w) {
 
 // /lus/work/run, ~/runs, ./a.out, https://example.org/, test2/run.sh, H2O-64.inp, slurm-5458000.out.
 bool is_path(std::string_view w) {
-  w = trimmed(value_part(trimmed(w)));
   if (w.empty()) return false;
   if (w[0] == '/' || w.starts_with("~/") || w.starts_with("./") || w.starts_with("../") ||
       w.find("://") != std::string_view::npos) {
@@ -277,19 +332,17 @@ bool is_path(std::string_view w) {
     return false;
   }
   const bool marked = std::any_of(base.begin(), base.end(), [](char c) { return is_digit(c) || c == '_' || c == '-' || c == '/'; });
-  return marked || among(lower(ext), kExtensions);
+  return marked || kExtensions.has(ext);
 }
 
 // A file name with one of the common extensions: a path before it is a host name.
 bool has_known_extension(std::string_view w) {
-  w = trimmed(value_part(trimmed(w)));
   const auto dot = w.rfind('.');
-  return dot != std::string_view::npos && dot > 0 && is_path(w) && among(lower(w.substr(dot + 1)), kExtensions);
+  return dot != std::string_view::npos && dot > 0 && is_path(value_of(w)) && kExtensions.has(w.substr(dot + 1));
 }
 
 // "24.7%", "3.4s", "(99.7%)", "1.2GB": a number with a unit or a percent sign glued to it.
 bool is_glued_unit(std::string_view w) {
-  w = trimmed(value_part(trimmed(w)));
   std::size_t i = 0;
   if (i < w.size() && (w[i] == '+' || w[i] == '-')) ++i;
   const std::size_t start = i;
@@ -297,47 +350,69 @@ bool is_glued_unit(std::string_view w) {
   if (i == start || !std::any_of(w.begin() + static_cast<long>(start), w.begin() + static_cast<long>(i), is_digit)) {
     return false;
   }
-  const std::string unit = lower(w.substr(i));
-  return !unit.empty() && (among(unit, kGluedUnits) || unit.find("/s") != std::string::npos);
+  const std::string_view unit = w.substr(i);
+  return !unit.empty() && (kGluedUnits.has(unit) || contains_ci(unit, "/s"));
 }
 
-// The words of a label or heading token, lower-case, split at brackets and punctuation:
-// "Latency(us)" gives "latency" and "us"; "%varavg" gives "%" and "varavg".
-std::vector<std::string> words_of(std::string_view text) {
-  std::vector<std::string> out;
-  std::string cur;
-  auto flush = [&] {
-    if (!cur.empty()) out.push_back(cur);
-    cur.clear();
+// The characters that split a label or heading token into words.
+constexpr ByteSet kWordBreaks("()[]{}|=:,;<>\"'#*!?\t\v\f\r\x1b");
+
+// Appends the words of a label or heading token to `out`, split at brackets and punctuation:
+// "Latency(us)" gives "Latency" and "us"; "%varavg" gives "%" and "varavg". They are views of
+// `text`, in its case.
+void words_of(std::string_view text, std::vector<std::string_view>& out) {
+  std::size_t start = 0;
+  auto flush = [&](std::size_t end) {
+    if (end > start) out.push_back(text.substr(start, end - start));
+    start = end + 1;
   };
-  for (char c : lower(text)) {
-    if (c == '%') {
-      flush();
-      out.emplace_back("%");
-    } else if (std::string_view("()[]{}|=:,;<>\"'#*!?\t\v\f\r\x1b").find(c) != std::string_view::npos) {
-      flush();
-    } else {
-      cur += c;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%') {
+      flush(i);
+      out.push_back(text.substr(i, 1));
+    } else if (kWordBreaks(text[i])) {
+      flush(i);
     }
   }
-  flush();
-  return out;
+  flush(text.size());
 }
 
-bool names_measurement(const std::string& word) {
-  return among(word, kMeasurementWords) || word.starts_with("gflp") || word.starts_with("mflp") || word.find("time") != std::string::npos || word.find("/s") != std::string::npos ||
-         word.find("/day") != std::string::npos || word.find("/sec") != std::string::npos ||
-         word.find("flop") != std::string::npos || (word.starts_with("mem") && word.find("use") != std::string::npos);
+// Words joined by blanks, in lower case, to show in a comment.
+std::string shown_words(std::span<const std::string_view> words) {
+  std::string shown;
+  for (std::string_view w : words) shown += (shown.empty() ? "" : " ") + lower(w);
+  return shown;
 }
-bool names_configuration(const std::string& word) { return among(word, kConfigurationWords) || word.starts_with("threads/"); }
+
+bool names_measurement(std::string_view word) {
+  if (kMeasurementWords.has(word) || starts_ci(word, "gflp") || starts_ci(word, "mflp")) return true;
+  // "time", "flop", "/day" and "/s" (of "/sec" too) anywhere in it, in one pass.
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    switch (lower_char(word[i])) {
+      case 't':
+        if (holds_ci(word, i, "time")) return true;
+        break;
+      case 'f':
+        if (holds_ci(word, i, "flop")) return true;
+        break;
+      case '/':
+        if (holds_ci(word, i, "/s") || holds_ci(word, i, "/day")) return true;
+        break;
+      default:
+        break;
+    }
+  }
+  return starts_ci(word, "mem") && contains_ci(word, "use");
+}
+bool names_configuration(std::string_view word) { return kConfigurationWords.has(word) || starts_ci(word, "threads/"); }
 
 // The meaning that words give a number: a measurement before a configuration. A single letter
 // names a unit only right after a number ("59 C", "12 s"), never in a label ("||b||").
-Meaning named_by(const std::vector<std::string>& words, bool unit = false) {
-  for (const std::string& w : words) {
+Meaning named_by(std::span<const std::string_view> words, bool unit = false) {
+  for (std::string_view w : words) {
     if ((unit || w.size() > 1 || w == "%") && names_measurement(w)) return Meaning::kMeasurement;
   }
-  for (const std::string& w : words) {
+  for (std::string_view w : words) {
     if (names_configuration(w)) return Meaning::kConfiguration;
   }
   return Meaning::kPlain;
@@ -406,9 +481,16 @@ bool is_heading(std::string_view line, const LineTokens& tokens) {
 
 void read_meanings(std::string_view line, const LineTokens& toks, const Heading& heading,
                    std::vector<Meaning>& meanings, std::vector<std::string>& why) {
+  MeaningScratch scratch;
+  read_meanings(line, toks, heading, meanings, why, scratch);
+}
+
+void read_meanings(std::string_view line, const LineTokens& toks, const Heading& heading,
+                   std::vector<Meaning>& meanings, std::vector<std::string>& why, MeaningScratch& scratch) {
   const std::size_t n = toks.tokens.size();
   meanings.assign(n, Meaning::kPlain);
-  why.assign(n, std::string());
+  why.resize(n);
+  for (std::string& w : why) w.clear();
   mark_dates(line, toks, meanings);
   auto text = [&](std::size_t k) { return text_of(line, toks.tokens[k]); };
 
@@ -417,26 +499,42 @@ void read_meanings(std::string_view line, const LineTokens& toks, const Heading&
     const Token& t = toks.tokens[k];
     if (meanings[k] != Meaning::kPlain || t.number_start > 0) continue;
     const std::string_view w = text(k);
-    const std::string key = key_part(trimmed(w));
-    const std::string before = k > 0 ? lower(trimmed(text(k - 1))) : std::string();
-    const std::string two_before = k > 1 ? lower(trimmed(text(k - 2))) : std::string();
-    if (is_glued_unit(w)) {
+    const std::string_view key = key_part(trimmed(w));
+    const std::string_view before = k > 0 ? trimmed(text(k - 1)) : std::string_view();
+    const std::string_view two_before = k > 1 ? trimmed(text(k - 2)) : std::string_view();
+    const std::string_view v = value_of(w);
+    if (is_glued_unit(v)) {
       meanings[k] = Meaning::kUnit;
-    } else if (is_hex_id(w)) {
+    } else if (is_hex_id(v)) {
       meanings[k] = Meaning::kId;
-    } else if (has_known_extension(w)) {
+    } else if (has_known_extension(v)) {
       meanings[k] = Meaning::kPath;
-    } else if (is_host(w) || is_short_host(w, among(key, kHostWords) || (key.empty() && among(before, kHostWords)))) {
+    } else if (is_host(v) || is_short_host(v, kHostWords.has(key) || (key.empty() && kHostWords.has(before)))) {
       meanings[k] = Meaning::kHost;
-    } else if (is_path(w)) {
+    } else if (is_path(v)) {
       meanings[k] = Meaning::kPath;
-    } else if (among(key, kUserWords) || (key.empty() && among(before, kUserWords)) ||
-               (before == "by" && among(two_before, kByWords))) {
+    } else if (kUserWords.has(key) || (key.empty() && kUserWords.has(before)) ||
+               (same_ci(before, "by") && kByWords.has(two_before))) {
       meanings[k] = Meaning::kUser;
     }
   }
 
+  // A table that counts the program's own work, named by its heading.
+  std::string_view counter_table;
+  if (heading.active) {
+    for (const Token& h : heading.tokens.tokens) {
+      const std::string_view name = trimmed(text_of(heading.line, h));
+      if (kCounterWords.has(name)) {
+        counter_table = name;
+        break;
+      }
+    }
+  }
+
   // Numbers: ids, then what their label, their unit or their column names.
+  std::vector<std::string_view>& label = scratch.label;
+  std::vector<std::string_view>& after = scratch.after;
+  std::vector<std::string_view>& words = scratch.words;
   std::size_t label_from = 0;  // the first token after the previous number
   Meaning previous = Meaning::kPlain;
   std::string previous_why;
@@ -444,21 +542,20 @@ void read_meanings(std::string_view line, const LineTokens& toks, const Heading&
   for (std::size_t k = 0; k < n; ++k) {
     const Token& t = toks.tokens[k];
     if (t.number_start == 0) continue;
-    std::vector<std::string> label;
+    label.clear();
     for (std::size_t j = label_from; j < k; ++j) {
-      if (meanings[j] != Meaning::kPlain) continue;
-      for (std::string& w : words_of(text(j))) label.push_back(std::move(w));
+      if (meanings[j] == Meaning::kPlain) words_of(text(j), label);
     }
     const std::string_view prefix = text(k).substr(0, static_cast<std::size_t>(t.number_start - t.start));
-    for (std::string& w : words_of(prefix)) label.push_back(std::move(w));
+    words_of(prefix, label);
     // The words after it that may be its unit: not those that label the next number ("Threads =").
-    std::vector<std::string> after;
+    after.clear();
     for (std::size_t j = k + 1; j < n && j <= k + 2 && toks.tokens[j].number_start == 0; ++j) {
       const std::string_view word = text(j);
       const bool labels_next = word.ends_with(':') || word.ends_with('=') ||
                                (j + 1 < n && (text(j + 1) == "=" || text(j + 1) == ":"));
       if (labels_next) break;
-      for (std::string& w : words_of(word)) after.push_back(std::move(w));
+      words_of(word, after);
     }
     label_from = k + 1;
     if (meanings[k] != Meaning::kPlain) {
@@ -466,60 +563,56 @@ void read_meanings(std::string_view line, const LineTokens& toks, const Heading&
       continue;
     }
     // "9 x 32": a label of single characters joins the numbers of one quantity.
-    const bool connector = std::all_of(label.begin(), label.end(), [](const std::string& x) { return x.size() <= 1; });
-    const std::string key = key_part(prefix);
-    if (among(key, kUserWords)) {
+    const bool connector = std::all_of(label.begin(), label.end(), [](std::string_view x) { return x.size() <= 1; });
+    const std::string_view key = key_part(prefix);
+    if (kUserWords.has(key)) {
       meanings[k] = Meaning::kUser;  // UserId=jdoe(1001)
       previous = meanings[k];
       continue;
     }
-    if ((!label.empty() && among(label.back(), kIdWords)) || key.ends_with("id") || among(key, kIdWords)) {
+    if ((!label.empty() && kIdWords.has(label.back())) || ends_ci(key, "id") || kIdWords.has(key)) {
       meanings[k] = Meaning::kId;
       previous = meanings[k];
       continue;
     }
-    const std::vector<std::string> unit(after.begin(), after.begin() + std::min<std::ptrdiff_t>(1, static_cast<std::ptrdiff_t>(after.size())));
+    const std::span<const std::string_view> unit(after.data(), std::min<std::size_t>(1, after.size()));
     Meaning m = Meaning::kPlain;
     std::string reason;
     if (Meaning u = named_by(unit, true); u == Meaning::kMeasurement) {
       m = u;
-      reason = "unit " + unit[0];
+      reason = "unit " + lower(unit[0]);
     } else if (Meaning c = named_by(after); c == Meaning::kConfiguration) {
       m = c;
       reason = "followed by \"" + std::string(text(k + 1)) + "\"";
-    } else if (label.size() == 1 && (label[0] == "p" || label[0] == "q")) {
+    } else if (label.size() == 1 && (same_ci(label[0], "p") || same_ci(label[0], "q"))) {
       m = Meaning::kConfiguration;  // the factors of a process grid
-      reason = "label \"" + label[0] + "\"";
+      reason = "label \"" + lower(label[0]) + "\"";
     } else if (Meaning l = named_by(label); l != Meaning::kPlain) {
       m = l;
-      std::string shown;
-      for (const std::string& w : label) shown += (shown.empty() ? "" : " ") + w;
-      reason = "label \"" + shown + "\"";
+      reason = "label \"" + shown_words(label) + "\"";
     } else {
       // A number joined to the one before it by no word, or by single characters ("9 x 32"),
       // belongs to its label; else a column's heading may name it (and one beyond the last
       // column, the column before it).
       Meaning column = Meaning::kPlain;
-      std::string column_why;
+      std::string_view column_name;
       bool under_heading = false;
-      std::string_view counter_table;
-      for (const Token& h : heading.active ? heading.tokens.tokens : std::vector<Token>{}) {
-        const std::string_view name = text_of(heading.line, h);
-        if (counter_table.empty() && among(lower(trimmed(name)), kCounterWords)) counter_table = trimmed(name);
-      }
-      for (const Token& h : heading.active ? heading.tokens.tokens : std::vector<Token>{}) {
-        if (h.end <= t.start || h.start >= t.end) continue;
-        under_heading = true;
-        const std::string_view name = text_of(heading.line, h);
-        const std::vector<std::string> words = words_of(name);
-        column = named_by(words);
-        if (column == Meaning::kPlain &&
-            std::any_of(words.begin(), words.end(), [](const std::string& x) { return among(x, kStatisticWords); })) {
-          column = Meaning::kMeasurement;
-        }
-        if (column != Meaning::kPlain) {
-          column_why = "column \"" + std::string(trimmed(name)) + "\"";
-          break;
+      if (heading.active) {
+        for (const Token& h : heading.tokens.tokens) {
+          if (h.end <= t.start || h.start >= t.end) continue;
+          under_heading = true;
+          const std::string_view name = text_of(heading.line, h);
+          words.clear();
+          words_of(name, words);
+          column = named_by(words);
+          if (column == Meaning::kPlain &&
+              std::any_of(words.begin(), words.end(), [](std::string_view x) { return kStatisticWords.has(x); })) {
+            column = Meaning::kMeasurement;
+          }
+          if (column != Meaning::kPlain) {
+            column_name = trimmed(name);
+            break;
+          }
         }
       }
       if (connector && (!previous_by_column || !under_heading) &&
@@ -528,7 +621,7 @@ void read_meanings(std::string_view line, const LineTokens& toks, const Heading&
         reason = previous_why;
       } else if (column != Meaning::kPlain) {
         m = column;
-        reason = column_why;
+        reason = "column \"" + std::string(column_name) + "\"";
       } else if (!counter_table.empty()) {
         m = Meaning::kMeasurement;
         reason = "table of \"" + std::string(counter_table) + "\"";
@@ -539,12 +632,12 @@ void read_meanings(std::string_view line, const LineTokens& toks, const Heading&
     meanings[k] = m;
     why[k] = reason;
     previous = m;
-    previous_why = reason;
     previous_by_column = reason.starts_with("column");
+    previous_why = std::move(reason);
   }
 }
 
-bool is_verdict_word(std::string_view word) { return among(lower(trimmed(word)), kVerdictWords); }
+bool is_verdict_word(std::string_view word) { return kVerdictWords.has(trimmed(word)); }
 
 bool is_verdict_line(std::string_view line, const LineTokens& tokens) {
   for (std::size_t k = 0; k < tokens.tokens.size(); ++k) {
@@ -552,8 +645,8 @@ bool is_verdict_line(std::string_view line, const LineTokens& tokens) {
     if (t.number_start > 0) continue;
     const std::string_view w = text_of(line, t);
     if (is_verdict_word(w)) return true;
-    if (lower(trimmed(w)) == "within" && k + 1 < tokens.tokens.size() &&
-        lower(trimmed(text_of(line, tokens.tokens[k + 1]))).starts_with("toleran")) {
+    if (same_ci(trimmed(w), "within") && k + 1 < tokens.tokens.size() &&
+        starts_ci(trimmed(text_of(line, tokens.tokens[k + 1])), "toleran")) {
       return true;
     }
   }

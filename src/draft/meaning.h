@@ -41,8 +41,15 @@ struct Heading {
 // Whether a line is a column heading: two words or more and no number.
 bool is_heading(std::string_view line, const LineTokens& tokens);
 
+// Buffers that read_meanings reuses from line to line, so that reading a line allocates nothing.
+struct MeaningScratch {
+  std::vector<std::string_view> label, after, words;
+};
+
 // The meaning of each token of `line`, and for a number left out why (the label, unit or
 // heading that names it), in `why`. `heading` names the columns of a table row.
+void read_meanings(std::string_view line, const LineTokens& tokens, const Heading& heading,
+                   std::vector<Meaning>& meanings, std::vector<std::string>& why, MeaningScratch& scratch);
 void read_meanings(std::string_view line, const LineTokens& tokens, const Heading& heading,
                    std::vector<Meaning>& meanings, std::vector<std::string>& why);
 

@@ -4,41 +4,54 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <algorithm>
 
 #include "textio/numread.h"
 
 namespace draft {
 namespace {
 
+// Room for any double that to_chars writes, tidied.
+constexpr std::size_t kNumberRoom = 64;
+
 // "1e+20" -> "1e20", "1.5e-07" -> "1.5e-7"; with `period`, the mantissa gets one if it lacks it.
-std::string tidy(std::string text, bool period) {
-  std::string mantissa = text;
-  std::string exponent;
-  if (const auto e = text.find('e'); e != std::string::npos) {
-    mantissa = text.substr(0, e);
-    std::string digits = text.substr(e + 1);
-    std::string sign;
-    if (!digits.empty() && (digits[0] == '+' || digits[0] == '-')) {
-      if (digits[0] == '-') sign = "-";
-      digits.erase(0, 1);
+// Tidies text[0, length) in place in a buffer of kNumberRoom bytes and returns the new length.
+std::size_t tidy(char* text, std::size_t length, bool period) {
+  const std::string_view written(text, length);
+  const std::size_t e = std::min(written.find('e'), length);
+  const bool has_period = written.substr(0, e).find('.') != std::string_view::npos;
+  char out[kNumberRoom];
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < e; ++i) out[n++] = text[i];
+  if (period && !has_period) out[n++] = '.';
+  if (e < length) {
+    out[n++] = 'e';
+    std::size_t i = e + 1;
+    if (i < length && (text[i] == '+' || text[i] == '-')) {
+      if (text[i] == '-') out[n++] = '-';
+      ++i;
     }
-    const auto first = digits.find_first_not_of('0');
-    digits = first == std::string::npos ? "0" : digits.substr(first);
-    exponent = "e" + sign + digits;
+    while (i + 1 < length && text[i] == '0') ++i;  // leading zeros of the exponent, not its last digit
+    if (i == length) {
+      out[n++] = '0';
+    }
+    for (; i < length; ++i) out[n++] = text[i];
   }
-  if (period && mantissa.find('.') == std::string::npos) mantissa += '.';
-  return mantissa + exponent;
+  std::memcpy(text, out, n);
+  return n;
 }
 
 std::optional<std::string> shortest(double value, bool period) {
-  char buf[64];
+  char buf[kNumberRoom];
   for (int precision : {-1, 17}) {
-    const auto [end, ec] = precision < 0 ? std::to_chars(buf, buf + sizeof buf, value)
-                                         : std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, precision);
+    const auto [end, ec] = precision < 0 ? std::to_chars(buf, buf + sizeof buf - 1, value)
+                                         : std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::general, precision);
     if (ec != std::errc()) return std::nullopt;
-    std::string text = tidy(std::string(buf, end), period);
+    const std::size_t length = tidy(buf, static_cast<std::size_t>(end - buf), period);
+    const std::string_view text(buf, length);
     const auto back = read_back(text);
-    if (back && *back == value) return text;
+    if (back && *back == value) return std::string(text);
   }
   return std::nullopt;
 }
@@ -54,10 +67,10 @@ std::optional<std::string> real_target(double value) {
 
 std::optional<std::string> rounded_real_target(double value, int digits) {
   if (!std::isfinite(value)) return std::nullopt;
-  char buf[64];
-  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
+  char buf[kNumberRoom];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::general, digits);
   if (ec != std::errc()) return std::nullopt;
-  const auto rounded = read_back(tidy(std::string(buf, end), true));
+  const auto rounded = read_back(std::string_view(buf, tidy(buf, static_cast<std::size_t>(end - buf), true)));
   if (!rounded) return std::nullopt;
   return shortest(*rounded, true);
 }
@@ -66,10 +79,10 @@ std::optional<std::string> tolerance_text(double value) {
   if (!std::isfinite(value) || !(value > 0)) return std::nullopt;
   // A tolerance needs no last bit: 15 digits drop the noise of REL x |value| (1.247e-5, not
   // 1.2470000000000001e-5). The caller checks the references against what reads back.
-  char buf[64];
+  char buf[kNumberRoom];
   const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
   if (ec == std::errc()) {
-    if (const auto rounded = read_back(std::string(buf, end)); rounded && *rounded > 0) {
+    if (const auto rounded = read_back(std::string_view(buf, end)); rounded && *rounded > 0) {
       return shortest(*rounded, false);
     }
   }
@@ -111,7 +124,7 @@ PrintedForm printed_form(std::string_view number) {
   return form;
 }
 
-std::optional<double> read_back(const std::string& text) {
+std::optional<double> read_back(std::string_view text) {
   double value = std::nan("");
   if (textio::read_real(text, value) != textio::NumStatus::kOk || std::isnan(value)) return std::nullopt;
   return value;

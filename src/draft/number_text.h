@@ -25,7 +25,7 @@ std::optional<std::string> rounded_real_target(double value, int digits);
 std::optional<std::string> tolerance_text(double value);
 
 // The double the validator reads from a target or tolerance text.
-std::optional<double> read_back(const std::string& text);
+std::optional<double> read_back(std::string_view text);
 
 // How a number was printed: the value of one unit in its last digit, how many significant
 // digits it shows, and whether it is a whole number written with a trailing period ("843345606.").

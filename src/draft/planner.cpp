@@ -85,21 +85,24 @@ RowPlan classify_row(Planner& p, std::span<const std::string_view> lines) {
   row.fields.resize(n);
   row.beyond = toks[0].beyond;
   row.verdict = is_verdict_line(lines[0], toks[0]);
-  std::vector<Meaning> meaning(n, Meaning::kPlain);
-  std::vector<std::string> why(n);
-  std::vector<Meaning> m;
-  std::vector<std::string> w;
+  std::vector<Meaning>& meaning = p.row_meanings;
+  std::vector<std::string>& why = p.row_why;
+  meaning.assign(n, Meaning::kPlain);
+  why.resize(n);
+  for (std::string& x : why) x.clear();
+  std::vector<Meaning>& m = p.line_meanings;
+  std::vector<std::string>& w = p.line_why;
   for (std::size_t r = 0; r < lines.size(); ++r) {
     // A line the same as an earlier reference's means what that one does.
     if (std::find(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(r), lines[r]) !=
         lines.begin() + static_cast<std::ptrdiff_t>(r)) {
       continue;
     }
-    read_meanings(lines[r], toks[r], p.heading, m, w);
+    read_meanings(lines[r], toks[r], p.heading, m, w, p.meaning_scratch);
     for (std::size_t k = 0; k < n; ++k) {
       if (meaning[k] == Meaning::kPlain && m[k] != Meaning::kPlain) {
         meaning[k] = m[k];
-        why[k] = w[k];
+        why[k].swap(w[k]);
       }
     }
   }
@@ -229,17 +232,29 @@ RowChecks plan_checks(const Planner& p, const RowPlan& row, std::span<const std:
   Positions starts;
   bool first = true;
   std::size_t last_check = 0;
+  // The commands of one field: its strings keep their room from field to field.
+  std::vector<std::string> group;
+  std::size_t used = 0;
+  auto put = [&](std::string_view command) {
+    if (used == group.size()) group.emplace_back();
+    group[used++].assign(command);
+  };
+  auto put_letter = [&](char command) {
+    if (used == group.size()) group.emplace_back();
+    group[used++].assign(1, command);
+  };
+  Positions from;
   for (std::size_t k = at.first_check; k < n; ++k) {
     if (!is_checked(p.settings, row.fields[k])) continue;
     if (at.skips_label && k >= at.label_first && k <= at.label_last) continue;
-    std::vector<std::string> group;
-    Positions from = out.pos;
+    used = 0;
+    from = out.pos;
     if (!first && !p.settings.words) {
       for (const LabelChoice& c : label_choices(row.fields, toks, last_check + 1, k)) {
         const auto text = label_text(lines, toks, c, starts);
         if (!text || !label_found_on_line(lines, *text, out.pos, starts)) continue;
         if (auto command = delimited('F', *text)) {
-          group.push_back(*command);
+          put(*command);
           for (std::size_t r = 0; r < refs; ++r) from[r] = starts[r] + static_cast<int32_t>(text->size());
           break;
         }
@@ -267,12 +282,16 @@ RowChecks plan_checks(const Planner& p, const RowPlan& row, std::span<const std:
       out.notes += "!   not reached: " + field_name(k) + "\n";
       continue;
     }
-    for (char h : *hops) group.emplace_back(1, h);
-    if (lead > 0) group.push_back("+" + std::to_string(lead));
-    group.emplace_back("<");
-    group.push_back(to_blank ? std::string("W") : "+" + std::to_string(span));
-    group.push_back(row.fields[k].check);
-    out.commands.add_group(group);
+    for (char h : *hops) put_letter(h);
+    if (lead > 0) put("+" + std::to_string(lead));
+    put_letter('<');
+    if (to_blank) {
+      put_letter('W');
+    } else {
+      put("+" + std::to_string(span));
+    }
+    put(row.fields[k].check);
+    out.commands.add_group(std::span<const std::string>(group.data(), used));
     for (std::size_t r = 0; r < refs; ++r) {
       const Token& t = toks[r].tokens[k];
       out.pos[r] = word ? t.core_end : t.end;
@@ -293,18 +312,20 @@ void note_left_out(Planner& p, const RowPlan& row) {
   for (std::size_t k = 0; k < plans.size(); ++k) {
     const FieldPlan& f = plans[k];
     if (f.kind == FieldKind::kVaries) {
-      p.draft += "!   varies: " + f.low + " .. " + f.high + " (" + field_name(k) + ")\n";
+      p.draft.append("!   varies: ").append(f.low).append(" .. ").append(f.high);
+      p.draft.append(" (").append(field_name(k)).append(")\n");
       ++p.tally.varying;
     } else if (f.kind == FieldKind::kDiffers && !f.high.empty()) {
-      p.draft += "!   differs: " + f.low + ", " + f.high + " (" + field_name(k) + ")\n";
+      p.draft.append("!   differs: ").append(f.low).append(", ").append(f.high);
+      p.draft.append(" (").append(field_name(k)).append(")\n");
     } else if (f.kind == FieldKind::kLeftOut) {
       // A run of fields of one meaning with no reason of their own (a date) is one comment.
       std::size_t last = k;
       bool number = toks[0].tokens[k].number_start > 0;
-      std::string shown = f.low;
+      std::string shown(f.low);
       while (f.why.empty() && last + 1 < plans.size() && plans[last + 1].kind == FieldKind::kLeftOut &&
              plans[last + 1].meaning == f.meaning && plans[last + 1].why.empty()) {
-        shown += " " + plans[++last].low;
+        shown.append(" ").append(plans[++last].low);
         number = number || toks[0].tokens[last].number_start > 0;
       }
       if (number || p.settings.words) {
@@ -354,7 +375,14 @@ void pass_line(Planner& p, std::size_t ref, std::string_view line, int64_t offse
 
 void plan_row(Planner& p, std::span<const std::string_view> lines) {
   auto& toks = p.scratch;
-  for (std::size_t r = 0; r < lines.size(); ++r) tokenize(lines[r], toks[r]);
+  for (std::size_t r = 0; r < lines.size(); ++r) {
+    // Most lines of a row are the same in every reference: their tokens are too.
+    if (r > 0 && lines[r] == lines[0]) {
+      toks[r] = toks[0];
+    } else {
+      tokenize(lines[r], toks[r]);
+    }
+  }
   const std::size_t n = toks[0].tokens.size();
   for (std::size_t r = 1; r < lines.size(); ++r) {
     if (toks[r].tokens.size() != n || toks[r].beyond != toks[0].beyond) return pass_row(p, lines);

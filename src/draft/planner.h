@@ -73,6 +73,11 @@ struct Planner {
   std::string draft;                   // text of the draft not yet written out
   std::vector<LineTokens> scratch;     // tokens of the current row, one per reference
   Heading heading;                     // the column heading of the table the rows are in
+  // Buffers reused from row to row: what read_meanings needs, and the meanings of the row's
+  // tokens (of the row, and of one reference's line).
+  MeaningScratch meaning_scratch;
+  std::vector<Meaning> row_meanings, line_meanings;
+  std::vector<std::string> row_why, line_why;
   std::vector<int64_t> offsets;        // where the lines of the current row start, per reference
   std::vector<CheckedField> checked;   // with settings.record
 
