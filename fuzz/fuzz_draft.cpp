@@ -54,6 +54,21 @@ int64_t passed_checks(std::string_view report) {
 
 }  // namespace
 
+// Every input drafts and then runs the validator twice: it reaches some fifteen thousand coverage
+// features, and entropic scheduling's bookkeeping, which looks each feature up among the rarest,
+// took half the time of a run. The target runs without it, four times as many inputs a second,
+// unless the command line asks for it (a later -entropic=1 wins).
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  static std::vector<char*> args;
+  static char no_entropic[] = "-entropic=0";
+  args.assign(*argv, *argv + *argc);
+  args.insert(args.begin() + (args.empty() ? 0 : 1), no_entropic);
+  args.push_back(nullptr);
+  *argc = static_cast<int>(args.size()) - 1;
+  *argv = args.data();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const std::size_t split = input.find(kSeparator);

@@ -3,7 +3,7 @@
 // The input is split at the first "\n~~~~\n": the bytes before it are the test file, those after
 // it the instruction file; without the separator all of it is the instruction file and the test
 // file is empty. Both are files that exist in a private folder, so no open fails and no file is
-// created.
+// created; each run is lent descriptors open on them for reading (engine::LentFiles).
 // The run must end with 0, 8 or the condition of an unreadable > argument (24, 59, 64), and
 // leave both files as they were.
 //
@@ -41,10 +41,26 @@ const fuzzing::InputFile& instruction_file() {
   return file;
 }
 
-// The read buffers of both files, kept from input to input rather than allocated by every run.
+// The read buffers of both files and the lines a run holds, kept from input to input rather than
+// allocated by every run.
 engine::RunMemory& kept_memory() {
   static engine::RunMemory memory;
   return memory;
+}
+
+// The descriptors every run reads instead of opening the names.
+const engine::LentFiles& lent_files() {
+  static const engine::LentFiles files{test_file().reading_fd, instruction_file().reading_fd};
+  return files;
+}
+
+// How every run is set up: the kept buffers, the lent descriptors, and the observer if any.
+engine::RunOptions run_options(const engine::Observer* observer) {
+  engine::RunOptions options;
+  options.observer = observer;
+  options.kept_memory = &kept_memory();
+  options.lent_files = &lent_files();
+  return options;
 }
 
 bool is_specified_end(int status) {
@@ -69,9 +85,8 @@ void check_state(const engine::Run& run) {
 int walk(std::span<const std::string_view> args, std::size_t instruction_bytes) {
   engine::Run run;
   run.output.channels = textio::Out{fuzzing::output_sink(), fuzzing::output_sink(), false};
-  textio::lend_memory(run.test_file, kept_memory().test_file);
-  textio::lend_memory(run.reader.file, kept_memory().instruction_file);
-  require(!engine::start(run, args, false), "both files open");
+  engine::lend_run_memory(run, kept_memory());
+  require(!engine::start(run, args, run_options(nullptr)), "both files open");
   RunEnd end;
   for (std::size_t commands = 0; !end; ++commands) {
     require(commands <= instruction_bytes, "every command consumes a byte of the instruction file");
@@ -81,8 +96,7 @@ int walk(std::span<const std::string_view> args, std::size_t instruction_bytes) 
     end = engine::dispatch(run);
     if (!end) check_state(run);
   }
-  textio::take_back_memory(run.test_file, kept_memory().test_file);
-  textio::take_back_memory(run.reader.file, kept_memory().instruction_file);
+  engine::take_back_run_memory(run, kept_memory());
   return *end;
 }
 
@@ -99,9 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   instruction_file().set(instructions);
 
   const std::string_view args[] = {test_file().name, instruction_file().name};
-  engine::RunOptions plain;
-  plain.kept_memory = &kept_memory();
-  const int status = engine::run(args, textio::Out{fuzzing::output_sink(), fuzzing::output_sink(), false}, plain);
+  const int status =
+      engine::run(args, textio::Out{fuzzing::output_sink(), fuzzing::output_sink(), false}, run_options(nullptr));
   require(is_specified_end(status), "a run ends with 0, 8, 24, 59 or 64");
   require(test_file().holds(test) && instruction_file().holds(instructions), "a run changes neither file");
 
@@ -119,10 +132,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     ++ends;
     told_status = e.status;
   };
-  engine::RunOptions options;
-  options.observer = &observer;
-  options.kept_memory = &kept_memory();
-  const int watched = engine::run(args, textio::Out{fuzzing::output_sink(), fuzzing::output_sink(), false}, options);
+  const int watched =
+      engine::run(args, textio::Out{fuzzing::output_sink(), fuzzing::output_sink(), false}, run_options(&observer));
   require(watched == status && ends == 1 && told_status == status, "a watched run ends as the run did, told once");
   return 0;
 }

@@ -26,7 +26,7 @@ for target in "$@"; do
   findings="$build/fuzz-findings/$target"
   log="$build/fuzz-logs/$target.log"
   mkdir -p "$corpus" "$findings" "$build/fuzz-logs"
-  "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="$max_len" \
+  "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -reload=0 -timeout=10 -rss_limit_mb=2048 -max_len="$max_len" \
     -dict="$here/$dict" -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "$seeds/$seed" > "$log" 2>&1
   status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")

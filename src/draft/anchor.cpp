@@ -1,6 +1,7 @@
 // Finding a heading among the lines passed since the last checked line.
 #include "draft/anchor.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "draft/commands.h"
@@ -10,12 +11,7 @@
 namespace draft {
 namespace {
 
-bool has_digit(std::string_view text) {
-  for (char c : text) {
-    if (c >= '0' && c <= '9') return true;
-  }
-  return false;
-}
+bool has_digit(std::string_view text) { return std::any_of(text.begin(), text.end(), textio::is_digit); }
 
 // A passed line: its visible columns and where it starts.
 struct PassedLine {

@@ -14,8 +14,9 @@ namespace {
 constexpr std::array<std::string_view, kMeaningCount> kNames = {
     "plain", "date", "host", "id", "path", "user", "unit", "measurement", "configuration"};
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+using textio::is_digit;
+using textio::is_letter;
+// Host names are written in lower case: an upper-case letter makes a word no host.
 bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
 
 // Words are compared with the lists below regardless of case, in place: no lower-case copy.
@@ -179,6 +180,7 @@ bool is_weekday(std::string_view w) { return kWeekdays.has(trimmed(w)); }
 
 // 12:01, 12:01:02, 12:01:02.181, and durations such as 00:05:23.
 bool is_time(std::string_view w) {
+  if (w.find(':') == std::string_view::npos) return false;  // most tokens: no need to look further
   w = trimmed(value_part(trimmed(w)));
   std::size_t i = 0;
   int groups = 0;
@@ -208,6 +210,7 @@ bool is_time(std::string_view w) {
 // yyyy-mm-dd anywhere in the token (ISO 8601, also in "StartTime=2021-06-07T11:42:43"), or three
 // groups of digits with one separator, one of them a year: 04/19/2020, 19.04.2020, 2020/04/19.
 bool is_date_form(std::string_view w) {
+  if (std::none_of(w.begin(), w.end(), is_digit)) return false;  // most words: no need to look further
   for (std::size_t i = 0; i + 10 <= w.size(); ++i) {
     const std::string_view s = w.substr(i, 10);
     if (is_digit(s[0]) && is_digit(s[1]) && is_digit(s[2]) && is_digit(s[3]) && s[4] == '-' && is_digit(s[5]) &&
@@ -323,12 +326,12 @@ bool is_path(std::string_view w) {
   const auto dot = w.rfind('.');
   if (dot == std::string_view::npos || dot == 0 || dot + 1 == w.size()) return false;
   const std::string_view ext = w.substr(dot + 1);
-  if (!is_alpha(ext[0]) || ext.size() > 6 || !std::all_of(ext.begin(), ext.end(), [](char c) { return is_alpha(c) || is_digit(c); })) {
+  if (!is_letter(ext[0]) || ext.size() > 6 || !std::all_of(ext.begin(), ext.end(), [](char c) { return is_letter(c) || is_digit(c); })) {
     return false;
   }
   const std::string_view base = w.substr(0, dot);
   if (!std::all_of(base.begin(), base.end(),
-                   [](char c) { return is_alpha(c) || is_digit(c) || c == '_' || c == '-' || c == '.' || c == '+' || c == '/'; })) {
+                   [](char c) { return is_letter(c) || is_digit(c) || c == '_' || c == '-' || c == '.' || c == '+' || c == '/'; })) {
     return false;
   }
   const bool marked = std::any_of(base.begin(), base.end(), [](char c) { return is_digit(c) || c == '_' || c == '-' || c == '/'; });
@@ -474,7 +477,7 @@ bool is_heading(std::string_view line, const LineTokens& tokens) {
   for (const Token& t : tokens.tokens) {
     if (t.number_start > 0) return false;
     const std::string_view text = text_of(line, t);
-    if (std::any_of(text.begin(), text.end(), is_alpha)) ++words;
+    if (std::any_of(text.begin(), text.end(), is_letter)) ++words;
   }
   return words >= 2;
 }

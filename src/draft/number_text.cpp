@@ -6,11 +6,24 @@
 #include <cstdint>
 #include <cstring>
 #include <algorithm>
+#include <array>
 
 #include "textio/numread.h"
 
 namespace draft {
 namespace {
+
+// 10 to the power n, as std::pow gives it: the common powers are worked out once.
+double power_of_ten(int n) {
+  constexpr int kTabled = 64;  // powers from 10^-kTabled to 10^kTabled
+  static const std::array<double, 2 * kTabled + 1> kPowers = [] {
+    std::array<double, 2 * kTabled + 1> powers{};
+    for (int k = -kTabled; k <= kTabled; ++k) powers[static_cast<std::size_t>(k + kTabled)] = std::pow(10.0, k);
+    return powers;
+  }();
+  if (n < -kTabled || n > kTabled) return std::pow(10.0, n);
+  return kPowers[static_cast<std::size_t>(n + kTabled)];
+}
 
 // Room for any double that to_chars writes, tidied.
 constexpr std::size_t kNumberRoom = 64;
@@ -120,7 +133,7 @@ PrintedForm printed_form(std::string_view number) {
     if (negative) exponent = -exponent;
   }
   form.whole_with_period = period && decimals == 0 && !has_exponent;
-  form.step = std::pow(10.0, exponent - decimals);
+  form.step = power_of_ten(exponent - decimals);
   return form;
 }
 

@@ -45,7 +45,7 @@ struct RowChecks {
 };
 
 bool has_digit(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return std::any_of(text.begin(), text.end(), textio::is_digit);
 }
 
 void quote(std::string& draft, std::string_view line) {

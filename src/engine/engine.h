@@ -159,8 +159,10 @@ struct Run {
   const Observer* observer = nullptr;
 };
 
-// The run's start: the argument count, the two opens and the banner.
-[[nodiscard]] RunEnd start(Run& run, std::span<const std::string_view> args, bool never_create);
+struct RunOptions;
+
+// The run's start: the argument count, the two opens (or the descriptors lent) and the banner.
+[[nodiscard]] RunEnd start(Run& run, std::span<const std::string_view> args, const RunOptions& options);
 
 // Instruction reader: delivers the next command with its arguments.
 [[nodiscard]] RunEnd read_command(Reader& reader, Command& command, Output& output);
@@ -216,11 +218,28 @@ double round_half_away(double x);
 // then stop code 8. Always ends the run; a failed move by whole lines notes its status too.
 [[nodiscard]] RunEnd error_stop(Output& output, const Command& command, StopReason reason, TextView field = {});
 
-// The read buffers of both files, kept from run to run by a caller that runs many small ones in
-// turn (the fuzz targets), so that no run allocates them.
+// The read buffers of both files and the storage of the lines a run holds, kept from run to run
+// by a caller that runs many small ones in turn (the fuzz targets), so that no run allocates
+// them. The lines are lent empty.
 struct RunMemory {
   textio::LineFileMemory test_file;
   textio::LineFileMemory instruction_file;
+  std::string output_line;
+  std::array<std::string, 2> instruction_lines;
+  std::string test_line;
+};
+
+// Lends `kept` to a run that has not started; take_back_run_memory returns it when the run is
+// over (before its files close). run() does both when RunOptions::kept_memory is set.
+void lend_run_memory(Run& run, RunMemory& kept);
+void take_back_run_memory(Run& run, RunMemory& kept);
+
+// Descriptors a caller keeps open and lends to a run, read from their start in place of opening
+// the names (the banner still shows the names; textio::read_lent_descriptor). -1: the name is
+// opened.
+struct LentFiles {
+  int test_file = -1;
+  int instruction_file = -1;
 };
 
 // What a caller may ask of a run besides its arguments: a tool that watches each command, and
@@ -230,6 +249,7 @@ struct RunOptions {
   const Observer* observer = nullptr;
   bool never_create_missing_files = false;
   RunMemory* kept_memory = nullptr;  // lent to the run's files and taken back at its end
+  const LentFiles* lent_files = nullptr;
 };
 
 // A whole run: the arguments after the program name, the output channels; the exit status.

@@ -68,13 +68,17 @@ void tell_command(const Run& run, const Before& before) {
   if (run.observer == nullptr || !run.observer->command_done) return;
   const char letter = run.command.letter;
   const Tally& tally = run.tally;
-  CommandEvent e;
   std::string text;
-  e.site = site_of(run.command, text);
-  e.argument = argument_of(run);
-  e.line_before = before.line;
-  e.column_before = before.column;
-  e.cursor = cursor_of(run);
+  // Built in place: an event is told after every command.
+  CommandEvent e{.site = site_of(run.command, text),
+                 .argument = argument_of(run),
+                 .line_before = before.line,
+                 .column_before = before.column,
+                 .cursor = cursor_of(run),
+                 .check = {},
+                 .report = {},
+                 .benchmark_passes = tally.passes,
+                 .benchmark_fails = tally.fails};
   if (letter == '>' || letter == '=') {
     e.check.kind = letter == '>' ? CheckResult::Kind::kNumber : CheckResult::Kind::kText;
     e.check.passed = tally.passes > before.tally.passes;
@@ -93,8 +97,6 @@ void tell_command(const Run& run, const Before& before) {
     r.passes = before.tally.passes;
     r.fails = before.tally.fails;
   }
-  e.benchmark_passes = tally.passes;
-  e.benchmark_fails = tally.fails;
   run.observer->command_done(e);
 }
 

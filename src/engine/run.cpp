@@ -23,13 +23,22 @@ RunEnd usage(Output& output) {
   return textio::plain_stop();
 }
 
-RunEnd open_file(Output& output, textio::LineFile& file, int unit, TextView name, bool never_create) {
-  if (auto failed = textio::open_line_file(file, unit, name, never_create)) {
+// Opens the name, or reads the descriptor lent for it (lent >= 0).
+RunEnd open_file(Output& output, textio::LineFile& file, int unit, TextView name, int lent, bool never_create) {
+  auto failed = lent >= 0 ? textio::read_lent_descriptor(file, unit, lent, name)
+                          : textio::open_line_file(file, unit, name, never_create);
+  if (failed) {
     output.ending.kind = EndKind::kOpenFailed;
     output.ending.status = textio::exit_status(failed->condition);
     return textio::unhandled_failure(output.channels, failed->condition, unit, failed->path, failed->os_errno);
   }
   return textio::kGoOn;
+}
+
+// A name as the run knows it: the argument's first 260 columns, blanks after them.
+TextView name_field(std::string_view arg) {
+  const std::string_view kept = arg.substr(0, static_cast<std::size_t>(textio::kPathColumns));
+  return TextView(kept, textio::kPathColumns - static_cast<int32_t>(kept.size()));
 }
 
 RunEnd banner(Output& output, TextView test_name, TextView instruction_name) {
@@ -84,20 +93,22 @@ int watched_command_loop(Run& run) {
 
 }  // namespace
 
-RunEnd start(Run& run, std::span<const std::string_view> args, bool never_create) {
+RunEnd start(Run& run, std::span<const std::string_view> args, const RunOptions& options) {
   if (args.size() != 2) return usage(run.output);
   std::fesetround(FE_TONEAREST);
-  // Each name is the argument's first 260 columns.
-  Field<textio::kPathColumns> test_name;
-  Field<textio::kPathColumns> instruction_name;
-  textio::assign(test_name, args[0]);
-  textio::assign(instruction_name, args[1]);
-  if (RunEnd e = open_file(run.output, run.test_file, textio::kUnitTestFile, test_name.view(), never_create)) return e;
-  if (RunEnd e = open_file(run.output, run.reader.file, textio::kUnitInstructionFile, instruction_name.view(),
+  const TextView test_name = name_field(args[0]);
+  const TextView instruction_name = name_field(args[1]);
+  const LentFiles lent = options.lent_files != nullptr ? *options.lent_files : LentFiles{};
+  const bool never_create = options.never_create_missing_files;
+  if (RunEnd e = open_file(run.output, run.test_file, textio::kUnitTestFile, test_name, lent.test_file,
                            never_create)) {
     return e;
   }
-  return banner(run.output, test_name.view(), instruction_name.view());
+  if (RunEnd e = open_file(run.output, run.reader.file, textio::kUnitInstructionFile, instruction_name,
+                           lent.instruction_file, never_create)) {
+    return e;
+  }
+  return banner(run.output, test_name, instruction_name);
 }
 
 KXVALID_RARE [[gnu::cold]] RunEnd finish(Output& output, const Tally& tally) {
@@ -145,19 +156,43 @@ RunEnd dispatch(Run& run) {
 
 namespace {
 
-// Lends the kept read buffers, if any, to the run's files, and takes them back when the run ends
-// (before the files close).
+// The line storage of a run and the one kept, one pair at a time.
+template <typename Visit>
+void each_kept_line(Run& run, RunMemory& kept, Visit visit) {
+  visit(run.output.line, kept.output_line);
+  visit(run.reader.lines[0].bytes, kept.instruction_lines[0]);
+  visit(run.reader.lines[1].bytes, kept.instruction_lines[1]);
+  visit(run.cursor.line.bytes, kept.test_line);
+}
+
+}  // namespace
+
+void lend_run_memory(Run& run, RunMemory& kept) {
+  textio::lend_memory(run.test_file, kept.test_file);
+  textio::lend_memory(run.reader.file, kept.instruction_file);
+  each_kept_line(run, kept, [](std::string& in_run, std::string& in_kept) {
+    in_run.swap(in_kept);
+    in_run.clear();
+  });
+}
+
+void take_back_run_memory(Run& run, RunMemory& kept) {
+  textio::take_back_memory(run.test_file, kept.test_file);
+  textio::take_back_memory(run.reader.file, kept.instruction_file);
+  each_kept_line(run, kept, [](std::string& in_run, std::string& in_kept) { in_kept.swap(in_run); });
+}
+
+namespace {
+
+// Lends the kept memory, if any, to the run, and takes it back when the run ends (before the
+// files close).
 class Lending {
  public:
   Lending(Run& run, RunMemory* kept) : run_(run), kept_(kept) {
-    if (kept_ == nullptr) return;
-    textio::lend_memory(run_.test_file, kept_->test_file);
-    textio::lend_memory(run_.reader.file, kept_->instruction_file);
+    if (kept_ != nullptr) lend_run_memory(run_, *kept_);
   }
   ~Lending() {
-    if (kept_ == nullptr) return;
-    textio::take_back_memory(run_.test_file, kept_->test_file);
-    textio::take_back_memory(run_.reader.file, kept_->instruction_file);
+    if (kept_ != nullptr) take_back_run_memory(run_, *kept_);
   }
   Lending(const Lending&) = delete;
   Lending& operator=(const Lending&) = delete;
@@ -175,7 +210,7 @@ int run(std::span<const std::string_view> args, const textio::Out& out, const Ru
   r.output.channels = out;
   r.observer = options.observer;
   const Lending lending(r, options.kept_memory);
-  if (RunEnd e = start(r, args, options.never_create_missing_files)) {
+  if (RunEnd e = start(r, args, options)) {
     tell_end(r, Before{}, *e);
     return *e;
   }

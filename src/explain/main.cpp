@@ -42,11 +42,9 @@ textio::TextView name_field(std::string_view arg) {
   return textio::TextView(arg.substr(0, std::min(arg.size(), static_cast<std::size_t>(textio::kPathColumns))));
 }
 
-// The name as the validator opens it, resolved to a full name.
-std::string opened_name(std::string_view arg) { return textio::resolve_line_file_name(name_field(arg)); }
-
 // The name the validator hands to the system: a relative one stays relative, so that the file
-// is probed as the run opens it even when the current folder's path is too long to be used whole.
+// is probed, and read again for the findings, as the run opens it even when the current folder's
+// path is too long to be used whole.
 std::string probed_name(std::string_view arg) { return textio::line_file_open_name(name_field(arg)); }
 
 // Why the file cannot be read, or empty when it can.
@@ -91,8 +89,8 @@ int run_explainer(int argc, char** argv) {
   explain::Watch watch;
   watch.setup.all = options.all;
   watch.setup.list_unchecked = options.unchecked;
-  watch.setup.test_path = opened_name(options.test_file);
-  watch.setup.instruction_path = opened_name(options.instruction_file);
+  watch.setup.test_path = probed_name(options.test_file);
+  watch.setup.instruction_path = probed_name(options.instruction_file);
   for (const std::string& name : {options.test_file, options.instruction_file}) {
     const std::string why = unreadable(probed_name(name));
     if (!why.empty()) {

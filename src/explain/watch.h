@@ -21,7 +21,8 @@ namespace explain {
 
 struct WatchSetup {
   bool all = false;                // a note after every command
-  std::string test_path;           // the files as opened, to read lines again (read-only)
+  std::string test_path;           // the files by the names the run opens (a relative one stays
+                                   // relative), to read lines again (read-only)
   std::string instruction_path;
   bool coverage = false;           // gather the numbers no check reads (--unchecked, the writers)
   bool list_unchecked = false;     // --unchecked: a note per benchmark lists them

@@ -54,6 +54,7 @@ struct LineFile {
   int unit = 0;                     // 11 for the test file, 12 for the instruction file
   std::string path;                 // the name as resolved by the open
   int fd = -1;
+  bool owns_fd = true;              // false: a descriptor lent by the caller, never closed here
   std::unique_ptr<char[]> buffer;   // the read buffer, allocated by the first read
   std::size_t capacity = 0;         // its size in bytes (0 before the first read)
   std::size_t begin = 0;            // first byte not yet consumed
@@ -107,6 +108,12 @@ std::string line_file_open_name(TextView name);
 // failed (with the full name); the caller ends the run with it. `never_create`: a missing file
 // fails the open (condition 29) instead, and a directory opens (its first read fails).
 std::optional<OpenFailure> open_line_file(LineFile& file, int unit, TextView name, bool never_create = false);
+
+// Reads `fd`, a descriptor the caller keeps open and lends, from its start instead of opening a
+// name: a caller that runs many small files in turn (the fuzz targets) opens each once. It is told
+// apart as open_line_file tells what it opened (a directory is refused) and is never closed by the
+// file; `name` is only what a failure names, and `path` stays empty.
+std::optional<OpenFailure> read_lent_descriptor(LineFile& file, int unit, int fd, TextView name);
 
 // Reads the next line into the field: status 0, -1, 22 or 39. Nothing is stored on failure.
 // When the line does not end in the buffer, each read asks for up to `read_size` more bytes.

@@ -127,10 +127,30 @@ std::string full_name(const std::string& given) {
   return cwd + (cwd.back() == '/' ? "" : "/") + given;
 }
 
+// Forgets the file's descriptor (closing it when the file opened it) and where it was.
+void reset(LineFile& file, int unit) {
+  if (file.fd >= 0 && file.owns_fd) ::close(file.fd);
+  file.fd = -1;
+  file.owns_fd = true;
+  file.unit = unit;
+  file.begin = file.end = 0;
+  file.file_offset = 0;
+  file.next_line = 1;
+  file.at_eof = file.data_ended = false;
+  file.repositionable = true;
+}
+
+// Whether reads of what fstat told can be stepped back: not a pipe, a socket, a terminal, nor a
+// file that no name leads to any more.
+bool is_repositionable(int fd, const struct stat& st) {
+  const bool terminal = S_ISCHR(st.st_mode) && ::isatty(fd) != 0;  // only devices can be terminals
+  return !S_ISFIFO(st.st_mode) && !S_ISSOCK(st.st_mode) && st.st_nlink != 0 && !terminal;
+}
+
 }  // namespace
 
 LineFile::~LineFile() {
-  if (fd >= 0) ::close(fd);
+  if (fd >= 0 && owns_fd) ::close(fd);
 }
 
 std::string resolve_line_file_name(TextView name) { return full_name(given_name(name)); }
@@ -141,16 +161,9 @@ std::string line_file_open_name(TextView name) {
 }
 
 std::optional<OpenFailure> open_line_file(LineFile& file, int unit, TextView name, bool never_create) {
-  if (file.fd >= 0) ::close(file.fd);
-  file.fd = -1;
-  file.unit = unit;
+  reset(file, unit);
   std::string given = given_name(name);
   file.path = full_name(given);
-  file.begin = file.end = 0;
-  file.file_offset = 0;
-  file.next_line = 1;
-  file.at_eof = file.data_ended = false;
-  file.repositionable = true;
 
   // A relative name is opened from the current directory, so that it opens however long that
   // directory's path is; a blank one names the directory itself.
@@ -170,8 +183,23 @@ std::optional<OpenFailure> open_line_file(LineFile& file, int unit, TextView nam
     return OpenFailure{Condition::kOpenFailed, e, file.path};
   }
   file.fd = fd;
-  const bool terminal = S_ISCHR(st.st_mode) && ::isatty(fd) != 0;  // only devices can be terminals
-  file.repositionable = !S_ISFIFO(st.st_mode) && !S_ISSOCK(st.st_mode) && st.st_nlink != 0 && !terminal;
+  file.repositionable = is_repositionable(fd, st);
+  return std::nullopt;
+}
+
+std::optional<OpenFailure> read_lent_descriptor(LineFile& file, int unit, int fd, TextView name) {
+  reset(file, unit);
+  struct stat st {};
+  const bool told = ::fstat(fd, &st) == 0;
+  const int e = !told ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+  const bool repositionable = told && is_repositionable(fd, st);
+  if (e != 0 || (repositionable && ::lseek(fd, 0, SEEK_SET) != 0)) {
+    return OpenFailure{Condition::kOpenFailed, e != 0 ? e : errno, resolve_line_file_name(name)};
+  }
+  file.fd = fd;
+  file.owns_fd = false;
+  file.path.clear();
+  file.repositionable = repositionable;
   return std::nullopt;
 }
 

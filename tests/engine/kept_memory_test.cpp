@@ -22,8 +22,10 @@ struct Report {
   friend bool operator==(const Report&, const Report&) = default;
 };
 
+// Runs the pair; with `lent`, the run reads the descriptors lent instead of opening the names
+// (they stay open on the files "t" and "i").
 Report run_pair(const testsupport::TempDir& dir, const std::string& test, const std::string& instructions,
-                RunMemory* kept) {
+                RunMemory* kept, const LentFiles* lent = nullptr) {
   const std::string test_name = dir.write("t", test);
   const std::string instruction_name = dir.write("i", instructions);
   const std::string out_name = dir / "stdout";
@@ -34,6 +36,7 @@ Report run_pair(const testsupport::TempDir& dir, const std::string& test, const 
   out.stack_trace = false;
   RunOptions options;
   options.kept_memory = kept;
+  options.lent_files = lent;
   const std::string_view args[] = {test_name, instruction_name};
   Report r;
   r.status = run(args, out, options);
@@ -83,6 +86,31 @@ TEST(KeptMemory, RunsLentTheBuffersReportAsRunsThatAllocateThem) {
     buffer = kept.test_file.buffer.get();
     EXPECT_NE(kept.instruction_file.buffer, nullptr);
   }
+}
+
+// Descriptors lent to run after run (the fuzz targets' way) give the report of runs that open
+// the names, the memory kept or not, and stay open for the next run.
+TEST(KeptMemory, RunsLentDescriptorsReportAsRunsThatOpenTheNames) {
+  testsupport::TempDir dir;
+  static_cast<void>(dir.write("t", ""));
+  static_cast<void>(dir.write("i", ""));
+  LentFiles lent;
+  lent.test_file = ::open((dir / "t").c_str(), O_RDONLY | O_CLOEXEC);
+  lent.instruction_file = ::open((dir / "i").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(lent.test_file, 0);
+  ASSERT_GE(lent.instruction_file, 0);
+  RunMemory kept;
+  int run_number = 0;
+  for (const Pair& p : pairs()) {
+    SCOPED_TRACE(run_number++);
+    const Report own = run_pair(dir, p.test, p.instructions, nullptr);
+    EXPECT_EQ(run_pair(dir, p.test, p.instructions, nullptr, &lent), own);
+    EXPECT_EQ(run_pair(dir, p.test, p.instructions, &kept, &lent), own);
+  }
+  EXPECT_NE(::fcntl(lent.test_file, F_GETFD), -1);
+  EXPECT_NE(::fcntl(lent.instruction_file, F_GETFD), -1);
+  ::close(lent.test_file);
+  ::close(lent.instruction_file);
 }
 
 TEST(KeptMemory, ABufferOfAnotherSizeIsNotLent) {

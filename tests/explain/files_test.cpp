@@ -103,26 +103,41 @@ TEST(ExplainFiles, RelativeNamesWorkFromAFolderWhosePathIsLongerThan4096) {
   testsupport::DeepFolder deep;
   testsupport::ScopedCwd back(".");
   deep.enter();
-  write_file("run.out", "Time = 1.5\n");
+  write_file("run.out", "Time = 1.5 in 7 steps\n");
   write_file("pass.ins", "N1 F/=/ + < W >/1.5/0.01/ R/time/ X\n");
+  // The findings that read the test file again find what they look for there too: the numbers
+  // no check reads, the page's lines, the line a missed text stands on nearly, the F that the
+  // next one makes needless.
+  write_file("case.ins", "F/time =/ X\n");
+  write_file("lint.out", " Result verification successful\n Iterations = 6\n");
+  write_file("lint.ins", "F/verification successful/\nF/Iterations =/ B < W >/6/0/ R/a/ X\n");
   const struct {
     std::vector<std::string> args;
     int status;
     std::string err;
+    std::string out_has;
   } cases[] = {
-      {{"run.out", "pass.ins"}, 0, ""},
-      {{"--also", "run.out", "run.out", "pass.ins"}, 0, ""},
-      {{"none.out", "pass.ins"}, 2, "none.out: error: cannot read the file: No such file or directory\n"},
+      {{"run.out", "pass.ins"}, 0, "", "1 benchmark passed"},
+      {{"--also", "run.out", "run.out", "pass.ins"}, 0, "", "1 benchmark passed"},
+      {{"none.out", "pass.ins"}, 2, "none.out: error: cannot read the file: No such file or directory\n", ""},
+      {{"--unchecked", "run.out", "pass.ins"}, 0, "", "unchecked: line 1, column 15: '7'"},
+      {{"--html=page.html", "run.out", "pass.ins"}, 0, "", "1 benchmark passed"},
+      {{"run.out", "case.ins"}, 2, "", "run.out:1: Time = 1.5"},
+      {{"lint.out", "lint.ins"}, 0, "", "which finds its text at the same place without it"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.args.front());
+    SCOPED_TRACE(c.args.front() + " " + c.args.back());
     testsupport::ChildSetup setup;
     setup.args = c.args;
     setup.cwd.assign(1, '.');  // stays where the test stands
     const testsupport::ChildEnd end = testsupport::run_child(KXVALID_EXPLAIN_BINARY, setup);
     EXPECT_EQ(end.status, c.status) << end.err;
     EXPECT_EQ(end.err, c.err);
+    EXPECT_NE(end.out.find(c.out_has), std::string::npos) << end.out;
   }
+  const std::string page = testsupport::read_file("page.html");
+  EXPECT_NE(page.find("<span class=u>7</span> steps"), std::string::npos) << page;
+  EXPECT_EQ(page.find("could not be read"), std::string::npos);
 }
 
 }  // namespace

@@ -492,5 +492,55 @@ TEST(LineFileOpen, ReopeningReplacesTheFormerFile) {
   EXPECT_EQ(read_all(f), (std::vector<std::string>{"b1", "<status -1>"}));
 }
 
+// A descriptor lent by the caller is read from its start wherever it stands, steps back as an
+// opened file does, and is left open for the caller, also when the file opens a name next.
+TEST(LineFileLent, ReadsFromTheStartAndLeavesTheDescriptorOpen) {
+  TempDir dir;
+  const std::string path = dir / "lent.txt";
+  write_file(path, "a1\na2\na3\n");
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::lseek(fd, 4, SEEK_SET), 4);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    LineFile f;
+    ASSERT_FALSE(read_lent_descriptor(f, kUnitTestFile, fd, name_field(path).view()));
+    EXPECT_TRUE(f.repositionable);
+    LineField field;
+    ASSERT_EQ(read_line(f, field), LineStatus::kOk);
+    ASSERT_EQ(read_line(f, field), LineStatus::kOk);
+    EXPECT_EQ(step_back(f), LineStatus::kOk);
+    EXPECT_EQ(read_all(f), (std::vector<std::string>{"a2", "a3", "<status -1>"}));
+    if (round == 1) {
+      ASSERT_EQ(open_error(f, path), "");  // the lent one is not closed by it
+    }
+  }
+  EXPECT_NE(::fcntl(fd, F_GETFD), -1) << "the lent descriptor was closed";
+  ::close(fd);
+}
+
+TEST(LineFileLent, ADirectoryOrAClosedDescriptorFailsWithTheFullName) {
+  TempDir dir;
+  const int folder = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  int closed = ::dup(folder);
+  ASSERT_GE(closed, 0);
+  ::close(closed);
+  const struct {
+    int fd;
+    int os_errno;
+  } cases[] = {{folder, EISDIR}, {closed, EBADF}};
+  for (const auto& c : cases) {
+    LineFile f;
+    const std::optional<OpenFailure> failed = read_lent_descriptor(f, kUnitTestFile, c.fd, name_field(dir / "x").view());
+    ASSERT_TRUE(failed.has_value());
+    EXPECT_EQ(failed->condition, Condition::kOpenFailed);
+    EXPECT_EQ(failed->os_errno, c.os_errno);
+    EXPECT_EQ(failed->path, dir / "x");
+    EXPECT_EQ(f.fd, -1);
+  }
+  ::close(folder);
+}
+
 }  // namespace
 }  // namespace textio

@@ -498,6 +498,18 @@ TEST_F(WriterTest, WriteLineAndFinishLine) {
   EXPECT_EQ(out_rec.writes(), (Lines{"abc\n", "\n", expected}));
 }
 
+// Short lines are put together on the stack and long ones in memory: each is one whole write
+// at every length around the border.
+TEST_F(WriterTest, WriteLineIsOneWriteAtEveryLength) {
+  for (const std::size_t length : {254U, 255U, 256U, 257U, 1024U, 3000U}) {
+    std::string line(length, 'x');
+    line.front() = 'a';
+    line.back() = 'z';
+    EXPECT_EQ(write_line(out, line), kGoOn);
+    EXPECT_EQ(out_rec.writes(), (Lines{line + "\n"})) << length;
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Real descriptors: a pipe and a temporary file.
 
