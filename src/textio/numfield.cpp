@@ -1,47 +1,44 @@
-// Where a number field ends and which characters it may hold.
-#include "textio/numfield.h"
+// The rare steps of the one scan of a number field (numfield.h): the judgement of a field whose
+// shape broke, and an exponent of many digits.
+#include <algorithm>
 
 #include "textio/chars.h"
-#include "textio/numread.h"
+#include "textio/numfield.h"
 
 namespace textio::numfield {
 
-std::size_t field_end(std::string_view text, std::size_t pos) {
-  while (pos < text.size() && !is_terminator(text[pos]) && text[pos] != '*') ++pos;
-  return pos;
-}
-
-NumStatus check_syntax(std::string_view field) {
-  bool digit_since_sign = false;  // a digit since the start of the field and since the last sign
-  bool after_sign = false;        // the previous character was a sign
-  bool point_seen = false;
-  bool letter_seen = false;
-  for (const char c : field) {
+Judgement judge_broken_field(std::string_view text, std::size_t pos, CharRules rules) {
+  Judgement judgement;
+  for (; pos < text.size() && !ends_field(text[pos]); ++pos) {
+    const char c = text[pos];
+    const bool sign = is_sign(c);
     if (is_digit(c)) {
-      digit_since_sign = true;
-    } else if (c == '+' || c == '-') {
-      if (after_sign) return NumStatus::kSyntax;
-      digit_since_sign = false;
-    } else if (c == '.') {
-      if (point_seen) return NumStatus::kSyntax;
-      point_seen = true;
-    } else if (is_exponent_letter(c)) {
-      if (letter_seen || !digit_since_sign) return NumStatus::kSyntax;
-      letter_seen = true;
+      rules.digit_since_sign = true;
+    } else if (sign) {
+      if (rules.after_sign) return judgement;
+      rules.digit_since_sign = false;
+      judgement.inner_sign = true;  // the scan stops at the latest after a field's first sign
+    } else if (c == '.' && !rules.point_seen) {
+      rules.point_seen = true;
+    } else if (is_exponent_letter(c) && !rules.letter_seen && rules.digit_since_sign) {
+      rules.letter_seen = true;
     } else {
-      return NumStatus::kSyntax;
+      return judgement;
     }
-    after_sign = c == '+' || c == '-';
+    rules.after_sign = sign;
   }
-  // Also catches the field without any digit: before any sign, "since the last sign" is "ever".
-  return digit_since_sign ? NumStatus::kOk : NumStatus::kSyntax;
+  judgement.end = pos;
+  judgement.judged_to_end = true;
+  judgement.integer_form = !rules.point_seen && !rules.letter_seen;
+  // Also a field without any digit: before any sign, "since the last sign" is "ever".
+  if (rules.digit_since_sign) judgement.status = NumStatus::kConversion;
+  return judgement;
 }
 
-bool is_integer_form(std::string_view field) {
-  for (const char c : field) {
-    if (c == '.' || is_exponent_letter(c)) return false;
-  }
-  return true;
+int64_t saturated_exponent(const char* p, const char* end) {
+  int64_t exponent = 0;
+  for (; p != end; ++p) exponent = std::min(kExponentCap, exponent * 10 + (*p - '0'));
+  return exponent;
 }
 
 }  // namespace textio::numfield

@@ -1,6 +1,6 @@
 // Free-form reading of one value: finding it, null values and slashes, repeat counts, truth
-// values, quoted texts and pairs. Number fields themselves are judged in numfield.cpp and
-// converted in numconvert.cpp.
+// values, quoted texts and pairs. A number field is scanned once (numfield.cpp) and then
+// converted (numconvert.cpp); a short plain decimal is read at once, inline (plain_decimal.h).
 #include "textio/numread.h"
 
 #include "textio/chars.h"
@@ -66,34 +66,27 @@ NumStatus read_quoted(std::string_view text, std::size_t pos) {
   return NumStatus::kSyntax;
 }
 
-NumStatus store_number(std::string_view field, Target target) {
+NumStatus store_number(const numfield::FieldScan& field, Target target) {
   if (target.integer != nullptr) return numfield::to_int(field, *target.integer);
-  switch (numfield::to_double(field, *target.real)) {
-    case numfield::RealOutcome::kValue:
-      return NumStatus::kOk;
-    case numfield::RealOutcome::kOverflow:
-    case numfield::RealOutcome::kMalformed:
-      break;
-  }
-  return NumStatus::kConversion;
+  if (field.status != NumStatus::kOk || !numfield::to_double(field, *target.real)) return NumStatus::kConversion;
+  return NumStatus::kOk;
 }
 
-// One number of a pair at `pos`: a well-formed field without a repeat count. Returns the index
-// just after it, or kNoPos on a syntax error.
-std::size_t pair_number(std::string_view text, std::size_t pos, std::string_view& field) {
-  const std::size_t end = numfield::field_end(text, pos);
-  field = text.substr(pos, end - pos);
-  if (end < text.size() && text[end] == '*') return kNoPos;
-  if (numfield::check_syntax(field) != NumStatus::kOk) return kNoPos;
-  return end;
+// One number of a pair at `pos`: a field without a syntax error nor a repeat count. Returns the
+// index just after it, or kNoPos on a syntax error.
+std::size_t pair_number(std::string_view text, std::size_t pos, numfield::FieldScan& field) {
+  numfield::scan_field(text, pos, field);
+  if (field.end < text.size() && text[field.end] == '*') return kNoPos;
+  if (field.status == NumStatus::kSyntax) return kNoPos;
+  return field.end;
 }
 
 // "(" number "," number ")" with blanks and tabs around the parts; the first number is the value,
 // the second must be there and is dropped. A pair cut short by the end of the text is a syntax
 // error like any other malformed pair.
 NumStatus read_pair(std::string_view text, std::size_t pos, Target target) {
-  std::string_view first;
-  std::string_view second;
+  numfield::FieldScan first;
+  numfield::FieldScan second;
   pos = pair_number(text, skip_blanks_and_tabs(text, pos + 1), first);
   if (pos == kNoPos) return NumStatus::kSyntax;
   pos = skip_blanks_and_tabs(text, pos);
@@ -106,85 +99,87 @@ NumStatus read_pair(std::string_view text, std::size_t pos, Target target) {
 }
 
 // A repeat count must itself be an integer that fits the 32-bit range.
-NumStatus check_repeat_count(std::string_view count) {
-  if (!numfield::is_integer_form(count)) return NumStatus::kConversion;
+NumStatus check_repeat_count(const numfield::FieldScan& count) {
+  if (!count.integer_form) return NumStatus::kConversion;
   int32_t ignored = 0;
   return numfield::to_int(count, ignored);
 }
 
-// A plain decimal of any length at `pos`: a short one inline, a longer one out of line.
-bool read_any_plain_decimal(std::string_view text, std::size_t pos, double& value) {
-  switch (numfield::read_short_plain_decimal(text, pos, value)) {
-    case numfield::ShortDecimal::kRead:
-      return true;
-    case numfield::ShortDecimal::kLonger:
-      return numfield::read_plain_decimal(text, pos, value);
-    case numfield::ShortDecimal::kOther:
-      break;
-  }
-  return false;
-}
-
-// Reads the value of `text` in any form; `plain_tried` is where a plain decimal is already known
-// to be refused (kNoPos when nowhere), so as not to try it again.
-NumStatus read_value(std::string_view text, Target target, std::size_t plain_tried) {
-  std::size_t pos = 0;
+// Reads the value of `text` in any form, from `pos` on, into `target`; `field`, when it holds a
+// field already scanned (`scanned`), is the one at `pos`.
+NumStatus read_value(std::string_view text, std::size_t pos, Target target, numfield::FieldScan& field, bool scanned) {
   bool after_repeat = false;  // a "," now is a null value, not a separator to skip
   for (;;) {
-    // Find the value: one leading comma is a separator, a second one a null value.
-    bool comma_seen = false;
-    for (;;) {
-      while (pos < text.size() && is_skipped(text[pos])) ++pos;
-      if (pos == text.size()) return NumStatus::kEndOfText;
-      if (text[pos] != ',') break;
-      if (comma_seen || after_repeat) return found_null(target);
-      comma_seen = true;
-      ++pos;
+    if (scanned) {
+      scanned = false;
+    } else {
+      field = numfield::FieldScan{};
+      // Find the value: one leading comma is a separator, a second one a null value.
+      bool comma_seen = false;
+      for (;;) {
+        while (pos < text.size() && is_skipped(text[pos])) ++pos;
+        if (pos == text.size()) return NumStatus::kEndOfText;
+        if (text[pos] != ',') break;
+        if (comma_seen || after_repeat) return found_null(target);
+        comma_seen = true;
+        ++pos;
+      }
+
+      // A digit or a sign can only begin a number field; the other forms are looked for otherwise.
+      if (const char first = text[pos]; !is_digit(first) && !is_sign(first)) {
+        if (first == '/') return found_null(target);
+        if (first == '\'' || first == '"') return read_quoted(text, pos);
+        if (first == '(') return read_pair(text, pos, target);
+        if (first == ')') return NumStatus::kSyntax;
+        if (const char letter = truth_letter_at(text, pos); letter != 0) return store_truth(letter, target);
+        // A field may begin with a digit, a sign or a point, and nothing else.
+        if (first != '.') return NumStatus::kSyntax;
+      }
+      // After a repeat count, a real is first tried as a short plain decimal.
+      if (after_repeat && target.real != nullptr && numfield::read_short_plain_decimal(text, pos, *target.real)) {
+        return NumStatus::kOk;
+      }
+      numfield::scan_field(text, pos, field);
     }
 
-    const char first = text[pos];
-    if (first == '/') return found_null(target);
-    if (first == '\'' || first == '"') return read_quoted(text, pos);
-    if (first == '(') return read_pair(text, pos, target);
-    if (first == ')') return NumStatus::kSyntax;
-    if (const char letter = truth_letter_at(text, pos); letter != 0) return store_truth(letter, target);
-
-    // A plain decimal after a comma or a repeat count is read in one pass; anything else is
-    // judged the long way.
-    if (target.real != nullptr && pos != plain_tried && read_any_plain_decimal(text, pos, *target.real)) {
-      return NumStatus::kOk;
-    }
-    const std::size_t end = numfield::field_end(text, pos);
-    const std::string_view field = text.substr(pos, end - pos);
-    const bool counted = end < text.size() && text[end] == '*';
-    if (target.real != nullptr && !counted && numfield::read_common_form(field, *target.real)) return NumStatus::kOk;
-    if (numfield::check_syntax(field) != NumStatus::kOk) return NumStatus::kSyntax;
-    if (end == text.size() || text[end] != '*') return store_number(field, target);
+    if (field.status == NumStatus::kSyntax) return NumStatus::kSyntax;
+    if (field.end == text.size() || text[field.end] != '*') return store_number(field, target);
 
     // "count*value": the count only has to be valid; a blank or the end after "*" is a null value.
     if (check_repeat_count(field) != NumStatus::kOk) return NumStatus::kConversion;
-    pos = end + 1;
+    pos = field.end + 1;
     if (pos == text.size() || is_blank_or_tab(text[pos])) return found_null(target);
     after_repeat = true;
   }
 }
 
-// A value that is no short plain decimal, the blanks before it passed over; `longer` when it may
-// be a longer plain decimal.
-KXVALID_RARE NumStatus read_other_real(std::string_view text, std::size_t pos, bool longer, double& target) {
-  if (longer && numfield::read_plain_decimal(text, pos, target)) return NumStatus::kOk;
-  return read_value(text, Target{nullptr, &target}, pos);
+// A value that is no short plain decimal, the blanks before it passed over. A number field is
+// scanned and, without a repeat count after it, converted here; every other form, and a repeat
+// count, is read by read_value, the field scanned handed on.
+KXVALID_RARE [[gnu::flatten]] NumStatus read_other_real(std::string_view text, std::size_t pos, double& target) {
+  numfield::FieldScan field;
+  if (pos == text.size() || !(is_digit(text[pos]) || is_sign(text[pos]))) {
+    return read_value(text, pos, Target{nullptr, &target}, field, false);
+  }
+  numfield::scan_field(text, pos, field);
+  if (field.status == NumStatus::kOk && (field.end == text.size() || text[field.end] != '*')) {
+    return numfield::to_double(field, target) ? NumStatus::kOk : NumStatus::kConversion;
+  }
+  numfield::FieldScan scanned = field;  // a copy: the one above stays out of memory
+  return read_value(text, pos, Target{nullptr, &target}, scanned, true);
 }
 
 }  // namespace
 
 NumStatus read_real(std::string_view text, double& target, ValueForm& form) {
   form = ValueForm::kNumber;
-  return read_value(text, Target{nullptr, &target, &form}, kNoPos);
+  numfield::FieldScan field;
+  return read_value(text, 0, Target{nullptr, &target, &form}, field, false);
 }
 
 NumStatus read_int(std::string_view text, int32_t& target) {
-  return read_value(text, Target{&target, nullptr}, kNoPos);
+  numfield::FieldScan field;
+  return read_value(text, 0, Target{&target, nullptr}, field, false);
 }
 
 // Nearly every value is a short plain decimal: it is tried at once, before any other form is
@@ -193,9 +188,8 @@ NumStatus read_real(std::string_view text, double& target) {
   std::size_t pos = 0;
   // Blanks, tabs and line feeds all lie below "!": one comparison passes over the usual first byte.
   while (pos < text.size() && text[pos] < '!' && is_skipped(text[pos])) ++pos;
-  const numfield::ShortDecimal found = numfield::read_short_plain_decimal(text, pos, target);
-  if (found == numfield::ShortDecimal::kRead) return NumStatus::kOk;
-  return read_other_real(text, pos, found == numfield::ShortDecimal::kLonger, target);
+  if (numfield::read_short_plain_decimal(text, pos, target)) return NumStatus::kOk;
+  return read_other_real(text, pos, target);
 }
 
 }  // namespace textio

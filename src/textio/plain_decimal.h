@@ -1,7 +1,8 @@
-// The reading of a plain decimal, the form nearly every number of a benchmark's output has: a
-// sign, digits with at most one point, at most 15 significant digits and 22 decimals, ended by a
-// terminator or the end of the text. Most have at most seven digits before the point and eight
-// after it; those are read inline, each side as one word of eight bytes.
+// The quick reading of a short plain decimal, the form nearly every number of a benchmark's
+// output has: a sign, at most seven digits before the point and eight after it, ended by a
+// terminator or the end of the text. Each side is one word of eight bytes, scanned and converted
+// at once, inline in the command loop; anything else is left to the one scan of a field
+// (numfield.h), out of line.
 #pragma once
 
 #include <cstddef>
@@ -15,29 +16,17 @@
 
 namespace textio::numfield {
 
-// Reads a plain decimal at `pos` of `text` in one pass, also with a short exponent after an
-// exponent letter when the value is still one exact division or multiplication by a power of
-// ten; false, with `value` unchanged, for anything else. What it reads, the long way reads alike.
-bool read_plain_decimal(std::string_view text, std::size_t pos, double& value);
-
-// What read_short_plain_decimal found.
-enum class ShortDecimal {
-  kRead,    // a plain decimal with at most 7 digits before the point and 8 after it, now read
-  kLonger,  // digits go on beyond a word, or an exponent follows: read_plain_decimal may read it
-  kOther,   // no plain decimal
-};
-
 // Reads a plain decimal with at most 7 digits before the point and 8 after it at `pos` of
-// `text`; for anything else, `value` is unchanged. Whatever it reads, read_plain_decimal reads
-// alike, and when it says kOther, so does read_plain_decimal.
-inline ShortDecimal read_short_plain_decimal(std::string_view text, std::size_t pos, double& value) {
+// `text`: true when it did; false, with `value` unchanged, for anything else. What it reads, the
+// scan and conversion read alike.
+inline bool read_short_plain_decimal(std::string_view text, std::size_t pos, double& value) {
   using digit_chunk::kChunkBytes;
   // The digits, in units of 10^-8 after a point, stay below 10^7 · 10^8: an exact double, as is
   // 10^8. A ninth digit after the point ends the number where no terminator does, and is seen.
   constexpr int kDecimalPlaces = kChunkBytes;
   static_assert(kChunkBytes - 1 + kDecimalPlaces <= 15 && kDecimalPlaces <= kLargestExactPower);
+  if constexpr (!kExactOperationsRoundOnce) return false;  // the exact way reads it
 
-  if constexpr (!kExactOperationsRoundOnce) return ShortDecimal::kLonger;  // the exact way reads it
   uint64_t whole = digit_chunk::load(text, pos);
   // A sign leaves the word, and a zero byte comes in at its top. Seven digits after the sign then
   // hide an eighth, but that one ends the number where no terminator does, and is seen there.
@@ -48,7 +37,7 @@ inline ShortDecimal read_short_plain_decimal(std::string_view text, std::size_t 
     ++pos;
   }
   const int whole_count = digit_chunk::leading_digits(whole);
-  if (whole_count == kChunkBytes) return ShortDecimal::kLonger;
+  if (whole_count == kChunkBytes) return false;
   pos += static_cast<std::size_t>(whole_count);
   uint64_t fraction = 0;
   int fraction_count = 0;
@@ -58,10 +47,7 @@ inline ShortDecimal read_short_plain_decimal(std::string_view text, std::size_t 
     fraction_count = digit_chunk::leading_digits(fraction);
     pos += 1 + static_cast<std::size_t>(fraction_count);
   }
-  if (whole_count + fraction_count == 0) return ShortDecimal::kOther;
-  if (pos < text.size() && !is_terminator(text[pos])) {
-    return is_digit(text[pos]) || is_exponent_letter(text[pos]) ? ShortDecimal::kLonger : ShortDecimal::kOther;
-  }
+  if (whole_count + fraction_count == 0 || (pos < text.size() && !is_terminator(text[pos]))) return false;
 
   // The form is right: now the digits become a number.
   uint64_t digits = digit_chunk::leading_number(whole, whole_count);
@@ -73,7 +59,7 @@ inline ShortDecimal read_short_plain_decimal(std::string_view text, std::size_t 
   // Both the digits and the power of ten are exact doubles: one division rounds correctly.
   const double magnitude = static_cast<double>(static_cast<int64_t>(digits)) / kExactPowersOfTen[decimals];
   value = negative ? -magnitude : magnitude;
-  return ShortDecimal::kRead;
+  return true;
 }
 
 }  // namespace textio::numfield

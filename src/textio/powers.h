@@ -24,4 +24,12 @@ constexpr uint64_t integer_power_of_ten(int n) {
   return power;
 }
 
+// The same as a table, for a count known only at run time.
+inline constexpr uint64_t kIntegerPowersOfTen[20] = {
+    integer_power_of_ten(0),  integer_power_of_ten(1),  integer_power_of_ten(2),  integer_power_of_ten(3),
+    integer_power_of_ten(4),  integer_power_of_ten(5),  integer_power_of_ten(6),  integer_power_of_ten(7),
+    integer_power_of_ten(8),  integer_power_of_ten(9),  integer_power_of_ten(10), integer_power_of_ten(11),
+    integer_power_of_ten(12), integer_power_of_ten(13), integer_power_of_ten(14), integer_power_of_ten(15),
+    integer_power_of_ten(16), integer_power_of_ten(17), integer_power_of_ten(18), integer_power_of_ten(19)};
+
 }  // namespace textio

@@ -289,6 +289,30 @@ TEST(ReadReal, CharacterRules) {
       {"12\xC3\xA9", 59, kOld},
       {"\x80", 59, kOld},
       {std::string("1\0"sv), 59, kOld},
+      // A field that begins with anything but a digit, a sign or a point.
+      {"x5", 59, kOld},
+      {"*5", 59, kOld},
+      {"#1", 59, kOld},
+      {"e5", 59, kOld},
+      {"\r1", 59, kOld},
+  });
+}
+
+// An exponent of more digits than are read at once keeps its value when its leading digits are
+// zeros, and saturates otherwise; both on each side of the length where the reading changes.
+TEST(ReadReal, ExponentsOfManyDigits) {
+  expect_real_reads({
+      {"25e-00000000000000001", 0, 2.5},   // 17 digits
+      {"25e-000000000000000001", 0, 2.5},  // 18
+      {"1e00000000000000000000000001", 0, 10.0},
+      {"1e-0000000000000000000000000308", 0, 1e-308},
+      {"1D000000000000000000000000000000000000000000000003", 0, 1000.0},
+      {"1+0000000000000000000000000002", 0, 100.0},
+      {"1e10000000000000000", 64, kOld},
+      {"1e100000000000000000", 64, kOld},
+      {"-1e-10000000000000000", 0, -0.0},
+      {"1e-100000000000000000", 0, 0.0},
+      {"0.0e100000000000000000", 0, 0.0},
   });
 }
 
@@ -529,13 +553,12 @@ TEST(ReadReal, TheFormFound) {
   }
 }
 
-
-// Every way a real is read (a short plain decimal inline, a longer one or one with a short
-// exponent in one pass, the common form, the long way) gives the library's nearest double: reals
-// from 1e-45 to 1e45 printed to 11, 15 and 17 digits, random bit patterns, digits that stop just
-// at, above or below a half after 11 or more digits, exponent forms with each letter and without
-// one, with signs, blanks before and a terminator after.
-TEST(ReadReal, EveryWayGivesTheLibrarysNearestDouble) {
+// The staged conversion (a short plain decimal inline, one exact division or multiplication, the
+// exact general way) gives the library's nearest double for every kind of number, whichever stage
+// reads it: reals from 1e-45 to 1e45 printed to 11, 15 and 17 digits, random bit patterns, digits
+// that stop just at, above or below a half after 11 or more digits, exponent forms with each
+// letter and without one, with signs, blanks before and a terminator after.
+TEST(ReadReal, EveryStageGivesTheLibrarysNearestDouble) {
   uint64_t state = 45;
   const auto next = [&state](uint64_t below) {
     testsupport::advance(state);

@@ -1,5 +1,5 @@
-// Plain decimals are read eight digits at a time, or byte by byte with a short exponent; every
-// other number the long way. All must give the same status and the same double, bit for bit.
+// Short plain decimals are read eight digits at a time, inline; every other number is scanned
+// once and converted in stages. All must give the same status and the same double, bit for bit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
