@@ -6,6 +6,7 @@
 
 #include "draft/line_view.h"
 #include "textio/chars.h"
+#include "textio/numfield.h"
 #include "textio/numread.h"
 
 namespace draft {
@@ -13,9 +14,10 @@ namespace {
 
 using textio::is_digit;
 using textio::is_word_char;
-bool is_exponent_letter(char c) { return c == 'e' || c == 'E' || c == 'd' || c == 'D' || c == 'q' || c == 'Q'; }
-// The characters that end a number field (a blank ends the token itself).
-bool ends_number(char c) { return c == '\t' || c == ',' || c == '/' || c == ')'; }
+using textio::numfield::is_exponent_letter;
+// A token holds no blank, so of the characters that end a number field only tab, ",", "/" and
+// ")" can stand in it.
+using textio::numfield::is_terminator;
 
 constexpr uint64_t kFnvBasis = 1469598103934665603ULL;
 constexpr uint64_t kFnvPrime = 1099511628211ULL;
@@ -60,7 +62,7 @@ bool read_number_field(std::string_view field, double& value, bool& integer_form
   std::size_t end = 0;
   bool digit = false;
   integer_form = true;
-  for (; end < field.size() && !ends_number(field[end]); ++end) {
+  for (; end < field.size() && !is_terminator(field[end]); ++end) {
     const char c = field[end];
     if (is_digit(c)) {
       digit = true;

@@ -13,6 +13,7 @@
 #include "explain/number_text.h"
 #include "textio/chars.h"
 #include "textio/field.h"
+#include "textio/numfield.h"
 #include "textio/numread.h"
 
 namespace explain {
@@ -51,10 +52,6 @@ struct Printed {
   int last_digit_power = 0;
 };
 
-bool is_exponent_letter(char c) {
-  return c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == 'Q' || c == 'q';
-}
-
 // Reads the digits of "0.8597177507865E+01", "6140517.", "1.0+5"; nothing for any other text.
 Printed printed_digits(std::string_view text) {
   std::size_t at = text.find_first_not_of(textio::kBlank);
@@ -80,15 +77,15 @@ Printed printed_digits(std::string_view text) {
   }
   if (!digit_seen) return {};
   int exponent = 0;
-  if (at < text.size() && (is_exponent_letter(text[at]) || textio::is_sign(text[at]))) {
-    if (is_exponent_letter(text[at])) ++at;
+  if (at < text.size() && (textio::numfield::is_exponent_letter(text[at]) || textio::is_sign(text[at]))) {
+    if (textio::numfield::is_exponent_letter(text[at])) ++at;
     bool negative = false;
     if (at < text.size() && textio::is_sign(text[at])) negative = text[at++] == '-';
     if (at == text.size() || !textio::is_digit(text[at])) return {};
     for (; at < text.size() && textio::is_digit(text[at]) && exponent < 10000; ++at) exponent = exponent * 10 + (text[at] - '0');
     if (negative) exponent = -exponent;
   }
-  if (at < text.size() && text[at] != textio::kBlank && text[at] != ',' && text[at] != ')') return {};
+  if (at < text.size() && !textio::numfield::is_terminator(text[at])) return {};
   p.read = true;
   p.last_digit_power = exponent - decimals;
   return p;
