@@ -222,7 +222,7 @@ void html_benchmark(HtmlBook& book, const BenchmarkRecord& benchmark) {
   book.open_first_failure = 0;
 }
 
-std::string html_page(HtmlBook& book, const Tally& tally) {
+bool html_page(HtmlBook& book, const Tally& tally, const std::function<bool(std::string_view)>& emit) {
   std::stable_sort(book.marks.begin(), book.marks.end(), [](const HtmlMark& a, const HtmlMark& b) {
     return a.line != b.line ? a.line < b.line : a.first < b.first;
   });
@@ -230,7 +230,7 @@ std::string html_page(HtmlBook& book, const Tally& tally) {
                    [](const HtmlNote& a, const HtmlNote& b) { return a.line < b.line; });
 
   std::string out;
-  out.reserve(book.marks.size() * 256 + (std::size_t{1} << 16));
+  out.reserve(2 * kHtmlPieceBytes);
   out += "<!DOCTYPE html>\n<html lang=en>\n<head>\n<meta charset=\"utf-8\">\n<title>kxvalid-explain: ";
   append_markup(out, book.files.test_file);
   out += "</title>\n<style>";
@@ -293,6 +293,10 @@ std::string html_page(HtmlBook& book, const Tally& tally) {
     append_line(out, reader.number, reader.line, {mark, marks_end});
     mark = marks_end;
     for (; note != book.notes.end() && note->line == reader.number; ++note) append_note(out, *note);
+    if (out.size() >= kHtmlPieceBytes) {
+      if (!emit(out)) return false;
+      out.clear();
+    }
   }
   if (!readable) {
     out += "<p class=x>The test file could not be read again (not a regular file): its checks are listed "
@@ -302,7 +306,7 @@ std::string html_page(HtmlBook& book, const Tally& tally) {
   if (!rest.empty()) out += "<div class=l><span class=n></span><span class=t>" + rest + "</span></div>\n";
   for (; note != book.notes.end(); ++note) append_note(out, *note);
   out += "</main>\n</body>\n</html>\n";
-  return out;
+  return emit(out);
 }
 
 }  // namespace explain

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "explain/finding.h"
@@ -54,7 +56,10 @@ void html_check(HtmlBook& book, const CheckRecord& check);
 void html_finding(HtmlBook& book, const Finding& finding);
 void html_benchmark(HtmlBook& book, const BenchmarkRecord& benchmark);
 
-// The whole page; reads the test file again (read-only). Sorts the marks and notes.
-std::string html_page(HtmlBook& book, const Tally& tally);
+// Writes the whole page through `emit`, a piece of about kHtmlPieceBytes at a time, so a page of
+// many lines is never held whole; reads the test file again (read-only) and sorts the marks and
+// notes. Stops at the first piece `emit` refuses (returns false) and returns false then.
+inline constexpr std::size_t kHtmlPieceBytes = std::size_t{1} << 16;
+bool html_page(HtmlBook& book, const Tally& tally, const std::function<bool(std::string_view)>& emit);
 
 }  // namespace explain

@@ -20,16 +20,32 @@ std::string open_file(OutputFile& file, const std::string& name) {
   return {};
 }
 
-// Writes the whole text and closes the file: both checked.
-std::string write_file(OutputFile& file, std::string_view text) {
-  if (file.fd < 0) return {};
-  const int refused = textio::write_whole(file.fd, text);
+// Closes a file after its writes: `refused` is the first write's failure (0 when all went),
+// and the close is checked too.
+std::string close_written(OutputFile& file, int refused) {
   const int closed = ::close(file.fd);
   const int close_error = closed != 0 ? errno : 0;
   file.fd = -1;
   if (refused != 0) return file.name + ": cannot write the file: " + (refused > 0 ? std::strerror(refused) : "nothing written");
   if (close_error != 0) return file.name + ": cannot write the file: " + std::strerror(close_error);
   return {};
+}
+
+// Writes the whole text and closes the file: both checked.
+std::string write_file(OutputFile& file, std::string_view text) {
+  if (file.fd < 0) return {};
+  return close_written(file, textio::write_whole(file.fd, text));
+}
+
+// Writes the page piece by piece as it is made, and closes the file: both checked.
+std::string write_html(OutputFile& file, HtmlBook& book, const Tally& tally) {
+  if (file.fd < 0) return {};
+  int refused = 0;
+  html_page(book, tally, [&](std::string_view piece) {
+    refused = textio::write_whole(file.fd, piece);
+    return refused == 0;
+  });
+  return close_written(file, refused);
 }
 
 }  // namespace
@@ -93,7 +109,7 @@ std::string outputs_end(Outputs& outputs, const Tally& tally) {
   std::string why;
   if (outputs.junit) why = write_file(outputs.junit_file, junit_document(*outputs.junit, tally));
   if (outputs.html) {
-    std::string html_why = write_file(outputs.html_file, html_page(*outputs.html, tally));
+    std::string html_why = write_html(outputs.html_file, *outputs.html, tally);
     if (why.empty()) why = std::move(html_why);
   }
   return why;

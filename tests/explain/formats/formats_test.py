@@ -159,6 +159,23 @@ try:
             r = run(*options, stdout=full)
         check(r.returncode == 2 and b"error" in r.stderr, "%s into a full device: status %d, %r" %
               (options, r.returncode, r.stderr))
+    # A page far longer than the pieces it is written in comes whole: every line once, in order,
+    # each checked field marked, and the document closed.
+    lines_total = 6000
+    with open(os.path.join(work, "long.out"), "w") as f:
+        f.writelines("step %d value %d.5 s\n" % (i, i) for i in range(1, lines_total + 1))
+    with open(os.path.join(work, "long.ins"), "w") as f:
+        f.write("".join("N1 F/value/ B < W >/%d.5/0.1/\n" % i for i in range(1, lines_total + 1)) + "R/long/\nX\n")
+    page_path = os.path.join(work, "long.html")
+    r = subprocess.run([explain, "--html=" + page_path, "long.out", "long.ins"], cwd=work,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    with open(page_path, "rb") as f:
+        page = f.read().decode("utf-8", "surrogateescape")
+    ids = [int(m) for m in re.findall(r"<div class=l id=L(\d+)>", page)]
+    check(r.returncode == 0 and len(page) > 4 * 65536, "long page: status %d, %d bytes" % (r.returncode, len(page)))
+    check(ids == list(range(1, lines_total + 1)), "long page: lines missing or out of order")
+    check(page.count('class="c p"') == lines_total, "long page: %d marks of passed checks" % page.count('class="c p"'))
+    check(page.endswith("</html>\n"), "long page: the document is not closed")
     r = run("--junit", os.path.join(work, "no", "such", "folder.xml"))
     check(r.returncode == 2 and b"folder.xml" in r.stderr and r.stdout == b"",
           "junit: a file that cannot be created does not stop the run first")
