@@ -2,7 +2,6 @@
 // handed to the operating system in one write; nothing is held back between lines.
 #include "textio/outline.h"
 
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -49,15 +48,7 @@ RunEnd finish_line(const Out& out, std::string& line) {
   return unhandled_failure(out, Condition::kWriteFailed, kUnitOutput, kOutputName, refused > 0 ? refused : 0);
 }
 
-RunEnd write_line(const Out& out, std::string_view line) {
-  if (line.size() < kStackLineBytes) {
-    char bytes[kStackLineBytes];
-    std::memcpy(bytes, line.data(), line.size());
-    bytes[line.size()] = '\n';
-    return written(out, std::string_view(bytes, line.size() + 1));
-  }
-  return write_parts(out, {}, line);
-}
+RunEnd write_line(const Out& out, std::string_view line) { return write_parts(out, {}, line); }
 
 RunEnd write_free(const Out& out) { return write_line(out, " "); }
 
