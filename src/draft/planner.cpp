@@ -12,17 +12,10 @@
 #include "draft/field_plan.h"
 #include "draft/labels.h"
 #include "draft/line_view.h"
+#include "draft/row_read.h"
 
 namespace draft {
 namespace {
-
-// What the fields of one row are, and which of them are checked.
-struct RowPlan {
-  std::vector<FieldPlan> fields;
-  bool verdict = false;      // the line states a verification result: its verdict words are checked
-  int64_t beyond = 0;        // fields beyond the last column
-  bool any_left_out = false; // a number left out as varying or for its meaning
-};
 
 // How the cursor reaches the row: the command, and the first field checked after it.
 struct Position {
@@ -55,7 +48,7 @@ void quote(std::string& draft, std::string_view line) {
 }
 
 void pass_row(Planner& p, std::span<const std::string_view> lines) {
-  for (std::size_t r = 0; r < lines.size(); ++r) pass_line(p, r, lines[r], p.offsets[r]);
+  for (std::size_t r = 0; r < lines.size(); ++r) pass_line(p, r, p.offsets[r], lines[r].size());
 }
 
 std::string field_name(std::size_t k) { return "field " + std::to_string(k + 1); }
@@ -63,60 +56,6 @@ std::string field_name(std::size_t k) { return "field " + std::to_string(k + 1);
 // Numbers that stay put, and words with --words or when they state the line's verdict.
 bool is_checked(const Settings& s, const FieldPlan& f) {
   return f.kind == FieldKind::kNumber || (f.kind == FieldKind::kWord && (s.words || f.verdict));
-}
-
-// The column heading the rows below it are read with: set by a line of words only, ended by
-// an empty line.
-void follow_heading(Heading& heading, std::string_view line, const LineTokens& toks) {
-  if (toks.tokens.empty()) {
-    heading.active = false;
-  } else if (is_heading(line, toks)) {
-    heading.line.assign(visible(line));
-    heading.tokens = toks;
-    heading.active = true;
-  }
-}
-
-// The meaning of each token, the first that any reference gives it, and the plan of each field.
-RowPlan classify_row(Planner& p, std::span<const std::string_view> lines) {
-  const auto& toks = p.scratch;
-  const std::size_t n = toks[0].tokens.size();
-  RowPlan row;
-  row.fields.resize(n);
-  row.beyond = toks[0].beyond;
-  row.verdict = is_verdict_line(lines[0], toks[0]);
-  std::vector<Meaning>& meaning = p.row_meanings;
-  std::vector<std::string>& why = p.row_why;
-  meaning.assign(n, Meaning::kPlain);
-  why.resize(n);
-  for (std::string& x : why) x.clear();
-  std::vector<Meaning>& m = p.line_meanings;
-  std::vector<std::string>& w = p.line_why;
-  for (std::size_t r = 0; r < lines.size(); ++r) {
-    // A line the same as an earlier reference's means what that one does.
-    if (std::find(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(r), lines[r]) !=
-        lines.begin() + static_cast<std::ptrdiff_t>(r)) {
-      continue;
-    }
-    read_meanings(lines[r], toks[r], p.heading, m, w, p.meaning_scratch);
-    for (std::size_t k = 0; k < n; ++k) {
-      if (meaning[k] == Meaning::kPlain && m[k] != Meaning::kPlain) {
-        meaning[k] = m[k];
-        why[k].swap(w[k]);
-      }
-    }
-  }
-  for (std::size_t k = 0; k < n; ++k) {
-    FieldPlan& f = row.fields[k];
-    f = plan_field(p.settings, lines, toks, k, meaning[k], why[k]);
-    f.verdict = f.kind == FieldKind::kWord && row.verdict &&
-                is_verdict_word(word_text(lines[0], toks[0].tokens[k]));
-    if (f.kind == FieldKind::kCut) ++row.beyond;
-    if (f.kind == FieldKind::kVaries || (f.kind == FieldKind::kLeftOut && toks[0].tokens[k].number_start > 0)) {
-      row.any_left_out = true;
-    }
-  }
-  return row;
 }
 
 // The labels to try, in order: in words mode the fewest leading words, so that the rest are
@@ -367,28 +306,19 @@ void write_row(Planner& p, const RowPlan& row, std::span<const std::string_view>
 
 }  // namespace
 
-void pass_line(Planner& p, std::size_t ref, std::string_view line, int64_t offset) {
+void pass_line(Planner& p, std::size_t ref, int64_t offset, std::size_t length) {
   RefCursor& c = p.refs[ref];
   if (c.passed_count++ == 0) c.passed_from = offset;
-  c.passed_to = offset + static_cast<int64_t>(line.size());
+  c.passed_to = offset + static_cast<int64_t>(length);
 }
 
-void plan_row(Planner& p, std::span<const std::string_view> lines) {
-  auto& toks = p.scratch;
-  for (std::size_t r = 0; r < lines.size(); ++r) {
-    // Most lines of a row are the same in every reference: their tokens are too.
-    if (r > 0 && lines[r] == lines[0]) {
-      toks[r] = toks[0];
-    } else {
-      tokenize(lines[r], toks[r]);
-    }
-  }
-  const std::size_t n = toks[0].tokens.size();
-  for (std::size_t r = 1; r < lines.size(); ++r) {
-    if (toks[r].tokens.size() != n || toks[r].beyond != toks[0].beyond) return pass_row(p, lines);
-  }
-  const RowPlan row = classify_row(p, lines);
-  follow_heading(p.heading, lines[0], toks[0]);
+namespace {
+
+void plan_read_row(Planner& p, const ReadRow& read) {
+  const std::span<const std::string_view> lines = read.lines;
+  if (!read.same_tokens) return pass_row(p, lines);
+  const std::size_t n = p.scratch[0].tokens.size();
+  const RowPlan& row = read.plan;
 
   std::size_t first_check = n;
   for (std::size_t k = 0; k < n && first_check == n; ++k) {
@@ -409,6 +339,16 @@ void plan_row(Planner& p, std::span<const std::string_view> lines) {
     return pass_row(p, lines);
   }
   write_row(p, row, lines, at, checks);
+}
+
+}  // namespace
+
+void plan_row(Planner& p, ReadRow& row) {
+  p.scratch.swap(row.tokens);
+  p.offsets.swap(row.offsets);
+  plan_read_row(p, row);
+  p.scratch.swap(row.tokens);
+  p.offsets.swap(row.offsets);
 }
 
 }  // namespace draft

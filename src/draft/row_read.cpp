@@ -1,0 +1,89 @@
+// Reading a row: tokens, meanings, field plans, and the heading the next rows are read with.
+#include "draft/row_read.h"
+
+#include <algorithm>
+#include <span>
+
+#include "draft/line_view.h"
+
+namespace draft {
+namespace {
+
+// The column heading the rows below it are read with: set by a line of words only, ended by
+// an empty line.
+void follow_heading(Heading& heading, std::string_view line, const LineTokens& toks) {
+  if (toks.tokens.empty()) {
+    heading.active = false;
+  } else if (is_heading(line, toks)) {
+    heading.line.assign(visible(line));
+    heading.tokens = toks;
+    heading.active = true;
+  }
+}
+
+// The plan of each field of a row whose tokens mean `meaning`, the first that any reference
+// gives them (`why` tells what named them so).
+void classify_row(const Settings& s, std::span<const std::string_view> lines, const std::vector<LineTokens>& toks,
+                  const std::vector<Meaning>& meaning, const std::vector<std::string>& why, RowPlan& row) {
+  const std::size_t n = toks[0].tokens.size();
+  row.fields.resize(n);
+  row.beyond = toks[0].beyond;
+  row.any_left_out = false;
+  row.verdict = is_verdict_line(lines[0], toks[0]);
+  for (std::size_t k = 0; k < n; ++k) {
+    FieldPlan& f = row.fields[k];
+    f = plan_field(s, lines, toks, k, meaning[k], why[k]);
+    f.verdict = f.kind == FieldKind::kWord && row.verdict &&
+                is_verdict_word(word_text(lines[0], toks[0].tokens[k]));
+    if (f.kind == FieldKind::kCut) ++row.beyond;
+    if (f.kind == FieldKind::kVaries || (f.kind == FieldKind::kLeftOut && toks[0].tokens[k].number_start > 0)) {
+      row.any_left_out = true;
+    }
+  }
+}
+
+}  // namespace
+
+void read_row(RowReader& reader, ReadRow& row) {
+  const std::span<const std::string_view> lines = row.lines;
+  auto& toks = row.tokens;
+  for (std::size_t r = 0; r < lines.size(); ++r) {
+    // Most lines of a row are the same in every reference: their tokens are too.
+    if (r > 0 && lines[r] == lines[0]) {
+      toks[r] = toks[0];
+    } else {
+      tokenize(lines[r], toks[r]);
+    }
+  }
+  const std::size_t n = toks[0].tokens.size();
+  row.same_tokens = true;
+  for (std::size_t r = 1; r < lines.size(); ++r) {
+    if (toks[r].tokens.size() != n || toks[r].beyond != toks[0].beyond) row.same_tokens = false;
+  }
+  if (!row.same_tokens) return;
+  std::vector<Meaning>& meaning = reader.row_meanings;
+  std::vector<std::string>& why = reader.row_why;
+  meaning.assign(n, Meaning::kPlain);
+  why.resize(n);
+  for (std::string& x : why) x.clear();
+  std::vector<Meaning>& m = reader.line_meanings;
+  std::vector<std::string>& w = reader.line_why;
+  for (std::size_t r = 0; r < lines.size(); ++r) {
+    // A line the same as an earlier reference's means what that one does.
+    if (std::find(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(r), lines[r]) !=
+        lines.begin() + static_cast<std::ptrdiff_t>(r)) {
+      continue;
+    }
+    read_meanings(lines[r], toks[r], reader.heading, m, w, reader.meaning_scratch);
+    for (std::size_t k = 0; k < n; ++k) {
+      if (meaning[k] == Meaning::kPlain && m[k] != Meaning::kPlain) {
+        meaning[k] = m[k];
+        why[k].swap(w[k]);
+      }
+    }
+  }
+  classify_row(reader.settings, lines, toks, meaning, why, row.plan);
+  follow_heading(reader.heading, lines[0], toks[0]);
+}
+
+}  // namespace draft
