@@ -139,6 +139,8 @@ TEST(DraftMeanings, VolatileTokensMeasurementsAndConfigurationAreRecognised) {
   } cases[] = {
       {"Compile date = 19 Apr 2020", ". . . d d d"},
       {"Wed Jun  3 12:01:02 2020", "d d d d d"},
+      {"started at Fri Jul 19 06:28:01 UTC 2024 by", ". . d d d d d d ."},
+      {"Fri Jul 19 06:28:01 +0200 2024", "d d d d d d"},
       {"started 2020-04-19T12:01:02Z on nid00012", ". d . h"},
       {"at 12:01:02.181 BST, 04/19/2020 and 19.04.2020", ". d d d . d"},
       {"May 5 2021 is not may", "d d d . . ."},
@@ -158,6 +160,8 @@ TEST(DraftMeanings, VolatileTokensMeasurementsAndConfigurationAreRecognised) {
       {"flops 9 x 32 x 32 207618048", ". m . m . m m"},
       {"Temp: 59 C  Power: 257 W", ". m . . m ."},
       {"P : 4", ". . c"},
+      {"SLURM_NTASKS=16 SLURM_CPUS_PER_TASK=8 OMP_NUM_THREADS=4", "c c c"},
+      {"HPL_Tflops=0.912345 HPL_nprow=8 MPIRandomAccess_GUPs=0.0224 HPL_N=40000", "m c m ."},
       {"Energy = -4.6211818 at step 10000", ". . . . . ."},
       {"Number of zones: 8 x 8", ". . . . . ."},
       {"Version 3.3.1 of x86_64, v2 H2O", ". . . . . ."},
@@ -175,6 +179,13 @@ TEST(DraftMeanings, AColumnHeadingNamesTheNumbersBelowIt) {
   heading.active = true;
   EXPECT_EQ(meanings_of("1024                    2.83    1.2345678", heading), ". m .");
   EXPECT_EQ(meanings_of("1024                    2.83    1.2345678"), ". . .");
+  // The factors of a process grid, under "P" and "Q".
+  draft::Heading grid;
+  grid.line = "T/V                N    NB     P     Q               Time                 Gflops";
+  draft::tokenize(grid.line, grid.tokens);
+  grid.active = true;
+  EXPECT_EQ(meanings_of("WR11C2R4       57600   232     4     8             147.12             8.6601e+02", grid),
+            ". . . c c m m");
   draft::LineTokens toks;
   draft::tokenize("Step 1.5 2.5", toks);
   EXPECT_FALSE(draft::is_heading("Step 1.5 2.5", toks));
