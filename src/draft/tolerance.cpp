@@ -29,7 +29,8 @@ std::optional<double> fit_tolerance(const Settings& s, const Observed& v) {
                                  : std::max(kHeldSteps * v.step, kHeldRelative * magnitude);
   double tolerance = held;
   if (spread > 0 && !(overridden && spread < held)) {
-    if (spread > kRoundoffRelative * magnitude) return std::nullopt;
+    const bool last_digits = v.step <= kFineStep * magnitude && spread <= kRoundoffSteps * v.step * (1 + 1e-9);
+    if (spread > kRoundoffRelative * magnitude && !last_digits) return std::nullopt;
     tolerance = std::max(tolerance, spread_margin(v.references) * spread);
   }
   if (!(tolerance > 0)) tolerance = std::numeric_limits<double>::denorm_min();

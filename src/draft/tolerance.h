@@ -21,6 +21,12 @@ inline constexpr double kHeldRelative = 1e-10;
 // checked within a tolerance safely above the spread. Beyond it, the value is a measurement
 // or noise, and is left out.
 inline constexpr double kRoundoffRelative = 1e-6;
+// ... or by at most this many steps of the last printed digit, when the value is printed to
+// five significant digits or more (its step at most kFineStep of it): a residual printed as
+// 0.00283471 in one run and 0.00283472 in the next differs by roundoff of its last digit, not
+// as a measurement does.
+inline constexpr double kRoundoffSteps = 2.0;
+inline constexpr double kFineStep = 1e-4;
 
 // A value no larger than this is an error or residual at the level of roundoff (a residual
 // norm of 1e-15): its digits vary from run to run, so it is checked to stay small, within

@@ -66,6 +66,10 @@ TEST(DraftValues, TheToleranceFitsTheSpreadAndThePrecisionWithoutAFloor) {
       {"--rel: a spread within it", &rel, 12.47, 12.48, 0.01, 2, 0.01248},
       {"--rel too tight for roundoff: the spread", &tight, 1234.5678901234, 1234.5678901734, 1e-10, 2, 5e-7},
       {"--rel 0 and a zero: never 0", &tight, 0, 0, 1, 1, 4.9406564584124654e-324},
+      {"six digits a step apart: roundoff of the last digit", &model, 0.00283471, 0.00283472, 1e-8, 2, 1e-7},
+      {"six digits two steps apart: still roundoff", &model, 0.00283470, 0.00283472, 1e-8, 2, 2e-7},
+      {"six digits three steps apart: varies", &model, 0.00283470, 0.00283473, 1e-8, 2, std::nullopt},
+      {"four digits a step apart: a measurement", &model, 1.234, 1.235, 1e-3, 2, std::nullopt},
   };
   for (const auto& c : cases) {
     draft::Observed v;
@@ -170,6 +174,17 @@ TEST(DraftMeanings, VolatileTokensMeasurementsAndConfigurationAreRecognised) {
       {"Version 3.3.1 of x86_64, v2 H2O", ". . . . . ."},
       // Past int's range beside a month: no day or year, and never converted to int.
       {"mar 21474836480", ". ."},
+      {"LAMMPS (29 Oct 2020)", ". d d d"},
+      {"Release date=March 28, 2019", ". d d d"},
+      // How the program was built: versions and dates of the compiler are no results.
+      {"compiler version: 'g++ (GCC) 11.3.1 20221121 (Red Hat 11.3.1-4)'", ". . . . . c . . ."},
+      {"CP2K| version string: CP2K version 7.1", ". . . . . c"},
+      {"Compiled with MPI 4.1 at -O3", ". . . c . ."},
+      // Words joined by underscores, and "min" that is a minimum in a label, a minute as a unit.
+      {"num_mpi_processes:  4", ". c"},
+      {"bfs  min_nedge:  33554176", ". . ."},
+      {"Rows per proc MIN: 257575", ". . . . c"},
+      {"took 3 min, timer ticks 1 microseconds.", ". m . . . m ."},
   };
   for (const auto& c : cases) EXPECT_EQ(meanings_of(c.line), c.meanings) << c.line;
 }
@@ -226,6 +241,8 @@ TEST(DraftMeanings, VerdictLinesAreThoseThatStateAResult) {
       {"||r||=  0.0037027 ...... PASSED", true}, {"*** SCF run converged in 13 steps ***", true},
       {"result within tolerance", true},   {"Please send all errors/feedbacks to:", false},
       {"Verification being performed", false}, {"Time in seconds = 12.5", false},
+      {"Spectral Convergence Tests::Result=PASSED", true},
+      {"Solution Validates: avg error less than 1.000000e-13 on all three arrays", true},
   };
   for (const auto& c : cases) {
     draft::LineTokens toks;
