@@ -129,12 +129,12 @@ constexpr WordSet<30> kZones{{
 
 // Words and units that name a measurement: times, rates, bandwidths, latencies, CPU use, and
 // how often a routine was called (which depends on how the work is split between threads).
-constexpr WordSet<75> kMeasurementWords{{
+constexpr WordSet<76> kMeasurementWords{{
     "calls", "s", "ms", "us", "ns", "sec", "secs", "second", "seconds", "min", "mins", "minutes", "h", "hr", "hrs",
     "msec", "usec", "nsec", "msecs", "usecs", "nsecs", "millisecond", "milliseconds", "microsecond",
     "microseconds", "nanosecond", "nanoseconds", "ticks",
     "hours", "elapsed", "wall", "walltime", "wallclock", "runtime", "duration", "cpu", "rate", "rates", "mops",
-    "mflops", "gflops", "tflops", "pflops", "flops", "bandwidth", "bw", "latency", "throughput", "performance",
+    "mflops", "gflops", "tflops", "pflops", "flops", "gups", "bandwidth", "bw", "latency", "throughput", "performance",
     "perf", "speed", "speedup", "usage", "utilization", "efficiency", "teps", "%", "percent", "b", "kb", "mb", "gb",
     "tb", "kib", "mib", "gib", "tib", "bytes", "hz", "khz", "mhz", "ghz", "watts", "w", "c"}};
 // Statistics over ranks or repetitions, which only measurements are given in: names of a
@@ -151,11 +151,11 @@ constexpr WordSet<9> kHostWords{{"host", "hostname", "node", "nodename", "nodeli
 constexpr WordSet<8> kNodePrefixes{{"node", "nid", "cn", "compute", "login", "gpu", "cpu",
                                                            "host"}};
 // Words that name the run's configuration: counts of threads, processes, nodes, cores; memory.
-constexpr WordSet<36> kConfigurationWords{{
+constexpr WordSet<38> kConfigurationWords{{
     "thread", "threads", "nthreads", "omp_num_threads", "process", "processes", "proc", "procs", "nprocs", "np",
     "processors", "rank", "ranks", "nranks", "mpi", "tasks", "ntasks", "task", "nodes", "nnodes", "node", "cores",
     "ncores", "core", "cpus", "ncpus", "gpus", "ngpus", "gpu", "devices", "workers", "memtotal", "memfree",
-    "memavailable", "memory", "mem"}};
+    "memavailable", "memory", "mem", "nprow", "npcol"}};
 constexpr WordSet<12> kIdWords{{"pid",   "ppid",  "jobid", "job",    "id",    "uid",
                                                        "gid",   "sid",   "job_id", "taskid", "jobno", "pgid"}};
 constexpr WordSet<7> kUserWords{{"user", "username", "owner", "login", "account", "logname",
@@ -365,7 +365,8 @@ bool is_glued_unit(std::string_view w) {
 }
 
 // The characters that split a label or heading token into words.
-// An underscore too: "num_mpi_processes" names processes as "number of processes" does.
+// An underscore too: the words of an identifier ("SLURM_NTASKS", "num_mpi_processes",
+// "HPL_Tflops") each may name the number.
 constexpr ByteSet kWordBreaks("()[]{}|=:,;<>\"'#*!?_\t\v\f\r\x1b");
 
 // Appends the words of a label or heading token to `out`, split at brackets and punctuation:
@@ -414,6 +415,10 @@ bool names_measurement(std::string_view word) {
     }
   }
   return starts_ci(word, "mem") && contains_ci(word, "use");
+}
+// "P" and "Q" alone, as a label or a column heading, are the factors of a process grid.
+bool names_grid_factor(std::span<const std::string_view> words) {
+  return words.size() == 1 && (same_ci(words[0], "p") || same_ci(words[0], "q"));
 }
 bool names_configuration(std::string_view word) { return kConfigurationWords.has(word) || starts_ci(word, "threads/"); }
 
@@ -475,8 +480,14 @@ void mark_dates(std::string_view line, const LineTokens& toks, std::vector<Meani
   for (std::size_t k = 0; k < n; ++k) {
     if (m[k] != Meaning::kDate) continue;
     if (k > 0 && !number(k - 1) && is_weekday(text(k - 1))) m[k - 1] = Meaning::kDate;
-    if (k + 1 < n && is_time(text(k)) && !number(k + 1) && is_zone(text(k + 1))) m[k + 1] = Meaning::kDate;
+    // A zone is a word, or an offset that reads as a number ("+0200").
+    if (k + 1 < n && is_time(text(k)) && is_zone(text(k + 1))) m[k + 1] = Meaning::kDate;
     if (k + 1 < n && is_time(text(k)) && day_or_year(k + 1) && toks.tokens[k + 1].value >= 1900) m[k + 1] = Meaning::kDate;
+    // date(1) writes the zone between the time and the year: "06:28:01 UTC 2024".
+    if (k > 0 && k + 1 < n && is_zone(text(k)) && is_time(text(k - 1)) && day_or_year(k + 1) &&
+        toks.tokens[k + 1].value >= 1900) {
+      m[k + 1] = Meaning::kDate;
+    }
   }
 }
 
@@ -621,8 +632,8 @@ void read_meanings(std::string_view line, const LineTokens& toks, const Heading&
     } else if (Meaning c = named_by(after); c == Meaning::kConfiguration) {
       m = c;
       reason = "followed by \"" + std::string(text(k + 1)) + "\"";
-    } else if (label.size() == 1 && (same_ci(label[0], "p") || same_ci(label[0], "q"))) {
-      m = Meaning::kConfiguration;  // the factors of a process grid
+    } else if (names_grid_factor(label)) {
+      m = Meaning::kConfiguration;
       reason = "label \"" + lower(label[0]) + "\"";
     } else if (Meaning l = named_by(label); l != Meaning::kPlain) {
       m = l;
@@ -644,7 +655,7 @@ void read_meanings(std::string_view line, const LineTokens& toks, const Heading&
           const std::string_view name = text_of(heading.line, h);
           words.clear();
           words_of(name, words);
-          column = named_by(words);
+          column = names_grid_factor(words) ? Meaning::kConfiguration : named_by(words);
           if (column == Meaning::kPlain &&
               std::any_of(words.begin(), words.end(), [](std::string_view x) { return kStatisticWords.has(x); })) {
             column = Meaning::kMeasurement;

@@ -33,6 +33,11 @@ inline constexpr double kFineStep = 1e-4;
 // kNoiseMargin times the largest the references show, around 0.
 inline constexpr double kNoiseMagnitude = 1e-9;
 inline constexpr double kNoiseMargin = 100.0;
+// ... and never less than kNoiseMargin times this: roundoff grows by orders of magnitude with
+// the number of processes or threads that sum in another order (an error of 1e-15 on one
+// process is 1e-12 on 64), while a wrong result sits above the 1e-10..1e-8 that benchmarks
+// verify against.
+inline constexpr double kNoiseLeast = 1e-13;
 
 // What the references show of one real value.
 struct Observed {
