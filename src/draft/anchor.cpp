@@ -76,6 +76,11 @@ std::optional<std::string> anchor_commands(std::span<const RefCursor> cursors, i
         leads = false;
         break;
       }
+      // The count from the heading passes no line that not every reference prints there.
+      if (c.irregular_at >= c.passed_count - k + 1) {
+        leads = false;
+        break;
+      }
       const std::size_t at = lines.size() - static_cast<std::size_t>(k);
       leads = find_from(lines[at].text, 1, label) != 0;
       // F finds it there first: not after the cursor on the last checked line, not on a line
