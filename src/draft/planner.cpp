@@ -65,8 +65,14 @@ bool is_checked(const Settings& s, const FieldPlan& f) {
   return f.kind == FieldKind::kNumber || (f.kind == FieldKind::kWord && (s.words || f.verdict));
 }
 
+// Whether a line is a rule: no letter and no digit, only dashes, equals signs and the like.
+bool is_rule_line(std::string_view line) {
+  return std::none_of(line.begin(), line.end(), [](char c) { return textio::is_letter(c) || textio::is_digit(c); });
+}
+
 // The column heading the rows below it are read with: set by a line of words only, ended by
-// an empty line.
+// an empty line, or by a rule line after its rows (the line under a table's last row, before
+// a line that is no row of it).
 void follow_heading(Heading& heading, std::string_view line, const LineTokens& toks) {
   if (toks.tokens.empty()) {
     heading.active = false;
@@ -74,6 +80,11 @@ void follow_heading(Heading& heading, std::string_view line, const LineTokens& t
     heading.line.assign(visible(line));
     heading.tokens = toks;
     heading.active = true;
+    heading.rows_seen = false;
+  } else if (is_rule_line(line)) {
+    if (heading.rows_seen) heading.active = false;
+  } else {
+    heading.rows_seen = true;
   }
 }
 

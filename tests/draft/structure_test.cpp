@@ -199,5 +199,21 @@ TEST(DraftStructure, LeftOutLinesAndTablesSayWhy) {
   EXPECT_EQ(d.text.find(">/1.5"), std::string::npos) << d.text;
 }
 
+// A rule line under a table's rows ends the table: the line after it is no row, and its
+// numbers are not named by the table's column headings. A rule right under the heading keeps it.
+TEST(DraftStructure, ARuleLineAfterATablesRowsEndsTheTable) {
+  testsupport::TempDir dir;
+  auto run = [](const char* rate, const char* time) {
+    return std::string("Function    Best Rate MB/s  Min time\n------------------------------\n") + "Copy:          " +
+           rate + "  " + time + "\nTriad:         " + rate + "  " + time +
+           "\n------------------------------\nSolution Validates: avg error less than 1.000000e-13 on all "
+           "arrays, 3 of them\n";
+  };
+  const Drafted d = draft_from(dir, {run("45123.4", "0.028367"), run("44012.1", "0.029083")});
+  EXPECT_NE(d.text.find("measurement: 45123.4 (field 2, column \"Rate\")"), std::string::npos) << d.text;
+  EXPECT_NE(d.text.find("=/Validates:/"), std::string::npos) << d.text;
+  EXPECT_NE(d.text.find("B < W >/3/0/"), std::string::npos) << d.text;
+}
+
 }  // namespace
 }  // namespace drafttest
