@@ -163,7 +163,7 @@ DraftResult write_draft(std::span<Reference> refs, const Options& options, const
           p.draft += "\n" + report_command(batch.text.substr(static_cast<std::size_t>(s.offset), s.length));
           break;
         case FeedStep::Kind::kPass:
-          pass_line(p, s.ref, s.offset, s.length);
+          pass_line(p, s.ref, s.offset, s.length, s.irregular);
           break;
         case FeedStep::Kind::kRow:
           plan_row(p, batch.rows[s.row]);

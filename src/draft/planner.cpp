@@ -173,8 +173,8 @@ Position choose_position(const Planner& p, const RowPlan& row, std::span<const s
   const double first_value = row_start.empty() ? -1.0 : p.scratch[0].tokens[0].value;
   const std::string_view table_start = first_value == 0 || first_value == 1 ? row_start : std::string_view();
   const int64_t count = p.refs[0].passed_count + 1;
-  bool same = count <= std::numeric_limits<int32_t>::max();
-  for (std::size_t r = 1; r < refs; ++r) same = same && p.refs[r].passed_count + 1 == count;
+  bool same = count <= std::numeric_limits<int32_t>::max() && p.refs[0].irregular_at == 0;
+  for (std::size_t r = 1; r < refs; ++r) same = same && p.refs[r].passed_count + 1 == count && p.refs[r].irregular_at == 0;
   std::optional<Anchor> anchored;
   if (!same || count > 1) anchored = anchor_commands(p.refs, same ? count : 0, table_start);
   if (anchored || same) {
@@ -352,15 +352,17 @@ void write_row(Planner& p, const RowPlan& row, std::span<const std::string_view>
     c.line.assign(visible(lines[r]));
     c.pos = checks.pos[r];
     c.passed_count = 0;
+    c.irregular_at = 0;
   }
 }
 
 }  // namespace
 
-void pass_line(Planner& p, std::size_t ref, int64_t offset, std::size_t length) {
+void pass_line(Planner& p, std::size_t ref, int64_t offset, std::size_t length, bool irregular) {
   RefCursor& c = p.refs[ref];
   if (c.passed_count++ == 0) c.passed_from = offset;
   c.passed_to = offset + static_cast<int64_t>(length);
+  if (irregular) c.irregular_at = c.passed_count;
 }
 
 namespace {
@@ -370,6 +372,13 @@ void plan_read_row(Planner& p, const ReadRow& read) {
   if (!read.same_tokens) return pass_row(p, lines);
   const std::size_t n = p.scratch[0].tokens.size();
   const RowPlan& row = read.plan;
+  if (is_notice_line(lines[0], p.scratch[0])) {
+    if (std::any_of(row.fields.begin(), row.fields.end(), [&](const FieldPlan& f) { return is_checked(p.settings, f); })) {
+      quote(p.draft, lines[0]);
+      p.draft += "!   left out: a warning or a note, which another good run may print elsewhere or not at all\n";
+    }
+    return pass_row(p, lines);
+  }
   const bool by_index = follow_index(p.index, p.scratch[0], row);
 
   std::size_t first_check = n;

@@ -63,6 +63,10 @@ struct RefCursor {
   int64_t passed_from = 0;
   int64_t passed_to = 0;
   int64_t passed_count = 0;
+  // The last passed line (counted from 1) that not every reference prints there: an unmatched
+  // line, a warning printed at other places, a row of a table left out. A line count over it
+  // would count differently in a run that prints it elsewhere or not at all. 0 for none.
+  int64_t irregular_at = 0;
   const Reference* source = nullptr;      // whose stretch it is
 };
 
@@ -88,8 +92,9 @@ struct Planner {
 };
 
 // A line of reference `ref`, `length` bytes long from byte `offset`, that no check uses
-// (unmatched, not chosen, or nothing to check).
-void pass_line(Planner& p, std::size_t ref, int64_t offset, std::size_t length);
+// (unmatched, not chosen, or nothing to check); `irregular` when not every reference prints it
+// there.
+void pass_line(Planner& p, std::size_t ref, int64_t offset, std::size_t length, bool irregular = false);
 
 // A row read by read_row (row_read.h): its checks are appended to the draft, or, when none can be made,
 // each line is passed. The row's buffers are swapped with the planner's while it is planned.

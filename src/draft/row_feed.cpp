@@ -59,12 +59,13 @@ bool RowFeed::fill(FeedBatch& batch) {
 
 // Line index_ of the first reference, and the lines of the others up to the one matched with it.
 void RowFeed::read_line(FeedBatch& batch, std::string_view line) {
-  auto pass = [&](std::size_t ref, int64_t offset, std::size_t length) {
+  auto pass = [&](std::size_t ref, int64_t offset, std::size_t length, bool irregular) {
     FeedStep s;
     s.kind = FeedStep::Kind::kPass;
     s.ref = static_cast<uint32_t>(ref);
     s.offset = offset;
     s.length = length;
+    s.irregular = irregular;
     batch.steps.push_back(s);
   };
   ++next_index_[0];
@@ -80,7 +81,8 @@ void RowFeed::read_line(FeedBatch& batch, std::string_view line) {
   const LeftOut why = left_out_.empty() ? LeftOut::kNo : left_out_[static_cast<std::size_t>(index_)];
   if (why != LeftOut::kNo) {
     if (choice_.all() || choice_.chosen(line)) note_left_out_line(batch, line, why);
-    pass(0, first_offset, line.size());
+    pass(0, first_offset, line.size(), true);
+    follow_passed_line(reader_, line);
     return;
   }
   const bool chosen = choice_.all() || choice_.chosen(line);
@@ -96,16 +98,18 @@ void RowFeed::read_line(FeedBatch& batch, std::string_view line) {
     const int64_t want = matches_[r - 1][static_cast<std::size_t>(index_)];
     std::string_view other;
     while (next_index_[r] <= want && readers_[r].next(other)) {
-      if (next_index_[r]++ < want) pass(r, readers_[r].offset(), other.size());
+      if (next_index_[r]++ < want) pass(r, readers_[r].offset(), other.size(), true);
     }
     row.lines[r] = chosen ? batch.lines.keep(other) : other;
     row.offsets[r] = readers_[r].offset();
   }
   if (!chosen) {
-    for (std::size_t r = 0; r < refs; ++r) pass(r, row.offsets[r], row.lines[r].size());
+    for (std::size_t r = 0; r < refs; ++r) pass(r, row.offsets[r], row.lines[r].size(), false);
+    follow_passed_line(reader_, line);
     return;
   }
   read_row(reader_, row);
+  follow_passed_line(reader_, row.lines[0]);
   FeedStep s;
   s.kind = FeedStep::Kind::kRow;
   s.row = batch.rows_used++;

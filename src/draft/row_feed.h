@@ -37,6 +37,7 @@ struct FeedStep {
   int64_t offset = 0;
   std::size_t length = 0;
   std::size_t row = 0;
+  bool irregular = false;  // kPass: a line that not every reference prints there (see RefCursor)
 };
 
 // Copies of lines that stay where they are until cleared: chunks that are never filled past

@@ -32,6 +32,37 @@ void follow_heading(Heading& heading, std::string_view line, const LineTokens& t
   }
 }
 
+// Whole numbers side by side with nothing between them ("Histogram: 7 7 21 20 38") are the
+// counts of one distribution: when some of them vary between the references, those that
+// agree do so by chance (how many ranks fell in a bin), and are left out with them.
+void leave_out_counts_beside_varying_ones(const Settings& s, const std::vector<LineTokens>& toks,
+                                          std::vector<FieldPlan>& fields) {
+  if (!s.checks(Meaning::kMeasurement)) {
+    auto whole = [&](std::size_t k) {
+      return std::all_of(toks.begin(), toks.end(), [&](const LineTokens& t) {
+        const Token& x = t.tokens[k];
+        return x.number_start == x.start && x.integer_form;
+      });
+    };
+    const std::size_t n = fields.size();
+    for (std::size_t k = 0; k < n;) {
+      std::size_t e = k;
+      while (e < n && whole(e)) ++e;
+      if (e - k >= 2 && std::any_of(fields.begin() + static_cast<std::ptrdiff_t>(k),
+                                    fields.begin() + static_cast<std::ptrdiff_t>(e),
+                                    [](const FieldPlan& f) { return f.kind == FieldKind::kVaries; })) {
+        for (std::size_t j = k; j < e; ++j) {
+          if (fields[j].kind != FieldKind::kNumber) continue;
+          fields[j].kind = FieldKind::kLeftOut;
+          fields[j].meaning = Meaning::kMeasurement;
+          fields[j].why = "a count beside counts that vary";
+        }
+      }
+      k = e + 1;
+    }
+  }
+}
+
 // The plan of each field of a row whose tokens mean `meaning`, the first that any reference
 // gives them (`why` tells what named them so).
 void classify_row(const Settings& s, std::span<const std::string_view> lines, const std::vector<LineTokens>& toks,
@@ -47,6 +78,10 @@ void classify_row(const Settings& s, std::span<const std::string_view> lines, co
     f.verdict = f.kind == FieldKind::kWord && row.verdict &&
                 is_verdict_word(word_text(lines[0], toks[0].tokens[k]));
     if (f.kind == FieldKind::kCut) ++row.beyond;
+  }
+  leave_out_counts_beside_varying_ones(s, toks, row.fields);
+  for (std::size_t k = 0; k < n; ++k) {
+    const FieldPlan& f = row.fields[k];
     if (f.kind == FieldKind::kVaries || (f.kind == FieldKind::kLeftOut && toks[0].tokens[k].number_start > 0)) {
       row.any_left_out = true;
     }
@@ -54,6 +89,10 @@ void classify_row(const Settings& s, std::span<const std::string_view> lines, co
 }
 
 }  // namespace
+
+void follow_passed_line(RowReader& reader, std::string_view line) {
+  if (std::all_of(line.begin(), line.end(), is_blank)) reader.heading.active = false;
+}
 
 void read_row(RowReader& reader, ReadRow& row) {
   const std::span<const std::string_view> lines = row.lines;

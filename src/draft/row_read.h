@@ -44,6 +44,10 @@ struct RowReader {
   explicit RowReader(const Settings& s) : settings(s) {}
 };
 
+// A line of the first reference, read as a row or not: an empty one ends the table a heading
+// names, whether or not it is drafted.
+void follow_passed_line(RowReader& reader, std::string_view line);
+
 // Tokenises the lines of `row` (set, with their offsets), reads the meanings of their tokens
 // and plans each field; follows the column heading.
 void read_row(RowReader& reader, ReadRow& row);
