@@ -129,11 +129,13 @@ constexpr WordSet<30> kZones{{
 
 // Words and units that name a measurement: times, rates, bandwidths, latencies, CPU use, and
 // how often a routine was called (which depends on how the work is split between threads).
-constexpr WordSet<61> kMeasurementWords{{
+constexpr WordSet<76> kMeasurementWords{{
     "calls", "s", "ms", "us", "ns", "sec", "secs", "second", "seconds", "min", "mins", "minutes", "h", "hr", "hrs",
+    "msec", "usec", "nsec", "msecs", "usecs", "nsecs", "millisecond", "milliseconds", "microsecond",
+    "microseconds", "nanosecond", "nanoseconds", "ticks",
     "hours", "elapsed", "wall", "walltime", "wallclock", "runtime", "duration", "cpu", "rate", "rates", "mops",
-    "mflops", "gflops", "tflops", "pflops", "flops", "bandwidth", "bw", "latency", "throughput", "performance",
-    "perf", "speed", "speedup", "usage", "utilization", "efficiency", "%", "percent", "b", "kb", "mb", "gb",
+    "mflops", "gflops", "tflops", "pflops", "flops", "gups", "bandwidth", "bw", "latency", "throughput", "performance",
+    "perf", "speed", "speedup", "usage", "utilization", "efficiency", "teps", "%", "percent", "b", "kb", "mb", "gb",
     "tb", "kib", "mib", "gib", "tib", "bytes", "hz", "khz", "mhz", "ghz", "watts", "w", "c"}};
 // Statistics over ranks or repetitions, which only measurements are given in: names of a
 // column (as a label, "max" may name a result, such as a maximum error).
@@ -149,11 +151,11 @@ constexpr WordSet<9> kHostWords{{"host", "hostname", "node", "nodename", "nodeli
 constexpr WordSet<8> kNodePrefixes{{"node", "nid", "cn", "compute", "login", "gpu", "cpu",
                                                            "host"}};
 // Words that name the run's configuration: counts of threads, processes, nodes, cores; memory.
-constexpr WordSet<35> kConfigurationWords{{
-    "thread", "threads", "nthreads", "omp_num_threads", "process", "processes", "procs", "nprocs", "np",
+constexpr WordSet<38> kConfigurationWords{{
+    "thread", "threads", "nthreads", "omp_num_threads", "process", "processes", "proc", "procs", "nprocs", "np",
     "processors", "rank", "ranks", "nranks", "mpi", "tasks", "ntasks", "task", "nodes", "nnodes", "node", "cores",
     "ncores", "core", "cpus", "ncpus", "gpus", "ngpus", "gpu", "devices", "workers", "memtotal", "memfree",
-    "memavailable", "memory", "mem"}};
+    "memavailable", "memory", "mem", "nprow", "npcol"}};
 constexpr WordSet<12> kIdWords{{"pid",   "ppid",  "jobid", "job",    "id",    "uid",
                                                        "gid",   "sid",   "job_id", "taskid", "jobno", "pgid"}};
 constexpr WordSet<7> kUserWords{{"user", "username", "owner", "login", "account", "logname",
@@ -163,11 +165,16 @@ constexpr WordSet<9> kByWords{{"started", "run",   "submitted", "launched", "exe
 constexpr WordSet<20> kExtensions{{"out", "log", "txt", "inp", "in",  "dat", "sh",
                                                           "py",  "x",   "exe", "c",   "f",   "f90", "cpp",
                                                           "h",   "csv", "xml", "json", "yaml", "cfg"}};
-constexpr WordSet<24> kVerdictWords{{
+constexpr WordSet<28> kVerdictWords{{
     "successful", "successfully", "unsuccessful", "success", "passed",    "pass",     "failed",  "fail",
     "fails",      "failure",      "failures",     "verified", "unverified", "converged", "unconverged",
     "diverged",   "correct",      "incorrect",    "valid",    "invalid",  "ok",       "agree",    "agrees",
-    "mismatch"}};
+    "mismatch",   "validates",    "validated",    "verifies", "passes"}};
+// Words that name how the program was built: the numbers after them are versions, dates and
+// flags of the compiler or the library, which change with the build, not with the result.
+constexpr WordSet<16> kBuildWords{{"compiler", "compiled", "compile", "built", "build", "revision", "cc",
+                                   "cxx", "fc", "f77", "mpicc", "cflags", "cxxflags", "fflags", "ldflags",
+                                   "linked"}};
 
 // A unit glued to a number: "24.7%", "3.4s", "12ms", "1.2GB".
 constexpr WordSet<30> kGluedUnits{{
@@ -358,7 +365,9 @@ bool is_glued_unit(std::string_view w) {
 }
 
 // The characters that split a label or heading token into words.
-constexpr ByteSet kWordBreaks("()[]{}|=:,;<>\"'#*!?\t\v\f\r\x1b");
+// An underscore too: the words of an identifier ("SLURM_NTASKS", "num_mpi_processes",
+// "HPL_Tflops") each may name the number.
+constexpr ByteSet kWordBreaks("()[]{}|=:,;<>\"'#*!?_\t\v\f\r\x1b");
 
 // Appends the words of a label or heading token to `out`, split at brackets and punctuation:
 // "Latency(us)" gives "Latency" and "us"; "%varavg" gives "%" and "varavg". They are views of
@@ -407,16 +416,28 @@ bool names_measurement(std::string_view word) {
   }
   return starts_ci(word, "mem") && contains_ci(word, "use");
 }
+// "P" and "Q" alone, as a label or a column heading, are the factors of a process grid.
+bool names_grid_factor(std::span<const std::string_view> words) {
+  return words.size() == 1 && (same_ci(words[0], "p") || same_ci(words[0], "q"));
+}
 bool names_configuration(std::string_view word) { return kConfigurationWords.has(word) || starts_ci(word, "threads/"); }
 
 // The meaning that words give a number: a measurement before a configuration. A single letter
 // names a unit only right after a number ("59 C", "12 s"), never in a label ("||b||").
 Meaning named_by(std::span<const std::string_view> words, bool unit = false) {
-  for (std::string_view w : words) {
-    if ((unit || w.size() > 1 || w == "%") && names_measurement(w)) return Meaning::kMeasurement;
+  // The full stop that ends a sentence is no part of its last word ("1 microseconds.").
+  auto word = [](std::string_view w) {
+    while (w.size() > 1 && w.back() == '.') w.remove_suffix(1);
+    return w;
+  };
+  for (std::string_view w0 : words) {
+    const std::string_view w = word(w0);
+    // "min" in a label is a minimum ("bfs min_nedge", "Rows per proc MIN"); minutes only as a unit.
+    const bool minutes = same_ci(w, "min");
+    if ((unit || (w.size() > 1 && !minutes) || w == "%") && names_measurement(w)) return Meaning::kMeasurement;
   }
   for (std::string_view w : words) {
-    if (names_configuration(w)) return Meaning::kConfiguration;
+    if (names_configuration(word(w))) return Meaning::kConfiguration;
   }
   return Meaning::kPlain;
 }
@@ -436,7 +457,10 @@ void mark_dates(std::string_view line, const LineTokens& toks, std::vector<Meani
   auto text = [&](std::size_t k) { return text_of(line, toks.tokens[k]); };
   auto number = [&](std::size_t k) { return toks.tokens[k].number_start > 0; };
   auto day_or_year = [&](std::size_t k) {
-    if (!number(k) || toks.tokens[k].number_start != toks.tokens[k].start) return false;
+    if (!number(k)) return false;
+    // Only brackets or quotes before it: "(29 Oct 2020)".
+    const std::string_view before = text(k).substr(0, static_cast<std::size_t>(toks.tokens[k].number_start - toks.tokens[k].start));
+    if (!std::all_of(before.begin(), before.end(), [](char c) { return kOpening(c); })) return false;
     const double v = toks.tokens[k].value;
     // The range first: a value past int's range must never be converted to it.
     return ((v >= 1 && v <= 31) || (v >= 1900 && v <= 2199)) && v == std::floor(v);
@@ -445,7 +469,7 @@ void mark_dates(std::string_view line, const LineTokens& toks, std::vector<Meani
     if (is_time(text(k)) || (!number(k) && is_date_form(text(k)))) m[k] = Meaning::kDate;
   }
   for (std::size_t k = 0; k < n; ++k) {
-    if (number(k) || !is_month(text(k))) continue;
+    if (number(k) || !is_month(value_of(text(k)))) continue;
     const bool near_day = (k > 0 && (day_or_year(k - 1) || m[k - 1] == Meaning::kDate)) ||
                           (k + 1 < n && (day_or_year(k + 1) || m[k + 1] == Meaning::kDate));
     if (!near_day) continue;
@@ -456,8 +480,14 @@ void mark_dates(std::string_view line, const LineTokens& toks, std::vector<Meani
   for (std::size_t k = 0; k < n; ++k) {
     if (m[k] != Meaning::kDate) continue;
     if (k > 0 && !number(k - 1) && is_weekday(text(k - 1))) m[k - 1] = Meaning::kDate;
-    if (k + 1 < n && is_time(text(k)) && !number(k + 1) && is_zone(text(k + 1))) m[k + 1] = Meaning::kDate;
+    // A zone is a word, or an offset that reads as a number ("+0200").
+    if (k + 1 < n && is_time(text(k)) && is_zone(text(k + 1))) m[k + 1] = Meaning::kDate;
     if (k + 1 < n && is_time(text(k)) && day_or_year(k + 1) && toks.tokens[k + 1].value >= 1900) m[k + 1] = Meaning::kDate;
+    // date(1) writes the zone between the time and the year: "06:28:01 UTC 2024".
+    if (k > 0 && k + 1 < n && is_zone(text(k)) && is_time(text(k - 1)) && day_or_year(k + 1) &&
+        toks.tokens[k + 1].value >= 1900) {
+      m[k + 1] = Meaning::kDate;
+    }
   }
 }
 
@@ -519,6 +549,21 @@ void read_meanings(std::string_view line, const LineTokens& toks, const Heading&
     } else if (kUserWords.has(key) || (key.empty() && kUserWords.has(before)) ||
                (same_ci(before, "by") && kByWords.has(two_before))) {
       meanings[k] = Meaning::kUser;
+    }
+  }
+
+  // A line that tells how the program was built ("compiler version: 'g++ (GCC) 11.3.1 20221121'",
+  // "CP2K| version string:", "Compiled with MPI 4.1"): the words before its first number name it.
+  std::string_view build_word;
+  for (std::size_t k = 0; k < n && toks.tokens[k].number_start == 0 && build_word.empty(); ++k) {
+    if (meanings[k] != Meaning::kPlain) continue;
+    scratch.words.clear();
+    words_of(text(k), scratch.words);
+    for (std::string_view w : scratch.words) {
+      if (kBuildWords.has(w) || same_ci(w, "version")) {
+        build_word = w;
+        break;
+      }
     }
   }
 
@@ -587,12 +632,15 @@ void read_meanings(std::string_view line, const LineTokens& toks, const Heading&
     } else if (Meaning c = named_by(after); c == Meaning::kConfiguration) {
       m = c;
       reason = "followed by \"" + std::string(text(k + 1)) + "\"";
-    } else if (label.size() == 1 && (same_ci(label[0], "p") || same_ci(label[0], "q"))) {
-      m = Meaning::kConfiguration;  // the factors of a process grid
+    } else if (names_grid_factor(label)) {
+      m = Meaning::kConfiguration;
       reason = "label \"" + lower(label[0]) + "\"";
     } else if (Meaning l = named_by(label); l != Meaning::kPlain) {
       m = l;
       reason = "label \"" + shown_words(label) + "\"";
+    } else if (!build_word.empty()) {
+      m = Meaning::kConfiguration;
+      reason = "the build, \"" + lower(build_word) + "\"";
     } else {
       // A number joined to the one before it by no word, or by single characters ("9 x 32"),
       // belongs to its label; else a column's heading may name it (and one beyond the last
@@ -607,7 +655,7 @@ void read_meanings(std::string_view line, const LineTokens& toks, const Heading&
           const std::string_view name = text_of(heading.line, h);
           words.clear();
           words_of(name, words);
-          column = named_by(words);
+          column = names_grid_factor(words) ? Meaning::kConfiguration : named_by(words);
           if (column == Meaning::kPlain &&
               std::any_of(words.begin(), words.end(), [](std::string_view x) { return kStatisticWords.has(x); })) {
             column = Meaning::kMeasurement;
@@ -640,7 +688,10 @@ void read_meanings(std::string_view line, const LineTokens& toks, const Heading&
   }
 }
 
-bool is_verdict_word(std::string_view word) { return kVerdictWords.has(trimmed(word)); }
+// "PASSED", and the value of "Result=PASSED".
+bool is_verdict_word(std::string_view word) {
+  return kVerdictWords.has(trimmed(word)) || kVerdictWords.has(value_of(word));
+}
 
 bool is_verdict_line(std::string_view line, const LineTokens& tokens) {
   for (std::size_t k = 0; k < tokens.tokens.size(); ++k) {

@@ -36,6 +36,7 @@ struct Heading {
   std::string line;
   LineTokens tokens;
   bool active = false;
+  bool rows_seen = false;  // a rule line after rows ends the table; one right below the heading does not
 };
 
 // Whether a line is a column heading: two words or more and no number.

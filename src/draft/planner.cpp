@@ -65,8 +65,14 @@ bool is_checked(const Settings& s, const FieldPlan& f) {
   return f.kind == FieldKind::kNumber || (f.kind == FieldKind::kWord && (s.words || f.verdict));
 }
 
+// Whether a line is a rule: no letter and no digit, only dashes, equals signs and the like.
+bool is_rule_line(std::string_view line) {
+  return std::none_of(line.begin(), line.end(), [](char c) { return textio::is_letter(c) || textio::is_digit(c); });
+}
+
 // The column heading the rows below it are read with: set by a line of words only, ended by
-// an empty line.
+// an empty line, or by a rule line after its rows (the line under a table's last row, before
+// a line that is no row of it).
 void follow_heading(Heading& heading, std::string_view line, const LineTokens& toks) {
   if (toks.tokens.empty()) {
     heading.active = false;
@@ -74,7 +80,33 @@ void follow_heading(Heading& heading, std::string_view line, const LineTokens& t
     heading.line.assign(visible(line));
     heading.tokens = toks;
     heading.active = true;
+    heading.rows_seen = false;
+  } else if (is_rule_line(line)) {
+    if (heading.rows_seen) heading.active = false;
+  } else {
+    heading.rows_seen = true;
   }
+}
+
+// Follows the running index of a table through its rows: whether this row's first number goes
+// on from the last row's by 1, or by the step the rows before took (steps 0, 100, 200), and
+// is checked exactly (the same in every reference). Sizes that double (1, 2, 4, 8) are no index
+// after their first steps: a size is a result a run may change, and a row found by it would
+// stop such a run instead of failing it.
+bool follow_index(Planner::RowIndex& index, const LineTokens& toks, const RowPlan& row) {
+  const bool indexed = !toks.tokens.empty() && toks.tokens[0].number_start == toks.tokens[0].start &&
+                       toks.tokens[0].integer_form && row.fields[0].kind == FieldKind::kNumber;
+  if (!indexed) {
+    index.known = false;
+    return false;
+  }
+  const double value = toks.tokens[0].value;
+  const double step = value - index.value;
+  const bool follows = index.known && step > 0 && (step == 1 || step == index.step);
+  index.step = index.known ? step : 0.0;
+  index.value = value;
+  index.known = true;
+  return follows;
 }
 
 // The meaning of each token, the first that any reference gives it, and the plan of each field.
@@ -155,7 +187,7 @@ std::vector<LabelChoice> label_candidates(const Planner& p, const RowPlan& row, 
 // that is the same in every reference (from the last checked line or from a nearer heading
 // that F finds); an empty command when neither works.
 Position choose_position(const Planner& p, const RowPlan& row, std::span<const std::string_view> lines,
-                         std::size_t first_check) {
+                         std::size_t first_check, bool by_index) {
   const std::size_t refs = lines.size();
   Position at;
   at.pos.assign(refs, 1);
@@ -187,15 +219,45 @@ Position choose_position(const Planner& p, const RowPlan& row, std::span<const s
       return at;
     }
   }
+  // A row of numbers whose first is the table's running index: F finds it by that index, its
+  // blanks before it and the blank after it, so that a line some run prints inside the table
+  // (a warning, a message of another process) moves no check onto another row. The first row
+  // of a table (index 0 or 1) is found so after its heading.
+  std::string_view row_start;
+  if (first_check == 0 && row.fields[0].kind == FieldKind::kNumber && p.scratch[0].tokens[0].integer_form) {
+    const Token& t = p.scratch[0].tokens[0];
+    const std::size_t to = static_cast<std::size_t>(t.end);  // the blank after it too
+    bool same = to < kMaxLabel && lines[0].size() >= to;
+    for (std::size_t r = 1; r < refs && same; ++r) same = lines[r].substr(0, to) == lines[0].substr(0, to);
+    if (same) row_start = lines[0].substr(0, to);
+  }
+  if (by_index && !row_start.empty()) {
+    starts.assign(refs, 1);
+    if (label_leads_here(p.refs, lines, row_start, starts)) {
+      if (auto command = delimited('F', row_start)) {
+        at.command = *command;
+        for (std::size_t r = 0; r < refs; ++r) at.pos[r] = 1 + static_cast<int32_t>(row_start.size());
+        at.first_check = 1;
+        return at;
+      }
+    }
+  }
+  const double first_value = row_start.empty() ? -1.0 : p.scratch[0].tokens[0].value;
+  const std::string_view table_start = first_value == 0 || first_value == 1 ? row_start : std::string_view();
   const int64_t count = p.refs[0].passed_count + 1;
   bool same = count <= std::numeric_limits<int32_t>::max();
   for (std::size_t r = 1; r < refs; ++r) same = same && p.refs[r].passed_count + 1 == count;
-  std::optional<std::string> anchored;
-  if (!same || count > 1) anchored = anchor_commands(p.refs, same ? count : 0);
+  std::optional<Anchor> anchored;
+  if (!same || count > 1) anchored = anchor_commands(p.refs, same ? count : 0, table_start);
   if (anchored || same) {
-    at.command = anchored ? *anchored : "N" + std::to_string(count);
+    at.command = anchored ? anchored->commands : "N" + std::to_string(count);
     at.counted = true;
     at.first_check = 0;
+    if (anchored && anchored->by_row_start) {
+      at.counted = false;
+      at.first_check = 1;
+      for (std::size_t r = 0; r < refs; ++r) at.pos[r] = 1 + static_cast<int32_t>(table_start.size());
+    }
   }
   return at;
 }
@@ -389,6 +451,7 @@ void plan_row(Planner& p, std::span<const std::string_view> lines) {
   }
   const RowPlan row = classify_row(p, lines);
   follow_heading(p.heading, lines[0], toks[0]);
+  const bool by_index = follow_index(p.index, toks[0], row);
 
   std::size_t first_check = n;
   for (std::size_t k = 0; k < n && first_check == n; ++k) {
@@ -397,7 +460,7 @@ void plan_row(Planner& p, std::span<const std::string_view> lines) {
   RowChecks checks;
   Position at;
   if (first_check < n) {
-    at = choose_position(p, row, lines, first_check);
+    at = choose_position(p, row, lines, first_check, by_index);
     if (!at.command.empty()) checks = plan_checks(p, row, lines, at);
   }
   if (checks.checks == 0) {

@@ -80,6 +80,12 @@ struct Planner {
   std::vector<std::string> row_why, line_why;
   std::vector<int64_t> offsets;        // where the lines of the current row start, per reference
   std::vector<CheckedField> checked;   // with settings.record
+  // The running index of the table the rows are in (an iteration, a step): the first number
+  // of the last planned row and its step from the row before.
+  struct RowIndex {
+    bool known = false;
+    double value = 0.0, step = 0.0;
+  } index;
 
   Planner(const Settings& s, std::size_t references)
       : settings(s), refs(references), scratch(references), offsets(references, 0) {}

@@ -24,12 +24,13 @@ std::optional<double> fit_tolerance(const Settings& s, const Observed& v) {
   const double spread = v.high - v.low;
   if (!std::isfinite(magnitude) || !(spread >= 0)) return std::nullopt;
   const bool overridden = s.rel.has_value() || s.abs.has_value();
-  if (!overridden && is_noise_level(v)) return kNoiseMargin * magnitude;
+  if (!overridden && is_noise_level(v)) return kNoiseMargin * std::max(magnitude, kNoiseLeast);
   const double held = overridden ? std::max(s.abs.value_or(0.0), s.rel.value_or(0.0) * magnitude)
                                  : std::max(kHeldSteps * v.step, kHeldRelative * magnitude);
   double tolerance = held;
   if (spread > 0 && !(overridden && spread < held)) {
-    if (spread > kRoundoffRelative * magnitude) return std::nullopt;
+    const bool last_digits = v.step <= kFineStep * magnitude && spread <= kRoundoffSteps * v.step * (1 + 1e-9);
+    if (spread > kRoundoffRelative * magnitude && !last_digits) return std::nullopt;
     tolerance = std::max(tolerance, spread_margin(v.references) * spread);
   }
   if (!(tolerance > 0)) tolerance = std::numeric_limits<double>::denorm_min();
@@ -53,7 +54,7 @@ std::string tolerance_summary(const Settings& s, std::size_t references) {
                      amount(kHeldRelative) + " x |value|";
   if (references > 1) text += ", " + amount(spread_margin(references)) + " x their spread";
   return text + ");\n! values of at most " + amount(kNoiseMagnitude) + " within " + amount(kNoiseMargin) +
-         " x their size around 0";
+         " x max(their size, " + amount(kNoiseLeast) + ") around 0";
 }
 
 }  // namespace draft

@@ -21,12 +21,23 @@ inline constexpr double kHeldRelative = 1e-10;
 // checked within a tolerance safely above the spread. Beyond it, the value is a measurement
 // or noise, and is left out.
 inline constexpr double kRoundoffRelative = 1e-6;
+// ... or by at most this many steps of the last printed digit, when the value is printed to
+// five significant digits or more (its step at most kFineStep of it): a residual printed as
+// 0.00283471 in one run and 0.00283472 in the next differs by roundoff of its last digit, not
+// as a measurement does.
+inline constexpr double kRoundoffSteps = 2.0;
+inline constexpr double kFineStep = 1e-4;
 
 // A value no larger than this is an error or residual at the level of roundoff (a residual
 // norm of 1e-15): its digits vary from run to run, so it is checked to stay small, within
 // kNoiseMargin times the largest the references show, around 0.
 inline constexpr double kNoiseMagnitude = 1e-9;
 inline constexpr double kNoiseMargin = 100.0;
+// ... and never less than kNoiseMargin times this: roundoff grows by orders of magnitude with
+// the number of processes or threads that sum in another order (an error of 1e-15 on one
+// process is 1e-12 on 64), while a wrong result sits above the 1e-10..1e-8 that benchmarks
+// verify against.
+inline constexpr double kNoiseLeast = 1e-13;
 
 // What the references show of one real value.
 struct Observed {

@@ -60,11 +60,16 @@ TEST(DraftValues, TheToleranceFitsTheSpreadAndThePrecisionWithoutAFloor) {
       {"three references: six times", &model, 1234.5678901234, 1234.5678901734, 1e-10, 3, 3e-7},
       {"five references: four times", &model, 1234.5678901234, 1234.5678901734, 1e-10, 5, 2e-7},
       {"a measurement varies", &model, 12.47, 12.61, 0.01, 2, std::nullopt},
-      {"at roundoff level: within 100 times its size", &model, 6.2e-16, 8.8e-16, 1e-29, 2, 8.8e-14},
+      {"at roundoff level: within 100 times its size", &model, 6.2e-10, 8.8e-10, 1e-23, 2, 8.8e-8},
+      {"far below: as roundoff on many processes may grow", &model, 6.2e-16, 8.8e-16, 1e-29, 2, 1e-11},
       {"--rel: max(abs, rel x value)", &rel, 12.47, 12.47, 0.01, 1, 0.01247},
       {"--rel: a spread within it", &rel, 12.47, 12.48, 0.01, 2, 0.01248},
       {"--rel too tight for roundoff: the spread", &tight, 1234.5678901234, 1234.5678901734, 1e-10, 2, 5e-7},
       {"--rel 0 and a zero: never 0", &tight, 0, 0, 1, 1, 4.9406564584124654e-324},
+      {"six digits a step apart: roundoff of the last digit", &model, 0.00283471, 0.00283472, 1e-8, 2, 1e-7},
+      {"six digits two steps apart: still roundoff", &model, 0.00283470, 0.00283472, 1e-8, 2, 2e-7},
+      {"six digits three steps apart: varies", &model, 0.00283470, 0.00283473, 1e-8, 2, std::nullopt},
+      {"four digits a step apart: a measurement", &model, 1.234, 1.235, 1e-3, 2, std::nullopt},
   };
   for (const auto& c : cases) {
     draft::Observed v;
@@ -100,6 +105,8 @@ TEST(DraftValues, DraftsHoldResultsAsTightlyAsTheyArePrintedAndPassRoundoff) {
        " Error is 0.9915445327918E-15\n", true},
       {"a residual that grew fails", {" Error is 0.6256775397791E-15\n", " Error is 0.5256775397791E-15\n"},
        " Error is 0.9915445327918E-10\n", false},
+      {"roundoff of other process counts passes", {" Error is 0.1000000000000E-14\n", " Error is 0.1000000000000E-14\n"},
+       " Error is 0.3856019321200E-11\n", true},
   };
   testsupport::TempDir dir;
   for (const auto& c : cases) {
@@ -139,6 +146,8 @@ TEST(DraftMeanings, VolatileTokensMeasurementsAndConfigurationAreRecognised) {
   } cases[] = {
       {"Compile date = 19 Apr 2020", ". . . d d d"},
       {"Wed Jun  3 12:01:02 2020", "d d d d d"},
+      {"started at Fri Jul 19 06:28:01 UTC 2024 by", ". . d d d d d d ."},
+      {"Fri Jul 19 06:28:01 +0200 2024", "d d d d d d"},
       {"started 2020-04-19T12:01:02Z on nid00012", ". d . h"},
       {"at 12:01:02.181 BST, 04/19/2020 and 19.04.2020", ". d d d . d"},
       {"May 5 2021 is not may", "d d d . . ."},
@@ -158,11 +167,24 @@ TEST(DraftMeanings, VolatileTokensMeasurementsAndConfigurationAreRecognised) {
       {"flops 9 x 32 x 32 207618048", ". m . m . m m"},
       {"Temp: 59 C  Power: 257 W", ". m . . m ."},
       {"P : 4", ". . c"},
+      {"SLURM_NTASKS=16 SLURM_CPUS_PER_TASK=8 OMP_NUM_THREADS=4", "c c c"},
+      {"HPL_Tflops=0.912345 HPL_nprow=8 MPIRandomAccess_GUPs=0.0224 HPL_N=40000", "m c m ."},
       {"Energy = -4.6211818 at step 10000", ". . . . . ."},
       {"Number of zones: 8 x 8", ". . . . . ."},
       {"Version 3.3.1 of x86_64, v2 H2O", ". . . . . ."},
       // Past int's range beside a month: no day or year, and never converted to int.
       {"mar 21474836480", ". ."},
+      {"LAMMPS (29 Oct 2020)", ". d d d"},
+      {"Release date=March 28, 2019", ". d d d"},
+      // How the program was built: versions and dates of the compiler are no results.
+      {"compiler version: 'g++ (GCC) 11.3.1 20221121 (Red Hat 11.3.1-4)'", ". . . . . c . . ."},
+      {"CP2K| version string: CP2K version 7.1", ". . . . . c"},
+      {"Compiled with MPI 4.1 at -O3", ". . . c . ."},
+      // Words joined by underscores, and "min" that is a minimum in a label, a minute as a unit.
+      {"num_mpi_processes:  4", ". c"},
+      {"bfs  min_nedge:  33554176", ". . ."},
+      {"Rows per proc MIN: 257575", ". . . . c"},
+      {"took 3 min, timer ticks 1 microseconds.", ". m . . . m ."},
   };
   for (const auto& c : cases) EXPECT_EQ(meanings_of(c.line), c.meanings) << c.line;
 }
@@ -175,6 +197,13 @@ TEST(DraftMeanings, AColumnHeadingNamesTheNumbersBelowIt) {
   heading.active = true;
   EXPECT_EQ(meanings_of("1024                    2.83    1.2345678", heading), ". m .");
   EXPECT_EQ(meanings_of("1024                    2.83    1.2345678"), ". . .");
+  // The factors of a process grid, under "P" and "Q".
+  draft::Heading grid;
+  grid.line = "T/V                N    NB     P     Q               Time                 Gflops";
+  draft::tokenize(grid.line, grid.tokens);
+  grid.active = true;
+  EXPECT_EQ(meanings_of("WR11C2R4       57600   232     4     8             147.12             8.6601e+02", grid),
+            ". . . c c m m");
   draft::LineTokens toks;
   draft::tokenize("Step 1.5 2.5", toks);
   EXPECT_FALSE(draft::is_heading("Step 1.5 2.5", toks));
@@ -212,6 +241,8 @@ TEST(DraftMeanings, VerdictLinesAreThoseThatStateAResult) {
       {"||r||=  0.0037027 ...... PASSED", true}, {"*** SCF run converged in 13 steps ***", true},
       {"result within tolerance", true},   {"Please send all errors/feedbacks to:", false},
       {"Verification being performed", false}, {"Time in seconds = 12.5", false},
+      {"Spectral Convergence Tests::Result=PASSED", true},
+      {"Solution Validates: avg error less than 1.000000e-13 on all three arrays", true},
   };
   for (const auto& c : cases) {
     draft::LineTokens toks;
