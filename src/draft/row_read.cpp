@@ -32,6 +32,11 @@ void follow_heading(Heading& heading, std::string_view line, const LineTokens& t
   }
 }
 
+// The key of a quantity: the shape of its line and its field.
+uint64_t pooled_key(uint64_t shape, std::size_t field) {
+  return shape ^ (static_cast<uint64_t>(field + 1) * 0x9E3779B97F4A7C15ull);
+}
+
 // Whole numbers side by side with nothing between them ("Histogram: 7 7 21 20 38") are the
 // counts of one distribution: when some of them vary between the references, those that
 // agree do so by chance (how many ranks fell in a bin), and are left out with them.
@@ -66,15 +71,25 @@ void leave_out_counts_beside_varying_ones(const Settings& s, const std::vector<L
 // The plan of each field of a row whose tokens mean `meaning`, the first that any reference
 // gives them (`why` tells what named them so).
 void classify_row(const Settings& s, std::span<const std::string_view> lines, const std::vector<LineTokens>& toks,
-                  const std::vector<Meaning>& meaning, const std::vector<std::string>& why, RowPlan& row) {
+                  const std::vector<Meaning>& meaning, const std::vector<std::string>& why,
+                  std::unordered_map<uint64_t, double>& pooled_map, RowPlan& row) {
   const std::size_t n = toks[0].tokens.size();
   row.fields.resize(n);
   row.beyond = toks[0].beyond;
   row.any_left_out = false;
   row.verdict = is_verdict_line(lines[0], toks[0]);
+  // The spreads of this line's quantities before: looked up only when some were seen, and
+  // kept only when the references differ on this line.
+  const bool differs = std::any_of(lines.begin() + 1, lines.end(), [&](std::string_view l) { return l != lines[0]; });
+  const uint64_t shape = differs || !pooled_map.empty() ? shape_hash(lines[0], toks[0]) : 0;
   for (std::size_t k = 0; k < n; ++k) {
     FieldPlan& f = row.fields[k];
-    f = plan_field(s, lines, toks, k, meaning[k], why[k]);
+    double pooled = 0.0;
+    if (!pooled_map.empty() && toks[0].tokens[k].number_start > 0) {
+      if (const auto it = pooled_map.find(pooled_key(shape, k)); it != pooled_map.end()) pooled = it->second;
+    }
+    f = plan_field(s, lines, toks, k, meaning[k], why[k], pooled);
+    if (f.relative_spread > pooled) pooled_map[pooled_key(shape, k)] = f.relative_spread;
     f.verdict = f.kind == FieldKind::kWord && row.verdict &&
                 is_verdict_word(word_text(lines[0], toks[0].tokens[k]));
     if (f.kind == FieldKind::kCut) ++row.beyond;
@@ -132,7 +147,7 @@ void read_row(RowReader& reader, ReadRow& row) {
       }
     }
   }
-  classify_row(reader.settings, lines, toks, meaning, why, row.plan);
+  classify_row(reader.settings, lines, toks, meaning, why, reader.pooled, row.plan);
   follow_heading(reader.heading, lines[0], toks[0]);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "draft/field_plan.h"
@@ -40,6 +41,9 @@ struct RowReader {
   MeaningScratch meaning_scratch;
   std::vector<Meaning> row_meanings, line_meanings;  // of the row, and of one reference's line
   std::vector<std::string> row_why, line_why;
+  // The largest roundoff each quantity showed so far, relative to its value: by the shape of
+  // its line and the field (see pooled_key).
+  std::unordered_map<uint64_t, double> pooled;
 
   explicit RowReader(const Settings& s) : settings(s) {}
 };
