@@ -61,7 +61,7 @@ TEST(DraftValues, TheToleranceFitsTheSpreadAndThePrecisionWithoutAFloor) {
       {"five references: four times", &model, 1234.5678901234, 1234.5678901734, 1e-10, 5, 2e-7},
       {"a measurement varies", &model, 12.47, 12.61, 0.01, 2, std::nullopt},
       {"at roundoff level: within 100 times its size", &model, 6.2e-10, 8.8e-10, 1e-23, 2, 8.8e-8},
-      {"far below: as roundoff on many processes may grow", &model, 6.2e-16, 8.8e-16, 1e-29, 2, 1e-11},
+      {"far below: as roundoff on many processes may grow", &model, 6.2e-16, 8.8e-16, 1e-29, 2, 1e-12},
       {"--rel: max(abs, rel x value)", &rel, 12.47, 12.47, 0.01, 1, 0.01247},
       {"--rel: a spread within it", &rel, 12.47, 12.48, 0.01, 2, 0.01248},
       {"--rel too tight for roundoff: the spread", &tight, 1234.5678901234, 1234.5678901734, 1e-10, 2, 5e-7},
@@ -106,7 +106,7 @@ TEST(DraftValues, DraftsHoldResultsAsTightlyAsTheyArePrintedAndPassRoundoff) {
       {"a residual that grew fails", {" Error is 0.6256775397791E-15\n", " Error is 0.5256775397791E-15\n"},
        " Error is 0.9915445327918E-10\n", false},
       {"roundoff of other process counts passes", {" Error is 0.1000000000000E-14\n", " Error is 0.1000000000000E-14\n"},
-       " Error is 0.3856019321200E-11\n", true},
+       " Error is 0.3856019321200E-12\n", true},
   };
   testsupport::TempDir dir;
   for (const auto& c : cases) {
