@@ -168,6 +168,11 @@ TEST(DraftMeanings, VolatileTokensMeasurementsAndConfigurationAreRecognised) {
       {"Temp: 59 C  Power: 257 W", ". m . . m ."},
       {"P : 4", ". . c"},
       {"SLURM_NTASKS=16 SLURM_CPUS_PER_TASK=8 OMP_NUM_THREADS=4", "c c c"},
+      {"\tMajor (requiring I/O) page faults: 3", ". . . . . m"},
+      {"\tFile system outputs: 16", ". . . m"},
+      {"Involuntary context switches: 1420", ". . . m"},
+      {"Elapsed (wall clock) time (h:mm:ss or m:ss): 0:28.12", ". . . . . . . d"},
+      {"\tMaximum resident set size (kbytes): 189819", ". . . . . m"},
       {"HPL_Tflops=0.912345 HPL_nprow=8 MPIRandomAccess_GUPs=0.0224 HPL_N=40000", "m c m ."},
       {"Energy = -4.6211818 at step 10000", ". . . . . ."},
       {"Number of zones: 8 x 8", ". . . . . ."},
@@ -207,6 +212,11 @@ TEST(DraftMeanings, AColumnHeadingNamesTheNumbersBelowIt) {
   draft::LineTokens toks;
   draft::tokenize("Step 1.5 2.5", toks);
   EXPECT_FALSE(draft::is_heading("Step 1.5 2.5", toks));
+  // A line whose value is a time or a date names no columns.
+  for (const char* line : {"\tElapsed (wall clock) time (h:mm:ss or m:ss): 0:28.12", "Started on 2024-01-19 by jdoe"}) {
+    draft::tokenize(line, toks);
+    EXPECT_FALSE(draft::is_heading(line, toks)) << line;
+  }
 }
 
 // How often a routine ran, and the counters of a profile, depend on how the work was split
