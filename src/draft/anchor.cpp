@@ -60,7 +60,7 @@ std::string_view heading_label(std::string_view line) {
 
 }  // namespace
 
-std::optional<std::string> anchor_commands(std::span<const RefCursor> cursors, int64_t count) {
+std::optional<Anchor> anchor_commands(std::span<const RefCursor> cursors, int64_t count, std::string_view row_start) {
   std::vector<std::vector<PassedLine>> passed;
   for (const RefCursor& c : cursors) passed.push_back(last_passed(c));
   for (int64_t k = 1; k <= kMaxAnchorDistance && (count == 0 || k < count); ++k) {
@@ -89,7 +89,26 @@ std::optional<std::string> anchor_commands(std::span<const RefCursor> cursors, i
       for (std::size_t i = 0; i < at && leads; ++i) leads = find_from(lines[i].text, 1, label) == 0;
     }
     if (!leads) continue;
-    if (auto command = delimited('F', label)) return *command + " N" + std::to_string(k);
+    auto command = delimited('F', label);
+    if (!command) continue;
+    // The row by its start, when F would find it nowhere before the row in any reference.
+    bool by_start = !row_start.empty();
+    for (std::size_t r = 0; r < cursors.size() && by_start; ++r) {
+      const auto& lines = passed[r];
+      const std::size_t at = lines.size() - static_cast<std::size_t>(k);
+      const int32_t label_at = find_from(lines[at].text, 1, label);
+      by_start = find_from(lines[at].text, label_at + static_cast<int32_t>(label.size()), row_start) == 0;
+      for (std::size_t i = at + 1; i < lines.size() && by_start; ++i) by_start = find_from(lines[i].text, 1, row_start) == 0;
+    }
+    if (by_start) {
+      if (auto then = delimited('F', row_start)) return Anchor{*command + " " + *then, true};
+    }
+    // A count from the heading passes no line that not every reference prints there.
+    const bool regular = std::all_of(cursors.begin(), cursors.end(), [&](const RefCursor& c) {
+      return c.irregular_at < c.passed_count - k + 1;
+    });
+    if (!regular) continue;
+    return Anchor{*command + " N" + std::to_string(k), false};
   }
   return std::nullopt;
 }

@@ -63,6 +63,10 @@ struct RefCursor {
   int64_t passed_from = 0;
   int64_t passed_to = 0;
   int64_t passed_count = 0;
+  // The last passed line (counted from 1) that not every reference prints there: an unmatched
+  // line, a warning printed at other places, a row of a table left out. A line count over it
+  // would count differently in a run that prints it elsewhere or not at all. 0 for none.
+  int64_t irregular_at = 0;
   const Reference* source = nullptr;      // whose stretch it is
 };
 
@@ -80,14 +84,20 @@ struct Planner {
   std::vector<std::string> row_why, line_why;
   std::vector<int64_t> offsets;        // where the lines of the current row start, per reference
   std::vector<CheckedField> checked;   // with settings.record
+  // The running index of the table the rows are in (an iteration, a step): the first number
+  // of the last planned row and its step from the row before.
+  struct RowIndex {
+    bool known = false;
+    double value = 0.0, step = 0.0;
+  } index;
 
   Planner(const Settings& s, std::size_t references)
       : settings(s), refs(references), scratch(references), offsets(references, 0) {}
 };
 
 // A line of reference `ref`, starting at byte `offset`, that no check uses (unmatched, not
-// chosen, or nothing to check).
-void pass_line(Planner& p, std::size_t ref, std::string_view line, int64_t offset);
+// chosen, or nothing to check); `irregular` when not every reference prints it there.
+void pass_line(Planner& p, std::size_t ref, std::string_view line, int64_t offset, bool irregular = false);
 
 // One line of every reference, matched with each other and starting at `p.offsets`: its checks
 // are appended to the draft, or, when none can be made, each line is passed.

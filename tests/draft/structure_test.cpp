@@ -55,12 +55,11 @@ struct RunMaker {
     for (const std::string& r : rows) lines.push_back("   " + r + "  " + std::to_string(100 + r.size()) + "   " + timing());
     lines.push_back(" Check\tresidual =  1.25E-13");
     lines.push_back(" Done.");
-    // Warnings come at random places, but not inside the numbers-only table: a table is
-    // printed at once, and its rows are reached by counting lines from its heading.
+    // Warnings come at random places, inside the numbers-only table too (another process
+    // writes them while the table is printed): its rows are found by their running index.
     std::string out;
     for (const std::string& l : lines) {
-      const bool row = l[1] == ' ' && l[3] >= '1' && l[3] <= '3';
-      while (!row && chance(8)) out += warning() + "\n";
+      while (chance(8)) out += warning() + "\n";
       out += l + "\n";
     }
     return out;
@@ -97,7 +96,8 @@ TEST(DraftStructure, GeneratedRunsOfOneProblemPassTheDraftOfTwoOfThemAndAChanged
     const Drafted d = draft_from(dir, {a, b});
     SCOPED_TRACE("seed " + std::to_string(seed) + "\n" + a + "---\n" + b + "---\n" + d.text);
     ASSERT_EQ(d.result.status, draft::DraftStatus::kDone);
-    EXPECT_GE(d.result.tally.checks, 8);
+    // The running index of the table's rows is what F finds each row by, not a check.
+    EXPECT_GE(d.result.tally.checks, 6);
     for (const std::string& ref : {a, b}) {
       const Verdict v = validate(dir, ref, d.text);
       EXPECT_TRUE(v.passed && !v.any_fail_line) << v.report;
@@ -154,7 +154,7 @@ TEST(DraftStructure, AThirdReferenceLeavesOutWhatItChanges) {
   testsupport::TempDir dir;
   auto run = [](const std::string& count, const std::string& table, bool note) {
     return std::string(" Solver run\n Count of cells =  ") + count + "\n Energy =  -12.345678901234\n" +
-           " Name   Value\n" + table + (note ? " Note: cached 17 blocks\n" : "") + " Done 1\n";
+           " Name   Value\n" + table + (note ? " Cached 17 blocks\n" : "") + " Done 1\n";
   };
   const std::string table = "   ab   1.2345678901\n   cd   2.3456789012\n   ef   3.4567890123\n";
   const std::string a = run("17", table, true);
@@ -167,7 +167,7 @@ TEST(DraftStructure, AThirdReferenceLeavesOutWhatItChanges) {
       {"a count", run("18", table, true), "F/Energy =/", "F/Count of cells =/"},
       {"a table's order", run("17", "   cd   2.3456789012\n   ab   1.2345678901\n   ef   3.4567890123\n", true),
        "F/Count of cells =/", ">/3.4567890123/"},
-      {"an optional line", run("17", table, false), "F/Energy =/", "F/Note: cached/"},
+      {"an optional line", run("17", table, false), "F/Energy =/", "F/Cached/"},
   };
   const Drafted two = draft_from(dir, {a, a});
   for (const auto& c : cases) {
@@ -197,6 +197,37 @@ TEST(DraftStructure, LeftOutLinesAndTablesSayWhy) {
       << d.text;
   EXPECT_NE(d.text.find("F/Result/ B < W >/7/0/"), std::string::npos) << d.text;
   EXPECT_EQ(d.text.find(">/1.5"), std::string::npos) << d.text;
+}
+
+// Rows of numbers are found by their running index, so that a line printed inside the table
+// upsets no check; sizes that double are no index: a changed size fails the run, never stops it.
+TEST(DraftStructure, RowsAreFoundByTheirRunningIndexAndAChangedSizeFails) {
+  testsupport::TempDir dir;
+  auto run = [](const std::string& noise_at, const std::string& size, const std::string& zeta) {
+    std::string out = " CG iterations\n   iteration     ||r||       zeta\n";
+    for (int i = 1; i <= 6; ++i) {
+      if (noise_at == "row" + std::to_string(i)) out += "[cn012:31337] warning: OMP_PROC_BIND not set\n";
+      out += "       " + std::to_string(i) + "   0.1" + std::to_string(i) + "E-12   2" + std::to_string(i) + "." +
+             (i == 5 ? zeta : std::string("7127454")) + "\n";
+    }
+    out += "\n# Size       Latency (us)\n";
+    for (int s = 1; s <= 64; s *= 2) {
+      if (noise_at == "size" + std::to_string(s)) out += "srun: job step aborted\n";
+      const std::string shown = s == 16 ? size : std::to_string(s);
+      out += shown + std::string(12 - shown.size(), ' ') + std::to_string(s + 1) + ".2" + noise_at.substr(0, 0) + "\n";
+    }
+    return out;
+  };
+  const Drafted d = draft_from(dir, {run("", "16", "7127454"), run("", "16", "7127454")});
+  SCOPED_TRACE(d.text);
+  for (const char* noise : {"row1", "row2", "row5", "row6"}) {
+    const Verdict v = validate(dir, run(noise, "16", "7127454"), d.text);
+    EXPECT_TRUE(v.passed && !v.any_fail_line && v.reached_x) << noise << "\n" << v.report;
+    const Verdict changed = validate(dir, run(noise, "16", "7127464"), d.text);
+    EXPECT_TRUE(changed.failed && changed.reached_x) << noise << "\n" << changed.report;
+  }
+  const Verdict size = validate(dir, run("", "15", "7127454"), d.text);
+  EXPECT_TRUE(size.failed && size.reached_x) << size.report;
 }
 
 // A rule line under a table's rows ends the table: the line after it is no row, and its
