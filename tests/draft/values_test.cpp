@@ -174,6 +174,8 @@ TEST(DraftMeanings, VolatileTokensMeasurementsAndConfigurationAreRecognised) {
       {"Wed Jun  3 12:01:02 2020", "d d d d d"},
       {"started at Fri Jul 19 06:28:01 UTC 2024 by", ". . d d d d d d ."},
       {"Fri Jul 19 06:28:01 +0200 2024", "d d d d d d"},
+      {"Date: 19-Jan-2024 or 2024/jan/19, not 19-Jan-x", ". d . d . ."},
+      {"Running on r1i2n13 and x1000c0s0b0n0, not md5 or a1b2", ". . h . h . . . ."},
       {"started 2020-04-19T12:01:02Z on nid00012", ". d . h"},
       {"at 12:01:02.181 BST, 04/19/2020 and 19.04.2020", ". d d d . d"},
       {"May 5 2021 is not may", "d d d . . ."},
