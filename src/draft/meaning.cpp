@@ -480,6 +480,13 @@ bool names_grid_factor(std::span<const std::string_view> words) {
 }
 bool names_configuration(std::string_view word) { return kConfigurationWords.has(word) || starts_ci(word, "threads/"); }
 
+// Whether words[i] begins "time step" or is "timestep(s)": a step of the simulation, counted or
+// as its length, which the program chose, not a time it took.
+bool starts_time_step(std::span<const std::string_view> words, std::size_t i) {
+  if (same_ci(words[i], "timestep") || same_ci(words[i], "timesteps")) return true;
+  return same_ci(words[i], "time") && i + 1 < words.size() && starts_ci(words[i + 1], "step");
+}
+
 // The meaning that words give a number: a measurement before a configuration. A single letter
 // names a unit only right after a number ("59 C", "12 s"), never in a label ("||b||").
 Meaning named_by(std::span<const std::string_view> words, bool unit = false) {
@@ -493,10 +500,11 @@ Meaning named_by(std::span<const std::string_view> words, bool unit = false) {
       if (same_ci(words[i], pair[0]) && same_ci(word(words[i + 1]), pair[1])) return Meaning::kMeasurement;
     }
   }
-  for (std::string_view w0 : words) {
-    const std::string_view w = word(w0);
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string_view w = word(words[i]);
     // "min" in a label is a minimum ("bfs min_nedge", "Rows per proc MIN"); minutes only as a unit.
     const bool minutes = same_ci(w, "min");
+    if (starts_time_step(words, i)) continue;
     if ((unit || (w.size() > 1 && !minutes) || w == "%") && names_measurement(w)) return Meaning::kMeasurement;
   }
   for (std::string_view w : words) {
@@ -675,7 +683,8 @@ void read_meanings(std::string_view line, const LineTokens& toks, const Heading&
     for (std::size_t j = k + 1; j < n && j <= k + 2 && toks.tokens[j].number_start == 0; ++j) {
       const std::string_view word = text(j);
       const bool labels_next = word.ends_with(':') || word.ends_with('=') ||
-                               (j + 1 < n && (text(j + 1) == "=" || text(j + 1) == ":"));
+                               (j + 1 < n && (text(j + 1) == "=" || text(j + 1) == ":")) ||
+                               (same_ci(word, "time") && j + 1 < n && starts_ci(text(j + 1), "step"));
       if (labels_next) break;
       words_of(word, after);
     }
