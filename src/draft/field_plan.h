@@ -28,6 +28,9 @@ struct FieldPlan {
   Meaning meaning = Meaning::kPlain;  // for kLeftOut: what the field is; `low` shows it
   std::string why;          // for kLeftOut: what named it so (a label, a unit, a heading)
   bool verdict = false;     // a kWord that states a verification result on its line: checked
+  // A kNumber whose references differ by more than kRoundoffRelative of it, within steps of its
+  // last digit: roundoff only where nothing else on its line varies (see classify_row).
+  bool last_digits_only = false;
 };
 
 // Whether a field may be part of a label for F: a constant word that is no checked verdict

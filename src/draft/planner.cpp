@@ -148,6 +148,14 @@ RowPlan classify_row(Planner& p, std::span<const std::string_view> lines) {
       row.any_left_out = true;
     }
   }
+  // Where other numbers of the line vary (a step's energies, a run's pressures), one whose
+  // references happen to differ by only a step of its last digit varies as they do: two runs
+  // seldom come that close by chance, but a line of many such numbers often has one that does.
+  const bool varies = std::any_of(row.fields.begin(), row.fields.end(),
+                                  [](const FieldPlan& f) { return f.kind == FieldKind::kVaries; });
+  for (FieldPlan& f : row.fields) {
+    if (varies && f.kind == FieldKind::kNumber && f.last_digits_only) f.kind = FieldKind::kVaries;
+  }
   return row;
 }
 
