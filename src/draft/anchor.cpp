@@ -103,6 +103,11 @@ std::optional<Anchor> anchor_commands(std::span<const RefCursor> cursors, int64_
     if (by_start) {
       if (auto then = delimited('F', row_start)) return Anchor{*command + " " + *then, true};
     }
+    // A count from the heading passes no line that not every reference prints there.
+    const bool regular = std::all_of(cursors.begin(), cursors.end(), [&](const RefCursor& c) {
+      return c.irregular_at < c.passed_count - k + 1;
+    });
+    if (!regular) continue;
     return Anchor{*command + " N" + std::to_string(k), false};
   }
   return std::nullopt;

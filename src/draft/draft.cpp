@@ -186,7 +186,7 @@ DraftResult write_draft(std::span<Reference> refs, const Options& options, const
     const LeftOut why = left_out.empty() ? LeftOut::kNo : left_out[static_cast<std::size_t>(i)];
     if (why != LeftOut::kNo) {
       if (choice.all() || choice.chosen(line)) note_left_out_line(p, line, why, left_out, i, options.settings.words);
-      pass_line(p, 0, line, p.offsets[0]);
+      pass_line(p, 0, line, p.offsets[0], true);
       continue;
     }
     row[0] = line;
@@ -194,7 +194,7 @@ DraftResult write_draft(std::span<Reference> refs, const Options& options, const
       const int64_t want = matches[r - 1][static_cast<std::size_t>(i)];
       std::string_view other;
       while (next_index[r] <= want && readers[r].next(other)) {
-        if (next_index[r]++ < want) pass_line(p, r, other, readers[r].offset());
+        if (next_index[r]++ < want) pass_line(p, r, other, readers[r].offset(), true);
       }
       row[r] = other;
       p.offsets[r] = readers[r].offset();

@@ -170,6 +170,9 @@ FieldPlan plan_field(const Settings& s, std::span<const std::string_view> lines,
       if (auto check = delimited('=', text)) {
         f.kind = FieldKind::kWord;
         f.check = *check;
+        std::size_t digit = text.starts_with('-') || text.starts_with('+') ? 1 : 0;
+        if (digit < text.size() && text[digit] == '.') ++digit;
+        f.valued = digit < text.size() && textio::is_digit(text[digit]);
       }
     }
   }

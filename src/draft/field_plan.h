@@ -28,14 +28,16 @@ struct FieldPlan {
   Meaning meaning = Meaning::kPlain;  // for kLeftOut: what the field is; `low` shows it
   std::string why;          // for kLeftOut: what named it so (a label, a unit, a heading)
   bool verdict = false;     // a kWord that states a verification result on its line: checked
+  bool valued = false;      // a kWord that begins with a number ("-14.242152c", "12x")
   // A kNumber whose references differ by more than kRoundoffRelative of it, within steps of its
   // last digit: roundoff only where nothing else on its line varies (see classify_row).
   bool last_digits_only = false;
 };
 
 // Whether a field may be part of a label for F: a constant word that is no checked verdict
-// (a label that held it would not be found when the verdict changes).
-inline bool is_label_word(const FieldPlan& f) { return f.kind == FieldKind::kWord && !f.verdict; }
+// (a label that held it would not be found when the verdict changes), and holds no value
+// glued to a letter (whose digits change with the value: "-3.60c" is "-3.61c" in another run).
+inline bool is_label_word(const FieldPlan& f) { return f.kind == FieldKind::kWord && !f.verdict && !f.valued; }
 
 // The plan of token k, the same token of every reference's line, which means `meaning` there
 // (`why` tells what named it so).

@@ -12,7 +12,7 @@ namespace draft {
 namespace {
 
 constexpr std::array<std::string_view, kMeaningCount> kNames = {
-    "plain", "date", "host", "id", "path", "user", "unit", "measurement", "configuration"};
+    "plain", "date", "host", "id", "path", "user", "unit", "measurement", "configuration", "ordinal"};
 
 using textio::is_digit;
 using textio::is_letter;
@@ -151,11 +151,12 @@ constexpr WordSet<9> kHostWords{{"host", "hostname", "node", "nodename", "nodeli
 constexpr WordSet<8> kNodePrefixes{{"node", "nid", "cn", "compute", "login", "gpu", "cpu",
                                                            "host"}};
 // Words that name the run's configuration: counts of threads, processes, nodes, cores; memory.
-constexpr WordSet<38> kConfigurationWords{{
+constexpr WordSet<39> kConfigurationWords{{
     "thread", "threads", "nthreads", "omp_num_threads", "process", "processes", "proc", "procs", "nprocs", "np",
     "processors", "rank", "ranks", "nranks", "mpi", "tasks", "ntasks", "task", "nodes", "nnodes", "node", "cores",
     "ncores", "core", "cpus", "ncpus", "gpus", "ngpus", "gpu", "devices", "workers", "memtotal", "memfree",
-    "memavailable", "memory", "mem", "nprow", "npcol"}};
+    "memavailable", "memory", "mem", "nprow", "npcol",
+    "decomposition"}};
 constexpr WordSet<12> kIdWords{{"pid",   "ppid",  "jobid", "job",    "id",    "uid",
                                                        "gid",   "sid",   "job_id", "taskid", "jobno", "pgid"}};
 constexpr WordSet<7> kUserWords{{"user", "username", "owner", "login", "account", "logname",
@@ -175,6 +176,12 @@ constexpr WordSet<28> kVerdictWords{{
 constexpr WordSet<16> kBuildWords{{"compiler", "compiled", "compile", "built", "build", "revision", "cc",
                                    "cxx", "fc", "f77", "mpicc", "cflags", "cxxflags", "fflags", "ldflags",
                                    "linked"}};
+
+// Words that make a line a warning or a note, or a count of them.
+constexpr WordSet<9> kNoticeWords{{"warning", "warnings", "note", "notes", "notice", "hint", "caution",
+                                   "deprecated", "advisory"}};
+// Words that join the factors of one quantity between numbers: "5 by 8 by 4", "2 x 2 x 2".
+constexpr WordSet<2> kFactorWords{{"by", "x"}};
 
 // A unit glued to a number: "24.7%", "3.4s", "12ms", "1.2GB".
 constexpr WordSet<30> kGluedUnits{{
@@ -248,9 +255,15 @@ bool is_date_form(std::string_view w) {
   return (year(0) && small(1) && small(2)) || (small(0) && small(1) && (year(2) || (len[2] == 2 && sep == '/')));
 }
 
+// A zone after a time: a name, or an offset from UTC with its sign (+0000, -05:00), which the
+// validator would read as a number.
 bool is_zone(std::string_view w) {
   w = trimmed(w);
-  if (w.size() == 5 && (w[0] == '+' || w[0] == '-') && std::all_of(w.begin() + 1, w.end(), is_digit)) return true;
+  if ((w.size() == 5 || w.size() == 6) && (w[0] == '+' || w[0] == '-')) {
+    const std::string_view hm = w.size() == 5 ? w.substr(1) : std::string_view();
+    if (w.size() == 6 && w[3] == ':') return is_digit(w[1]) && is_digit(w[2]) && is_digit(w[4]) && is_digit(w[5]);
+    return !hm.empty() && std::all_of(hm.begin(), hm.end(), is_digit);
+  }
   return kZones.has(w);
 }
 
@@ -349,6 +362,15 @@ bool is_path(std::string_view w) {
 bool has_known_extension(std::string_view w) {
   const auto dot = w.rfind('.');
   return dot != std::string_view::npos && dot > 0 && is_path(value_of(w)) && kExtensions.has(w.substr(dot + 1));
+}
+
+// "1)" or "(1)": the number of a list's item, when it begins the line.
+bool is_ordinal(std::string_view w) {
+  const bool open = w.starts_with('(');
+  if (open) w.remove_prefix(1);
+  if (!w.ends_with(')')) return false;
+  w.remove_suffix(1);
+  return !w.empty() && w.size() <= 3 && std::all_of(w.begin(), w.end(), is_digit);
 }
 
 // "24.7%", "3.4s", "(99.7%)", "1.2GB": a number with a unit or a percent sign glued to it.
@@ -587,9 +609,18 @@ void read_meanings(std::string_view line, const LineTokens& toks, const Heading&
   Meaning previous = Meaning::kPlain;
   std::string previous_why;
   bool previous_by_column = false;  // each column of a table has its own heading
+  bool previous_took_unit = false;  // the word after the previous number was its unit
+  std::size_t previous_number = n;  // the token of the previous number
+  // For each number joined to the one before it by a word of factors ("5 by 8", "2 x 2"), that
+  // one's token: the factors are one quantity, named by whichever of them has a name.
+  std::vector<std::size_t>& factor_of = scratch.factor_of;
+  factor_of.assign(n, n);
   for (std::size_t k = 0; k < n; ++k) {
     const Token& t = toks.tokens[k];
     if (t.number_start == 0) continue;
+    if (k == 0 && is_ordinal(text(k)) && k + 1 < n && toks.tokens[k + 1].number_start != toks.tokens[k + 1].start) {
+      meanings[k] = Meaning::kOrdinal;  // "1) Calculation only took 7.5 s": the item's number
+    }
     label.clear();
     for (std::size_t j = label_from; j < k; ++j) {
       if (meanings[j] == Meaning::kPlain) words_of(text(j), label);
@@ -606,13 +637,27 @@ void read_meanings(std::string_view line, const LineTokens& toks, const Heading&
       words_of(word, after);
     }
     label_from = k + 1;
+    const bool took_unit = previous_took_unit;
+    previous_took_unit = false;
+    if (previous_number < n && !label.empty() &&
+        std::all_of(label.begin(), label.end(), [](std::string_view x) { return x.size() <= 1 || kFactorWords.has(x); })) {
+      factor_of[k] = previous_number;
+    }
+    previous_number = k;
     if (meanings[k] != Meaning::kPlain) {
       previous = meanings[k];
       continue;
     }
-    // "9 x 32": a label of single characters joins the numbers of one quantity.
-    const bool connector = std::all_of(label.begin(), label.end(), [](std::string_view x) { return x.size() <= 1; });
+    // "9 x 32": a label of single characters or of "by" joins the numbers of one quantity; so
+    // does no label at all, unless the previous number's unit stood between them ("64 tasks,
+    // 64000 files").
+    const bool connector = factor_of[k] < n || (label.empty() && !took_unit);
     const std::string_view key = key_part(prefix);
+    if (prefix.find('/') != std::string_view::npos && std::any_of(prefix.begin(), prefix.end(), is_letter)) {
+      meanings[k] = Meaning::kPath;  // a part of a path or a module's version: "StdEnv/2023"
+      previous = meanings[k];
+      continue;
+    }
     if (kUserWords.has(key)) {
       meanings[k] = Meaning::kUser;  // UserId=jdoe(1001)
       previous = meanings[k];
@@ -679,18 +724,41 @@ void read_meanings(std::string_view line, const LineTokens& toks, const Heading&
       }
     }
     // The unit word after a number belongs to it, not to the label of the next one.
-    if (!unit.empty() && (names_measurement(unit[0]) || names_configuration(unit[0]))) label_from = k + 2;
+    if (!unit.empty() && (names_measurement(unit[0]) || names_configuration(unit[0]))) {
+      label_from = k + 2;
+      previous_took_unit = true;
+    }
     meanings[k] = m;
     why[k] = reason;
     previous = m;
     previous_by_column = reason.starts_with("column");
     previous_why = std::move(reason);
   }
+  // A name after the last factor names the earlier ones too ("5 by 8 by 4 MPI processor grid").
+  for (std::size_t k = n; k-- > 0;) {
+    const std::size_t before = factor_of[k];
+    if (before == n || meanings[before] != Meaning::kPlain) continue;
+    if (meanings[k] == Meaning::kMeasurement || meanings[k] == Meaning::kConfiguration) {
+      meanings[before] = meanings[k];
+      why[before] = why[k];
+    }
+  }
 }
 
 // "PASSED", and the value of "Result=PASSED".
 bool is_verdict_word(std::string_view word) {
   return kVerdictWords.has(trimmed(word)) || kVerdictWords.has(value_of(word));
+}
+
+bool is_notice_line(std::string_view line, const LineTokens& tokens) {
+  for (const Token& t : tokens.tokens) {
+    if (t.number_start > 0) continue;
+    std::string_view w = trimmed(text_of(line, t));
+    while (!w.empty() && (w.front() == '*' || w.front() == '!')) w.remove_prefix(1);
+    while (!w.empty() && (w.back() == '*' || w.back() == '!' || w.back() == ':')) w.remove_suffix(1);
+    if (kNoticeWords.has(w)) return true;
+  }
+  return false;
 }
 
 bool is_verdict_line(std::string_view line, const LineTokens& tokens) {

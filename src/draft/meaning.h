@@ -23,8 +23,9 @@ enum class Meaning : uint8_t {
   kUnit,           // a value glued to a unit or a percent sign: "24.7%", "3.4s", "1.2GB"
   kMeasurement,    // a number named a measurement by its label, unit or column heading
   kConfiguration,  // a number that gives the run's threads, processes, nodes, cores, memory
+  kOrdinal,        // the number of an item of a list: "1)" or "(1)" before the item's words
 };
-inline constexpr int kMeaningCount = 9;
+inline constexpr int kMeaningCount = 10;
 
 // The name of a meaning, as --check takes it and a comment of the draft shows it.
 std::string_view meaning_name(Meaning m);
@@ -45,6 +46,7 @@ bool is_heading(std::string_view line, const LineTokens& tokens);
 // Buffers that read_meanings reuses from line to line, so that reading a line allocates nothing.
 struct MeaningScratch {
   std::vector<std::string_view> label, after, words;
+  std::vector<std::size_t> factor_of;
 };
 
 // The meaning of each token of `line`, and for a number left out why (the label, unit or
@@ -59,5 +61,10 @@ bool is_verdict_word(std::string_view word);
 
 // Whether a line states a verification result: a verdict word, or "within tolerance".
 bool is_verdict_line(std::string_view line, const LineTokens& tokens);
+
+// Whether a line is a warning or a note ("WARNING: ...", "Note: ...", "*** WARNING in ..."), or
+// counts them: a program prints those when something about the run calls for it (a layout of
+// processes, a node's clock, a setting), so another good run prints other ones, or none.
+bool is_notice_line(std::string_view line, const LineTokens& tokens);
 
 }  // namespace draft

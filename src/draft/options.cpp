@@ -106,7 +106,7 @@ ParsedOptions parse_options(std::span<const std::string_view> args) {
           o.settings.check_kinds |= 1u << static_cast<unsigned>(m);
         } else {
           parsed.error = "option --check: unknown kind '" + std::string(name) +
-                         "' (date, host, id, path, user, unit, measurement, configuration or all)";
+                         "' (date, host, id, path, user, unit, measurement, configuration, ordinal or all)";
           return parsed;
         }
       }

@@ -88,6 +88,37 @@ void follow_heading(Heading& heading, std::string_view line, const LineTokens& t
   }
 }
 
+// Whole numbers side by side with nothing between them ("Histogram: 7 7 21 20 38") are the
+// counts of one distribution: when some of them vary between the references, those that
+// agree do so by chance (how many ranks fell in a bin), and are left out with them.
+void leave_out_counts_beside_varying_ones(const Settings& s, const std::vector<LineTokens>& toks,
+                                          std::vector<FieldPlan>& fields) {
+  if (!s.checks(Meaning::kMeasurement)) {
+    auto whole = [&](std::size_t k) {
+      return std::all_of(toks.begin(), toks.end(), [&](const LineTokens& t) {
+        const Token& x = t.tokens[k];
+        return x.number_start == x.start && x.integer_form;
+      });
+    };
+    const std::size_t n = fields.size();
+    for (std::size_t k = 0; k < n;) {
+      std::size_t e = k;
+      while (e < n && whole(e)) ++e;
+      if (e - k >= 2 && std::any_of(fields.begin() + static_cast<std::ptrdiff_t>(k),
+                                    fields.begin() + static_cast<std::ptrdiff_t>(e),
+                                    [](const FieldPlan& f) { return f.kind == FieldKind::kVaries; })) {
+        for (std::size_t j = k; j < e; ++j) {
+          if (fields[j].kind != FieldKind::kNumber) continue;
+          fields[j].kind = FieldKind::kLeftOut;
+          fields[j].meaning = Meaning::kMeasurement;
+          fields[j].why = "a count beside counts that vary";
+        }
+      }
+      k = e + 1;
+    }
+  }
+}
+
 // Follows the running index of a table through its rows: whether this row's first number goes
 // on from the last row's by 1, or by the step the rows before took (steps 0, 100, 200), and
 // is checked exactly (the same in every reference). Sizes that double (1, 2, 4, 8) are no index
@@ -144,6 +175,10 @@ RowPlan classify_row(Planner& p, std::span<const std::string_view> lines) {
     f.verdict = f.kind == FieldKind::kWord && row.verdict &&
                 is_verdict_word(word_text(lines[0], toks[0].tokens[k]));
     if (f.kind == FieldKind::kCut) ++row.beyond;
+  }
+  leave_out_counts_beside_varying_ones(p.settings, toks, row.fields);
+  for (std::size_t k = 0; k < n; ++k) {
+    const FieldPlan& f = row.fields[k];
     if (f.kind == FieldKind::kVaries || (f.kind == FieldKind::kLeftOut && toks[0].tokens[k].number_start > 0)) {
       row.any_left_out = true;
     }
@@ -253,8 +288,8 @@ Position choose_position(const Planner& p, const RowPlan& row, std::span<const s
   const double first_value = row_start.empty() ? -1.0 : p.scratch[0].tokens[0].value;
   const std::string_view table_start = first_value == 0 || first_value == 1 ? row_start : std::string_view();
   const int64_t count = p.refs[0].passed_count + 1;
-  bool same = count <= std::numeric_limits<int32_t>::max();
-  for (std::size_t r = 1; r < refs; ++r) same = same && p.refs[r].passed_count + 1 == count;
+  bool same = count <= std::numeric_limits<int32_t>::max() && p.refs[0].irregular_at == 0;
+  for (std::size_t r = 1; r < refs; ++r) same = same && p.refs[r].passed_count + 1 == count && p.refs[r].irregular_at == 0;
   std::optional<Anchor> anchored;
   if (!same || count > 1) anchored = anchor_commands(p.refs, same ? count : 0, table_start);
   if (anchored || same) {
@@ -432,15 +467,19 @@ void write_row(Planner& p, const RowPlan& row, std::span<const std::string_view>
     c.line.assign(visible(lines[r]));
     c.pos = checks.pos[r];
     c.passed_count = 0;
+    c.irregular_at = 0;
   }
 }
 
 }  // namespace
 
-void pass_line(Planner& p, std::size_t ref, std::string_view line, int64_t offset) {
+void pass_line(Planner& p, std::size_t ref, std::string_view line, int64_t offset, bool irregular) {
+  // An empty line ends the table a heading names, whether or not it is drafted.
+  if (ref == 0 && std::all_of(line.begin(), line.end(), is_blank)) p.heading.active = false;
   RefCursor& c = p.refs[ref];
   if (c.passed_count++ == 0) c.passed_from = offset;
   c.passed_to = offset + static_cast<int64_t>(line.size());
+  if (irregular) c.irregular_at = c.passed_count;
 }
 
 void plan_row(Planner& p, std::span<const std::string_view> lines) {
@@ -459,6 +498,13 @@ void plan_row(Planner& p, std::span<const std::string_view> lines) {
   }
   const RowPlan row = classify_row(p, lines);
   follow_heading(p.heading, lines[0], toks[0]);
+  if (is_notice_line(lines[0], toks[0])) {
+    if (std::any_of(row.fields.begin(), row.fields.end(), [&](const FieldPlan& f) { return is_checked(p.settings, f); })) {
+      quote(p.draft, lines[0]);
+      p.draft += "!   left out: a warning or a note, which another good run may print elsewhere or not at all\n";
+    }
+    return pass_row(p, lines);
+  }
   const bool by_index = follow_index(p.index, toks[0], row);
 
   std::size_t first_check = n;

@@ -63,6 +63,10 @@ struct RefCursor {
   int64_t passed_from = 0;
   int64_t passed_to = 0;
   int64_t passed_count = 0;
+  // The last passed line (counted from 1) that not every reference prints there: an unmatched
+  // line, a warning printed at other places, a row of a table left out. A line count over it
+  // would count differently in a run that prints it elsewhere or not at all. 0 for none.
+  int64_t irregular_at = 0;
   const Reference* source = nullptr;      // whose stretch it is
 };
 
@@ -92,8 +96,8 @@ struct Planner {
 };
 
 // A line of reference `ref`, starting at byte `offset`, that no check uses (unmatched, not
-// chosen, or nothing to check).
-void pass_line(Planner& p, std::size_t ref, std::string_view line, int64_t offset);
+// chosen, or nothing to check); `irregular` when not every reference prints it there.
+void pass_line(Planner& p, std::size_t ref, std::string_view line, int64_t offset, bool irregular = false);
 
 // One line of every reference, matched with each other and starting at `p.offsets`: its checks
 // are appended to the draft, or, when none can be made, each line is passed.

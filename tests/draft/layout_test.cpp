@@ -42,7 +42,8 @@ TEST(DraftLayout, EachLineIsReachedByItsLabelAndEachNumberByBlankHops) {
       {"v = 0.0", "F/v =/ B < W >/0./0.25/"},
       {"n = 3000000000", "F/n =/ B < W >/3.e9/0.5/"},
       {"e = 1.5125D+03,", "F/e =/ B < W >/1512.5/0.25/"},
-      {"Size:   12x  12x  12", "F/Size:   12x  12x/ B < W >/12/0/"},
+      // A word that begins with a number holds a value: no label ("-3.60c" is "-3.61c" elsewhere).
+      {"Size:   12x  12x  12", "F/Size:/ B W B W B < W >/12/0/"},
       {"date 2004-05-12 host node7", ""},
   };
   testsupport::TempDir dir;

@@ -154,7 +154,7 @@ TEST(DraftStructure, AThirdReferenceLeavesOutWhatItChanges) {
   testsupport::TempDir dir;
   auto run = [](const std::string& count, const std::string& table, bool note) {
     return std::string(" Solver run\n Count of cells =  ") + count + "\n Energy =  -12.345678901234\n" +
-           " Name   Value\n" + table + (note ? " Note: cached 17 blocks\n" : "") + " Done 1\n";
+           " Name   Value\n" + table + (note ? " Cached 17 blocks\n" : "") + " Done 1\n";
   };
   const std::string table = "   ab   1.2345678901\n   cd   2.3456789012\n   ef   3.4567890123\n";
   const std::string a = run("17", table, true);
@@ -167,7 +167,7 @@ TEST(DraftStructure, AThirdReferenceLeavesOutWhatItChanges) {
       {"a count", run("18", table, true), "F/Energy =/", "F/Count of cells =/"},
       {"a table's order", run("17", "   cd   2.3456789012\n   ab   1.2345678901\n   ef   3.4567890123\n", true),
        "F/Count of cells =/", ">/3.4567890123/"},
-      {"an optional line", run("17", table, false), "F/Energy =/", "F/Note: cached/"},
+      {"an optional line", run("17", table, false), "F/Energy =/", "F/Cached/"},
   };
   const Drafted two = draft_from(dir, {a, a});
   for (const auto& c : cases) {

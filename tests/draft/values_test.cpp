@@ -137,14 +137,14 @@ TEST(DraftValues, ANearMissBesideNumbersThatVaryIsNoRoundoff) {
 
 
 // The meanings of a line's tokens, one letter each: . plain, d date, h host, i id, p path,
-// u user, % unit, m measurement, c configuration.
+// u user, % unit, m measurement, c configuration, o ordinal.
 std::string meanings_of(const std::string& line, const draft::Heading& heading = {}) {
   draft::LineTokens toks;
   draft::tokenize(line, toks);
   std::vector<draft::Meaning> m;
   std::vector<std::string> why;
   draft::read_meanings(line, toks, heading, m, why);
-  static const char kLetters[] = ".dhipu%mc";
+  static const char kLetters[] = ".dhipu%mco";
   std::string out;
   for (draft::Meaning x : m) {
     if (!out.empty()) out += ' ';
@@ -199,6 +199,21 @@ TEST(DraftMeanings, VolatileTokensMeasurementsAndConfigurationAreRecognised) {
       {"bfs  min_nedge:  33554176", ". . ."},
       {"Rows per proc MIN: 257575", ". . . . c"},
       {"took 3 min, timer ticks 1 microseconds.", ". m . . . m ."},
+      // A zone given as an offset from UTC, which reads as a number.
+      {"Run started: Fri, 18 Dec 2026 04:27:19 +0000", ". . d d d d d d"},
+      {"at 10:23:11 -05:00 and 12:00 +0100, not 12 +0100", ". d d . d d . . ."},
+      // The number of a list's item; a number inside a path or a module's version.
+      {"1) Calculation only took 7.5 s, so", "o . . . m . ."},
+      {"(2) pair lj/cut, perpetual", "o . . ."},
+      {"1) StdEnv/2023", "o p"},
+      {"3) 4.5", ". ."},
+      // A key's words are split at '_': SLURM_NTASKS names tasks.
+      {"SLURM_NTASKS=64 SLURM_JOB_NAME=lj", "c ."},
+      // Factors of one quantity share the name that any of them has.
+      {"Domain decomposition: 2 x 2 x 2", ". . c . c . c"},
+      {"  5 by 8 by 4 MPI processor grid", "c . c . c . . ."},
+      // A unit between two numbers parts them: the second has a label of its own.
+      {"64 tasks, 64000 files", "c . . ."},
   };
   for (const auto& c : cases) EXPECT_EQ(meanings_of(c.line), c.meanings) << c.line;
 }
@@ -265,8 +280,33 @@ TEST(DraftMeanings, VerdictLinesAreThoseThatStateAResult) {
   }
 }
 
+TEST(DraftMeanings, NoticeLinesAreWarningsNotesAndTheirCounts) {
+  const struct {
+    const char* line;
+    bool notice;
+  } cases[] = {
+      {"WARNING: Communication cutoff 0 is shorter than a bond length (src/comm.cpp:723)", true},
+      {" *** WARNING in qs_scf.F:542 :: SCF run NOT converged ***", true},
+      {"[17.5] [cn3:61:0]   ib_iface.c:946 UCX  WARNING IB: ibv_fork_init() failed", true},
+      {"lmod: Note: the following modules have been reloaded", true},
+      {" *Warning* max. SCF cycles performed", true},
+      {" The number of warnings for this run is : 1", true},
+      {" Warning - deprecated keyword FIX_OCCUPANCY found", true},
+      {" Total energy = -1.5 (noted)", false},
+      {" Denoted by the warn flag", false},
+      {" VERIFICATION SUCCESSFUL", false},
+  };
+  for (const auto& c : cases) {
+    draft::LineTokens toks;
+    draft::tokenize(c.line, toks);
+    EXPECT_EQ(draft::is_notice_line(c.line, toks), c.notice) << c.line;
+  }
+}
+
 // Runs of one generated benchmark: results that stay, and measurements, dates, hosts, job ids,
-// units and configuration that change from run to run, with a line that some runs print.
+// units and configuration that change from run to run, with lines that some runs print: a
+// scheduler's variables, a module list, a warning, noise inside a table of numbers only. Runs
+// 1 and 2 print all of them, and the noise at other rows of the table.
 struct MixedRuns {
   std::vector<double> results;
   unsigned seed;
@@ -284,7 +324,35 @@ std::string mixed_run(const MixedRuns& m, unsigned run, bool optional_line) {
   out += buf;
   std::snprintf(buf, sizeof buf, " Job ID: %d   Threads = %d\n", pick(100000, 9999999), 1 << pick(0, 6));
   out += buf;
+  if (run % 3 != 0) {
+    std::snprintf(buf, sizeof buf, "SLURM_NTASKS=%d\n  1) StdEnv/2023\n WARNING: grid of %d x %d ranks\n",
+                  pick(1, 512), pick(1, 16), pick(1, 16));
+    out += buf;
+  }
+  std::snprintf(buf, sizeof buf, " Run started: %s, %d %s %d %02d:%02d:%02d %+05d\n", kDays[pick(0, 6)], pick(1, 28),
+                kMonths[pick(0, 11)], pick(2019, 2026), pick(0, 23), pick(0, 59), pick(0, 59), 100 * pick(-11, 12));
+  out += buf;
   if (optional_line) out += " Warning: slow node\n";
+  // Iterations: a value glued to its flag ("-3.01c") changes in the last digit, the count after it stays.
+  for (int i = 1; i <= 3; ++i) {
+    std::snprintf(buf, sizeof buf, "iter: %2d  %02d:%02d:%02d  %+.2fc  %d\n", i, pick(0, 23), pick(0, 59), pick(0, 59),
+                  -1.0 * i + 0.01 * pick(-1, 1), 2 + i % 2);
+    out += buf;
+  }
+  std::snprintf(buf, sizeof buf, "Histogram: %d %d %d %d %d\n", pick(0, 9), pick(0, 9), pick(0, 9), pick(0, 9), pick(0, 9));
+  out += buf;
+  // A table of numbers only, which noise from the launcher interrupts in some runs.
+  out += " Size   Rate\n";
+  const int noise_after = run == 1 || run == 2 || run == 4 ? static_cast<int>(run) : -1;
+  for (int row = 0; row < 6; ++row) {
+    std::snprintf(buf, sizeof buf, " %-6d %d.%02d\n", 1 << (3 * row), pick(1, 9999), pick(0, 99));
+    out += buf;
+    if (row == noise_after) {
+      std::snprintf(buf, sizeof buf, "[%d.%06d] [cn%02d:%d:0]  ib_iface.c:946 UCX  WARNING IB: fork\n",
+                    pick(1000000, 9999999), pick(0, 999999), pick(1, 99), pick(100, 99999));
+      out += buf;
+    }
+  }
   for (std::size_t i = 0; i < m.results.size(); ++i) {
     std::snprintf(buf, sizeof buf, " Result %zu = %.12E   time %.3f s   (%.1f%%)\n", i + 1, m.results[i],
                   pick(1, 99999) / 1000.0, pick(1, 999) / 10.0);
@@ -313,15 +381,17 @@ TEST(DraftMeanings, RunsThatMixResultsWithVolatileFieldsPassTheirDraftAndFailWhe
     o.settings.record = true;
     const Drafted d = draft_from(dir, {a, b}, o);
     SCOPED_TRACE("seed " + std::to_string(seed) + "\n" + a + "---\n" + b + "---\n" + d.text);
-    // The results and the verdict are checked, nothing else.
-    EXPECT_EQ(d.result.tally.checks, static_cast<int64_t>(m.results.size()) + 1);
+    // The results and the verdict are checked, and what stays of the iterations and the table.
+    EXPECT_GE(d.result.tally.checks, static_cast<int64_t>(m.results.size()) + 1);
+    EXPECT_EQ(d.text.find("F/-"), std::string::npos);  // no label holds a value glued to its flag
     for (const std::string* out : {&a, &b}) EXPECT_TRUE(validate(dir, *out, d.text).passed);
     for (unsigned run = 3; run < 6; ++run) {
       const Verdict v = validate(dir, mixed_run(m, run, run % 2 == 0), d.text);
       EXPECT_TRUE(v.passed && !v.any_fail_line) << v.report;
     }
     // No volatile token is a label or a check.
-    for (const char* word : {"Started", "nid", "Job ID", "Threads", "Memory", "Wall", "time", "date"}) {
+    for (const char* word : {"Started", "nid", "Job ID", "Threads", "Memory", "Wall", "time", "date", "SLURM",
+                             "StdEnv", "WARNING", "Histogram", "Run started"}) {
       EXPECT_EQ(d.text.find(std::string("F/") + word), std::string::npos) << word;
     }
     for (const draft::CheckedField& f : d.result.checked) {
