@@ -15,6 +15,7 @@
 #include "inputfile.h"
 #include "kept_output.h"
 #include "require.h"
+#include "text_search.h"
 
 namespace {
 
@@ -40,8 +41,9 @@ namespace {
 // The checks of every benchmark reported PASSED ("NAME PASSED   12 tests - no failures"): a log of
 // several benchmarks gets a report each.
 int64_t passed_checks(std::string_view report) {
+  static const fuzzing::TextSearch passed(" PASSED ");
   int64_t total = 0;
-  for (std::size_t at = report.find(" PASSED "); at != std::string_view::npos; at = report.find(" PASSED ", at + 1)) {
+  for (std::size_t at = passed.find_in(report); at != std::string_view::npos; at = passed.find_in(report, at + 1)) {
     std::size_t i = at + 8;
     while (i < report.size() && report[i] == ' ') ++i;
     int64_t n = 0;
@@ -91,20 +93,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   require(result.status == draft::DraftStatus::kDone, "a draft is written");
   draft_file().set(text);
 
-  const std::string expected = result.tally.checks > 0
-                                   ? " PASSED " : " ????? - no tests";
+  static const fuzzing::TextSearch passed(" PASSED ");
+  static const fuzzing::TextSearch no_tests(" ????? - no tests");
+  static const fuzzing::TextSearch finished("Finished Testing");
+  static const fuzzing::TextSearch failed("\nFAIL <");
+  const fuzzing::TextSearch& expected = result.tally.checks > 0 ? passed : no_tests;
   for (std::size_t i = 0; i < texts.size(); ++i) {
     fuzzing::clear_kept_output();
     const std::string_view args[] = {reference_file(i).name, draft_file().name};
     static engine::RunMemory kept;  // the read buffers, kept from run to run
+    // Descriptors kept open on both files: no run opens, looks up or closes a name.
+    const engine::LentFiles lent{reference_file(i).reading_fd, draft_file().reading_fd};
     engine::RunOptions run_options;
     run_options.kept_memory = &kept;
+    run_options.lent_files = &lent;
     const int status = engine::run(args, textio::Out{fuzzing::output_sink(), fuzzing::output_sink(), false}, run_options);
     const std::string_view report = fuzzing::kept_output();
     require(status == 0, "the validator ends the draft with status 0");
-    require(report.find("Finished Testing") != std::string::npos, "the run reaches X");
-    require(report.find("\nFAIL <") == std::string::npos, "no check fails on a reference");
-    require(report.find(expected) != std::string::npos, "the benchmark is reported PASSED");
+    require(finished.is_in(report), "the run reaches X");
+    require(!failed.is_in(report), "no check fails on a reference");
+    require(expected.is_in(report), "the benchmark is reported PASSED");
     if (result.tally.checks > 0 && result.tally.checks < 10000) {
       require(passed_checks(report) == result.tally.checks, "every check is counted");
     }
