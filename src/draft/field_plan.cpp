@@ -43,9 +43,10 @@ std::optional<std::string> middle_target(double middle, double lo, double hi, do
 // the references differ by more than roundoff. Whole numbers, with or without a trailing
 // period, are exact.
 FieldPlan plan_number(const Settings& s, std::span<const std::string_view> lines,
-                      const std::vector<LineTokens>& toks, std::size_t k) {
+                      const std::vector<LineTokens>& toks, std::size_t k, double pooled_relative) {
   FieldPlan f;
   Observed seen;
+  seen.pooled_relative = pooled_relative;
   seen.low = std::numeric_limits<double>::infinity();
   seen.high = -seen.low;
   seen.step = 0;
@@ -112,13 +113,15 @@ FieldPlan plan_number(const Settings& s, std::span<const std::string_view> lines
   f.tolerance = tl;
   f.check = ">/" + *target_text + "/" + *tol_text + "/";
   f.last_digits_only = !s.rel && !s.abs && hi - lo > kRoundoffRelative * std::max(std::fabs(lo), std::fabs(hi));
+  if (hi > lo && !is_noise_level(seen)) f.relative_spread = (hi - lo) / std::max(std::fabs(lo), std::fabs(hi));
   return f;
 }
 
 }  // namespace
 
 FieldPlan plan_field(const Settings& s, std::span<const std::string_view> lines,
-                     const std::vector<LineTokens>& toks, std::size_t k, Meaning meaning, const std::string& why) {
+                     const std::vector<LineTokens>& toks, std::size_t k, Meaning meaning, const std::string& why,
+                     double pooled_relative) {
   if (!s.checks(meaning) && !toks[0].tokens[k].cut) {
     FieldPlan left;
     left.kind = FieldKind::kLeftOut;
@@ -147,7 +150,7 @@ FieldPlan plan_field(const Settings& s, std::span<const std::string_view> lines,
       same_prefix = false;
     }
   }
-  if (numbers && same_prefix) return plan_number(s, lines, toks, k);
+  if (numbers && same_prefix) return plan_number(s, lines, toks, k, pooled_relative);
   FieldPlan f;
   // Words are compared without the tabs and colour codes around them, which a check skips.
   if (words && clean && !same_text) {

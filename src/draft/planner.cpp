@@ -88,6 +88,11 @@ void follow_heading(Heading& heading, std::string_view line, const LineTokens& t
   }
 }
 
+// The key of a quantity: the shape of its line and its field.
+uint64_t pooled_key(uint64_t shape, std::size_t field) {
+  return shape ^ (static_cast<uint64_t>(field + 1) * 0x9E3779B97F4A7C15ull);
+}
+
 // Whole numbers side by side with nothing between them ("Histogram: 7 7 21 20 38") are the
 // counts of one distribution: when some of them vary between the references, those that
 // agree do so by chance (how many ranks fell in a bin), and are left out with them.
@@ -169,20 +174,23 @@ RowPlan classify_row(Planner& p, std::span<const std::string_view> lines) {
       }
     }
   }
+  // The spreads of this line's quantities before: looked up only when some were seen, and
+  // kept only when the references differ on this line.
+  const bool differs = std::any_of(lines.begin() + 1, lines.end(), [&](std::string_view l) { return l != lines[0]; });
+  const uint64_t shape = differs || !p.pooled.empty() ? shape_hash(lines[0], toks[0]) : 0;
   for (std::size_t k = 0; k < n; ++k) {
     FieldPlan& f = row.fields[k];
-    f = plan_field(p.settings, lines, toks, k, meaning[k], why[k]);
+    double pooled = 0.0;
+    if (!p.pooled.empty() && toks[0].tokens[k].number_start > 0) {
+      if (const auto it = p.pooled.find(pooled_key(shape, k)); it != p.pooled.end()) pooled = it->second;
+    }
+    f = plan_field(p.settings, lines, toks, k, meaning[k], why[k], pooled);
+    if (f.relative_spread > pooled) p.pooled[pooled_key(shape, k)] = f.relative_spread;
     f.verdict = f.kind == FieldKind::kWord && row.verdict &&
                 is_verdict_word(word_text(lines[0], toks[0].tokens[k]));
     if (f.kind == FieldKind::kCut) ++row.beyond;
   }
   leave_out_counts_beside_varying_ones(p.settings, toks, row.fields);
-  for (std::size_t k = 0; k < n; ++k) {
-    const FieldPlan& f = row.fields[k];
-    if (f.kind == FieldKind::kVaries || (f.kind == FieldKind::kLeftOut && toks[0].tokens[k].number_start > 0)) {
-      row.any_left_out = true;
-    }
-  }
   // Where other numbers of the line vary (a step's energies, a run's pressures), one whose
   // references happen to differ by only a step of its last digit varies as they do: two runs
   // seldom come that close by chance, but a line of many such numbers often has one that does.
@@ -190,6 +198,12 @@ RowPlan classify_row(Planner& p, std::span<const std::string_view> lines) {
                                   [](const FieldPlan& f) { return f.kind == FieldKind::kVaries; });
   for (FieldPlan& f : row.fields) {
     if (varies && f.kind == FieldKind::kNumber && f.last_digits_only) f.kind = FieldKind::kVaries;
+  }
+  for (std::size_t k = 0; k < n; ++k) {
+    const FieldPlan& f = row.fields[k];
+    if (f.kind == FieldKind::kVaries || (f.kind == FieldKind::kLeftOut && toks[0].tokens[k].number_start > 0)) {
+      row.any_left_out = true;
+    }
   }
   return row;
 }

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "draft/meaning.h"
@@ -82,6 +83,9 @@ struct Planner {
   MeaningScratch meaning_scratch;
   std::vector<Meaning> row_meanings, line_meanings;
   std::vector<std::string> row_why, line_why;
+  // The largest roundoff each quantity showed so far, relative to its value: by the shape of
+  // its line and the field (see pooled_key).
+  std::unordered_map<uint64_t, double> pooled;
   std::vector<int64_t> offsets;        // where the lines of the current row start, per reference
   std::vector<CheckedField> checked;   // with settings.record
   // The running index of the table the rows are in (an iteration, a step): the first number

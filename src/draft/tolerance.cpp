@@ -33,6 +33,7 @@ std::optional<double> fit_tolerance(const Settings& s, const Observed& v) {
     if (spread > kRoundoffRelative * magnitude && !last_digits) return std::nullopt;
     tolerance = std::max(tolerance, spread_margin(v.references) * spread);
   }
+  if (!overridden) tolerance = std::max(tolerance, spread_margin(v.references) * v.pooled_relative * magnitude);
   if (!(tolerance > 0)) tolerance = std::numeric_limits<double>::denorm_min();
   if (!std::isfinite(tolerance)) return std::nullopt;
   return tolerance;

@@ -44,6 +44,10 @@ struct Observed {
   double low = 0.0, high = 0.0;  // the least and the greatest value
   double step = 1.0;             // the coarsest step of the last printed digit among them
   std::size_t references = 1;
+  // The largest spread, relative to the value, that the same quantity showed where it was
+  // printed before (the same field of a line of the same shape: a column of a table, a line of
+  // a block printed every step), when that was roundoff; 0 when it showed none.
+  double pooled_relative = 0.0;
 };
 
 // How many times the spread of the references the tolerance is: more references show the
@@ -52,7 +56,9 @@ double spread_margin(std::size_t references);
 
 // The tolerance that passes every reference and holds the value as tightly as its spread and
 // printed precision allow; nullopt when the references differ by more than roundoff (or than
-// the tolerance --rel and --abs give, when they are set).
+// the tolerance --rel and --abs give, when they are set). A quantity printed again and again
+// differs by roundoff about as much each time, however close two runs came by chance on one
+// print: the spread its earlier prints showed counts as its own.
 std::optional<double> fit_tolerance(const Settings& s, const Observed& v);
 
 // Whether the value is checked to stay small (see kNoiseMagnitude) rather than to stay put.

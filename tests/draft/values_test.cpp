@@ -52,6 +52,7 @@ TEST(DraftValues, TheToleranceFitsTheSpreadAndThePrecisionWithoutAFloor) {
     double low, high, step;
     std::size_t references;
     std::optional<double> tolerance;
+    double pooled = 0.0;  // the relative spread the quantity showed before
   } cases[] = {
       {"13 digits, the same: 1e-10 of the value", &model, 1261.126592633, 1261.126592633, 1e-9, 2, 1.261126592633e-7},
       {"few digits, the same: above the step", &model, 0.0037, 0.0037, 1e-4, 2, 2.5e-4},
@@ -70,6 +71,9 @@ TEST(DraftValues, TheToleranceFitsTheSpreadAndThePrecisionWithoutAFloor) {
       {"six digits two steps apart: still roundoff", &model, 0.00283470, 0.00283472, 1e-8, 2, 2e-7},
       {"six digits three steps apart: varies", &model, 0.00283470, 0.00283473, 1e-8, 2, std::nullopt},
       {"four digits a step apart: a measurement", &model, 1.234, 1.235, 1e-3, 2, std::nullopt},
+      {"the same now, spread before: ten times that", &model, 207049.867, 207049.867, 1e-4, 2, 0.0207049867, 1e-8},
+      {"spread before, less than its printed step", &model, 12.47, 12.47, 0.01, 2, 0.025, 1e-6},
+      {"--rel is not widened by the spread before", &rel, 12.47, 12.47, 0.01, 1, 0.01247, 1e-3},
   };
   for (const auto& c : cases) {
     draft::Observed v;
@@ -77,6 +81,7 @@ TEST(DraftValues, TheToleranceFitsTheSpreadAndThePrecisionWithoutAFloor) {
     v.high = c.high;
     v.step = c.step;
     v.references = c.references;
+    v.pooled_relative = c.pooled;
     const auto got = draft::fit_tolerance(*c.s, v);
     ASSERT_EQ(got.has_value(), c.tolerance.has_value()) << c.what;
     if (c.tolerance) {
@@ -151,6 +156,27 @@ std::string meanings_of(const std::string& line, const draft::Heading& heading =
     out += kLetters[static_cast<int>(x)];
   }
   return out;
+}
+
+// A quantity printed at every step: two references that agree on one print by chance do not
+// hold it more tightly than the roundoff it showed on the prints before.
+TEST(DraftValues, AQuantityPrintedAgainKeepsTheRoundoffItShowedBefore) {
+  auto run = [](const char* first, const char* second, const char* third) {
+    return std::string(" MD run\n Step 10\n Energy =    ") + first + "\n Step 20\n Energy =    " + second +
+           "\n Step 30\n Energy =    " + third + "\n";
+  };
+  const std::string a = run("-25290.7370", "-25291.1234", "-25292.5000");
+  const std::string b = run("-25290.7380", "-25291.1234", "-25292.5000");
+  testsupport::TempDir dir;
+  const Drafted d = draft_from(dir, {a, b});
+  SCOPED_TRACE(d.text);
+  ASSERT_EQ(d.result.tally.checks, 6);
+  for (const std::string& ref : {a, b}) EXPECT_TRUE(validate(dir, ref, d.text).passed);
+  const Verdict other = validate(dir, run("-25290.7375", "-25291.1260", "-25292.5040"), d.text);
+  EXPECT_TRUE(other.passed && !other.any_fail_line) << other.report;
+  // A change of 2.2e-5 of the value still fails.
+  const Verdict changed = validate(dir, run("-25290.7375", "-25291.1260", "-25293.0564"), d.text);
+  EXPECT_TRUE(changed.failed && changed.reached_x) << changed.report;
 }
 
 TEST(DraftMeanings, VolatileTokensMeasurementsAndConfigurationAreRecognised) {
