@@ -282,7 +282,8 @@ TEST(DraftMeanings, VerdictLinesAreThoseThatStateAResult) {
   } cases[] = {
       {" VERIFICATION SUCCESSFUL", true},  {" Verification    =     SUCCESSFUL", true},
       {"||r||=  0.0037027 ...... PASSED", true}, {"*** SCF run converged in 13 steps ***", true},
-      {"result within tolerance", true},   {"Please send all errors/feedbacks to:", false},
+      {"result within tolerance", true},   {" BFGS: Geometry optimization completed successfully.", true},
+      {"All tests PASSED!", true},   {"Please send all errors/feedbacks to:", false},
       {"Verification being performed", false}, {"Time in seconds = 12.5", false},
       {"Spectral Convergence Tests::Result=PASSED", true},
       {"Solution Validates: avg error less than 1.000000e-13 on all three arrays", true},
