@@ -129,14 +129,18 @@ constexpr WordSet<30> kZones{{
 
 // Words and units that name a measurement: times, rates, bandwidths, latencies, CPU use, and
 // how often a routine was called (which depends on how the work is split between threads).
-constexpr WordSet<76> kMeasurementWords{{
+constexpr WordSet<79> kMeasurementWords{{
     "calls", "s", "ms", "us", "ns", "sec", "secs", "second", "seconds", "min", "mins", "minutes", "h", "hr", "hrs",
     "msec", "usec", "nsec", "msecs", "usecs", "nsecs", "millisecond", "milliseconds", "microsecond",
     "microseconds", "nanosecond", "nanoseconds", "ticks",
     "hours", "elapsed", "wall", "walltime", "wallclock", "runtime", "duration", "cpu", "rate", "rates", "mops",
     "mflops", "gflops", "tflops", "pflops", "flops", "gups", "bandwidth", "bw", "latency", "throughput", "performance",
     "perf", "speed", "speedup", "usage", "utilization", "efficiency", "teps", "%", "percent", "b", "kb", "mb", "gb",
-    "tb", "kib", "mib", "gib", "tib", "bytes", "hz", "khz", "mhz", "ghz", "watts", "w", "c"}};
+    "tb", "kib", "mib", "gib", "tib", "bytes", "kbytes", "mbytes", "gbytes", "hz", "khz", "mhz", "ghz", "watts", "w", "c"}};
+// Pairs of words that name what the operating system counts of a run (time -v, getrusage):
+// page faults, context switches, file system blocks read and written.
+constexpr std::array<std::array<std::string_view, 2>, 3> kMeasurementPairs{{
+    {"page", "faults"}, {"context", "switches"}, {"file", "system"}}};
 // Statistics over ranks or repetitions, which only measurements are given in: names of a
 // column (as a label, "max" may name a result, such as a maximum error).
 constexpr WordSet<11> kStatisticWords{{"min", "max", "avg", "average", "mean", "median", "std",
@@ -192,7 +196,7 @@ constexpr WordSet<30> kGluedUnits{{
 bool is_month(std::string_view w) { return kMonths.has(trimmed(w)); }
 bool is_weekday(std::string_view w) { return kWeekdays.has(trimmed(w)); }
 
-// 12:01, 12:01:02, 12:01:02.181, and durations such as 00:05:23.
+// 12:01, 12:01:02, 12:01:02.181, and durations such as 00:05:23 and 0:28.12 (m:ss.ss).
 bool is_time(std::string_view w) {
   if (w.find(':') == std::string_view::npos) return false;  // most tokens: no need to look further
   w = trimmed(value_part(trimmed(w)));
@@ -211,7 +215,7 @@ bool is_time(std::string_view w) {
       ++i;
       continue;
     }
-    if ((w[i] == '.' || w[i] == ',') && groups >= 3) {
+    if ((w[i] == '.' || w[i] == ',') && groups >= 2) {
       ++i;
       while (i < w.size() && is_digit(w[i])) ++i;
       return i == w.size();
@@ -452,6 +456,11 @@ Meaning named_by(std::span<const std::string_view> words, bool unit = false) {
     while (w.size() > 1 && w.back() == '.') w.remove_suffix(1);
     return w;
   };
+  for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+    for (const auto& pair : kMeasurementPairs) {
+      if (same_ci(words[i], pair[0]) && same_ci(word(words[i + 1]), pair[1])) return Meaning::kMeasurement;
+    }
+  }
   for (std::string_view w0 : words) {
     const std::string_view w = word(w0);
     // "min" in a label is a minimum ("bfs min_nedge", "Rows per proc MIN"); minutes only as a unit.
@@ -529,6 +538,8 @@ bool is_heading(std::string_view line, const LineTokens& tokens) {
   for (const Token& t : tokens.tokens) {
     if (t.number_start > 0) return false;
     const std::string_view text = text_of(line, t);
+    // A time or a date is a value, not the name of a column: "Elapsed (wall clock) time: 0:28.12".
+    if (is_time(text) || is_date_form(text)) return false;
     if (std::any_of(text.begin(), text.end(), is_letter)) ++words;
   }
   return words >= 2;

@@ -33,11 +33,10 @@ inline constexpr double kFineStep = 1e-4;
 // kNoiseMargin times the largest the references show, around 0.
 inline constexpr double kNoiseMagnitude = 1e-9;
 inline constexpr double kNoiseMargin = 100.0;
-// ... and never less than kNoiseMargin times this: roundoff grows by orders of magnitude with
-// the number of processes or threads that sum in another order (an error of 1e-15 on one
-// process is 1e-12 on 64), while a wrong result sits above the 1e-10..1e-8 that benchmarks
-// verify against.
-inline constexpr double kNoiseLeast = 1e-13;
+// ... and never less than kNoiseMargin times this: roundoff grows with the number of processes
+// or threads that sum in another order (an error of 1e-15 on one thread is 1e-13 on 32), while
+// a wrong result sits above it (an FFT's error beyond 1e-12 fails the benchmark's own check).
+inline constexpr double kNoiseLeast = 1e-14;
 
 // What the references show of one real value.
 struct Observed {

@@ -62,7 +62,7 @@ TEST(DraftValues, TheToleranceFitsTheSpreadAndThePrecisionWithoutAFloor) {
       {"five references: four times", &model, 1234.5678901234, 1234.5678901734, 1e-10, 5, 2e-7},
       {"a measurement varies", &model, 12.47, 12.61, 0.01, 2, std::nullopt},
       {"at roundoff level: within 100 times its size", &model, 6.2e-10, 8.8e-10, 1e-23, 2, 8.8e-8},
-      {"far below: as roundoff on many processes may grow", &model, 6.2e-16, 8.8e-16, 1e-29, 2, 1e-11},
+      {"far below: as roundoff on many processes may grow", &model, 6.2e-16, 8.8e-16, 1e-29, 2, 1e-12},
       {"--rel: max(abs, rel x value)", &rel, 12.47, 12.47, 0.01, 1, 0.01247},
       {"--rel: a spread within it", &rel, 12.47, 12.48, 0.01, 2, 0.01248},
       {"--rel too tight for roundoff: the spread", &tight, 1234.5678901234, 1234.5678901734, 1e-10, 2, 5e-7},
@@ -113,7 +113,7 @@ TEST(DraftValues, DraftsHoldResultsAsTightlyAsTheyArePrintedAndPassRoundoff) {
       {"a residual that grew fails", {" Error is 0.6256775397791E-15\n", " Error is 0.5256775397791E-15\n"},
        " Error is 0.9915445327918E-10\n", false},
       {"roundoff of other process counts passes", {" Error is 0.1000000000000E-14\n", " Error is 0.1000000000000E-14\n"},
-       " Error is 0.3856019321200E-11\n", true},
+       " Error is 0.3856019321200E-12\n", true},
   };
   testsupport::TempDir dir;
   for (const auto& c : cases) {
@@ -196,6 +196,11 @@ TEST(DraftMeanings, VolatileTokensMeasurementsAndConfigurationAreRecognised) {
       {"Temp: 59 C  Power: 257 W", ". m . . m ."},
       {"P : 4", ". . c"},
       {"SLURM_NTASKS=16 SLURM_CPUS_PER_TASK=8 OMP_NUM_THREADS=4", "c c c"},
+      {"\tMajor (requiring I/O) page faults: 3", ". . . . . m"},
+      {"\tFile system outputs: 16", ". . . m"},
+      {"Involuntary context switches: 1420", ". . . m"},
+      {"Elapsed (wall clock) time (h:mm:ss or m:ss): 0:28.12", ". . . . . . . d"},
+      {"\tMaximum resident set size (kbytes): 189819", ". . . . . m"},
       {"HPL_Tflops=0.912345 HPL_nprow=8 MPIRandomAccess_GUPs=0.0224 HPL_N=40000", "m c m ."},
       {"Energy = -4.6211818 at step 10000", ". . . . . ."},
       {"Number of zones: 8 x 8", ". . . . . ."},
@@ -250,6 +255,11 @@ TEST(DraftMeanings, AColumnHeadingNamesTheNumbersBelowIt) {
   draft::LineTokens toks;
   draft::tokenize("Step 1.5 2.5", toks);
   EXPECT_FALSE(draft::is_heading("Step 1.5 2.5", toks));
+  // A line whose value is a time or a date names no columns.
+  for (const char* line : {"\tElapsed (wall clock) time (h:mm:ss or m:ss): 0:28.12", "Started on 2024-01-19 by jdoe"}) {
+    draft::tokenize(line, toks);
+    EXPECT_FALSE(draft::is_heading(line, toks)) << line;
+  }
 }
 
 // How often a routine ran, and the counters of a profile, depend on how the work was split

@@ -1,0 +1,59 @@
+// A matched line of every reference read as far as reading the rows in order can take it: its
+// tokens, what they mean, and the plan of each field. Rows are read ahead of the planning of
+// the cursor (on another thread when the references are large), so a row owns its buffers and
+// keeps their room when it is reused.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "draft/field_plan.h"
+#include "draft/meaning.h"
+#include "draft/planner.h"
+#include "draft/tokens.h"
+
+namespace draft {
+
+// What the fields of one row are, and which of them are checked.
+struct RowPlan {
+  std::vector<FieldPlan> fields;
+  bool verdict = false;      // the line states a verification result: its verdict words are checked
+  int64_t beyond = 0;        // fields beyond the last column
+  bool any_left_out = false; // a number left out as varying or for its meaning
+};
+
+struct ReadRow {
+  std::vector<std::string_view> lines;  // one per reference, whole, as read
+  std::vector<int64_t> offsets;         // where each line starts in its reference
+  std::vector<LineTokens> tokens;       // of each line
+  bool same_tokens = false;             // every line has as many tokens: the row can be planned
+  RowPlan plan;                         // when same_tokens
+};
+
+// What reading rows carries from one row to the next: the table the rows are in, and buffers
+// that keep their room.
+struct RowReader {
+  Settings settings;
+  Heading heading;                     // the column heading of the table the rows are in
+  MeaningScratch meaning_scratch;
+  std::vector<Meaning> row_meanings, line_meanings;  // of the row, and of one reference's line
+  std::vector<std::string> row_why, line_why;
+  // The largest roundoff each quantity showed so far, relative to its value: by the shape of
+  // its line and the field (see pooled_key).
+  std::unordered_map<uint64_t, double> pooled;
+
+  explicit RowReader(const Settings& s) : settings(s) {}
+};
+
+// A line of the first reference, read as a row or not: an empty one ends the table a heading
+// names, whether or not it is drafted.
+void follow_passed_line(RowReader& reader, std::string_view line);
+
+// Tokenises the lines of `row` (set, with their offsets), reads the meanings of their tokens
+// and plans each field; follows the column heading.
+void read_row(RowReader& reader, ReadRow& row);
+
+}  // namespace draft
