@@ -114,6 +114,10 @@ TEST(DraftValues, DraftsHoldResultsAsTightlyAsTheyArePrintedAndPassRoundoff) {
        " Error is 0.9915445327918E-10\n", false},
       {"roundoff of other process counts passes", {" Error is 0.1000000000000E-14\n", " Error is 0.1000000000000E-14\n"},
        " Error is 0.3856019321200E-12\n", true},
+      {"six digits a step of the last apart: held, not dropped",
+       {" Final Resid Norm: 0.00283471\n", " Final Resid Norm: 0.00283472\n"}, " Final Resid Norm: 0.00283571\n", false},
+      {"... and its last digits pass", {" Final Resid Norm: 0.00283471\n", " Final Resid Norm: 0.00283472\n"},
+       " Final Resid Norm: 0.00283475\n", true},
   };
   testsupport::TempDir dir;
   for (const auto& c : cases) {
@@ -125,6 +129,16 @@ TEST(DraftValues, DraftsHoldResultsAsTightlyAsTheyArePrintedAndPassRoundoff) {
     EXPECT_EQ(v.passed, c.passes) << v.report;
     EXPECT_TRUE(v.reached_x);
   }
+}
+
+// On a line whose other numbers vary, a number whose references come within a step of its last
+// digit came so close by chance: it varies too.
+TEST(DraftValues, ANearMissBesideNumbersThatVaryIsNoRoundoff) {
+  testsupport::TempDir dir;
+  const Drafted d = draft_from(dir, {"   -2.29357e+02   -1.07679e+02    3.72820e-06\n",
+                                     "   -2.30332e+02   -1.07393e+02    3.72819e-06\n"});
+  EXPECT_EQ(d.result.tally.checks, 0) << d.text;
+  EXPECT_NE(d.text.find("varies: 3.72819e-06 .. 3.72820e-06 (field 3)"), std::string::npos) << d.text;
 }
 
 
