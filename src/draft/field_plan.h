@@ -29,6 +29,9 @@ struct FieldPlan {
   std::string why;          // for kLeftOut: what named it so (a label, a unit, a heading)
   bool verdict = false;     // a kWord that states a verification result on its line: checked
   bool valued = false;      // a kWord that begins with a number ("-14.242152c", "12x")
+  // A kNumber whose references differ by more than kRoundoffRelative of it, within steps of its
+  // last digit: roundoff only where nothing else on its line varies (see classify_row).
+  bool last_digits_only = false;
   double relative_spread = 0.0;  // of a real kNumber: how far the references spread, relative to it
 };
 

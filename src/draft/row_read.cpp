@@ -95,6 +95,14 @@ void plan_fields(const Settings& s, std::span<const std::string_view> lines, con
     if (f.kind == FieldKind::kCut) ++row.beyond;
   }
   leave_out_counts_beside_varying_ones(s, toks, row.fields);
+  // Where other numbers of the line vary (a step's energies, a run's pressures), one whose
+  // references happen to differ by only a step of its last digit varies as they do: two runs
+  // seldom come that close by chance, but a line of many such numbers often has one that does.
+  const bool varies = std::any_of(row.fields.begin(), row.fields.end(),
+                                  [](const FieldPlan& f) { return f.kind == FieldKind::kVaries; });
+  for (FieldPlan& f : row.fields) {
+    if (varies && f.kind == FieldKind::kNumber && f.last_digits_only) f.kind = FieldKind::kVaries;
+  }
   for (std::size_t k = 0; k < n; ++k) {
     const FieldPlan& f = row.fields[k];
     if (f.kind == FieldKind::kVaries || (f.kind == FieldKind::kLeftOut && toks[0].tokens[k].number_start > 0)) {

@@ -98,6 +98,8 @@ TEST(DraftValues, DraftsHoldResultsAsTightlyAsTheyArePrintedAndPassRoundoff) {
     const char* changed;
     bool passes;
   } cases[] = {
+      {"a small value printed to a fixed five decimals is as precise as its column",
+       {" Force x   0.00912\n", " Force x   0.00912\n"}, " Force x   0.00922\n", false},
       {"a 1e-8 change of 13 digits fails", {" zeta = 0.2271274548263E+02\n"}, " zeta = 0.2271274570000E+02\n", false},
       {"roundoff in the last digits passes", {" zeta = 0.2271274548263E+02\n"}, " zeta = 0.2271274548265E+02\n", true},
       {"a fixed-decimal value: the last digit passes", {" err = 0.0037027\n"}, " err = 0.0037028\n", true},
@@ -112,6 +114,10 @@ TEST(DraftValues, DraftsHoldResultsAsTightlyAsTheyArePrintedAndPassRoundoff) {
        " Error is 0.9915445327918E-10\n", false},
       {"roundoff of other process counts passes", {" Error is 0.1000000000000E-14\n", " Error is 0.1000000000000E-14\n"},
        " Error is 0.3856019321200E-12\n", true},
+      {"six digits a step of the last apart: held, not dropped",
+       {" Final Resid Norm: 0.00283471\n", " Final Resid Norm: 0.00283472\n"}, " Final Resid Norm: 0.00283571\n", false},
+      {"... and its last digits pass", {" Final Resid Norm: 0.00283471\n", " Final Resid Norm: 0.00283472\n"},
+       " Final Resid Norm: 0.00283475\n", true},
   };
   testsupport::TempDir dir;
   for (const auto& c : cases) {
@@ -123,6 +129,16 @@ TEST(DraftValues, DraftsHoldResultsAsTightlyAsTheyArePrintedAndPassRoundoff) {
     EXPECT_EQ(v.passed, c.passes) << v.report;
     EXPECT_TRUE(v.reached_x);
   }
+}
+
+// On a line whose other numbers vary, a number whose references come within a step of its last
+// digit came so close by chance: it varies too.
+TEST(DraftValues, ANearMissBesideNumbersThatVaryIsNoRoundoff) {
+  testsupport::TempDir dir;
+  const Drafted d = draft_from(dir, {"   -2.29357e+02   -1.07679e+02    3.72820e-06\n",
+                                     "   -2.30332e+02   -1.07393e+02    3.72819e-06\n"});
+  EXPECT_EQ(d.result.tally.checks, 0) << d.text;
+  EXPECT_NE(d.text.find("varies: 3.72819e-06 .. 3.72820e-06 (field 3)"), std::string::npos) << d.text;
 }
 
 
@@ -174,6 +190,8 @@ TEST(DraftMeanings, VolatileTokensMeasurementsAndConfigurationAreRecognised) {
       {"Wed Jun  3 12:01:02 2020", "d d d d d"},
       {"started at Fri Jul 19 06:28:01 UTC 2024 by", ". . d d d d d d ."},
       {"Fri Jul 19 06:28:01 +0200 2024", "d d d d d d"},
+      {"Date: 19-Jan-2024 or 2024/jan/19, not 19-Jan-x", ". d . d . ."},
+      {"Running on r1i2n13 and x1000c0s0b0n0, not md5 or a1b2", ". . h . h . . . ."},
       {"started 2020-04-19T12:01:02Z on nid00012", ". d . h"},
       {"at 12:01:02.181 BST, 04/19/2020 and 19.04.2020", ". d d d . d"},
       {"May 5 2021 is not may", "d d d . . ."},
@@ -196,6 +214,9 @@ TEST(DraftMeanings, VolatileTokensMeasurementsAndConfigurationAreRecognised) {
       {"SLURM_NTASKS=16 SLURM_CPUS_PER_TASK=8 OMP_NUM_THREADS=4", "c c c"},
       {"\tMajor (requiring I/O) page faults: 3", ". . . . . m"},
       {"\tFile system outputs: 16", ". . . m"},
+      {" Time step   20", ". . ."},
+      {"rows: 4000 columns: 4000 time steps: 2000", ". . . . . . ."},
+      {"timestep = 0.5 fs, time per step = 1.2", ". . . . . . . . m"},
       {"Involuntary context switches: 1420", ". . . m"},
       {"Elapsed (wall clock) time (h:mm:ss or m:ss): 0:28.12", ". . . . . . . d"},
       {"\tMaximum resident set size (kbytes): 189819", ". . . . . m"},
@@ -290,7 +311,8 @@ TEST(DraftMeanings, VerdictLinesAreThoseThatStateAResult) {
   } cases[] = {
       {" VERIFICATION SUCCESSFUL", true},  {" Verification    =     SUCCESSFUL", true},
       {"||r||=  0.0037027 ...... PASSED", true}, {"*** SCF run converged in 13 steps ***", true},
-      {"result within tolerance", true},   {"Please send all errors/feedbacks to:", false},
+      {"result within tolerance", true},   {" BFGS: Geometry optimization completed successfully.", true},
+      {"All tests PASSED!", true},   {"Please send all errors/feedbacks to:", false},
       {"Verification being performed", false}, {"Time in seconds = 12.5", false},
       {"Spectral Convergence Tests::Result=PASSED", true},
       {"Solution Validates: avg error less than 1.000000e-13 on all three arrays", true},
