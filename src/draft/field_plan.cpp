@@ -24,8 +24,12 @@ std::string_view word_text(std::string_view line, const Token& t) {
 
 namespace {
 
-// A real number printed with this many significant digits or fewer is a measurement.
+// A real number printed with this many significant digits or fewer is a measurement, unless
+// it is printed with more than this many decimals without an exponent: a small value of a
+// column printed to a fixed precision (a force of 0.00912 beside -0.16377) is as precise as
+// the rest of its column.
 constexpr int kCoarseDigits = 3;
+constexpr int kFixedPrecisionDecimals = 4;
 
 // Between values that differ, the middle with as few digits as keep every value well within
 // the tolerance (within three quarters of it; the exact middle keeps them within a half).
@@ -51,7 +55,7 @@ FieldPlan plan_number(const Settings& s, std::span<const std::string_view> lines
   seen.high = -seen.low;
   seen.step = 0;
   seen.references = lines.size();
-  bool wholes = true, wide = false;
+  bool wholes = true, wide = false, fixed_precision = true;
   int digits = 17;
   for (std::size_t r = 0; r < lines.size(); ++r) {
     const Token& t = toks[r].tokens[k];
@@ -61,6 +65,7 @@ FieldPlan plan_number(const Settings& s, std::span<const std::string_view> lines
     if (std::fabs(t.value) > kLargestIntegerTarget) wide = true;
     seen.step = std::max(seen.step, form.step);
     if (t.value != 0) digits = std::min(digits, form.digits);
+    fixed_precision = fixed_precision && !form.exponent && form.decimals > kFixedPrecisionDecimals;
     if (t.value < seen.low) {
       seen.low = t.value;
       f.low = text;
@@ -85,7 +90,7 @@ FieldPlan plan_number(const Settings& s, std::span<const std::string_view> lines
     }
     return f;
   }
-  if (digits <= kCoarseDigits && !s.checks(Meaning::kMeasurement)) {
+  if (digits <= kCoarseDigits && !fixed_precision && !s.checks(Meaning::kMeasurement)) {
     // Printed too coarsely to be a result: a timing, a rate, a latency with two decimals.
     f.kind = FieldKind::kLeftOut;
     f.meaning = Meaning::kMeasurement;

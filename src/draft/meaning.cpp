@@ -762,8 +762,11 @@ void read_meanings(std::string_view line, const LineTokens& toks, const Heading&
 }
 
 // "PASSED", and the value of "Result=PASSED".
+// A sentence's last word keeps its full stop or exclamation mark: "completed successfully.".
 bool is_verdict_word(std::string_view word) {
-  return kVerdictWords.has(trimmed(word)) || kVerdictWords.has(value_of(word));
+  std::string_view w = trimmed(word);
+  while (!w.empty() && (w.back() == '.' || w.back() == '!')) w.remove_suffix(1);
+  return kVerdictWords.has(trimmed(w)) || kVerdictWords.has(value_of(word));
 }
 
 bool is_notice_line(std::string_view line, const LineTokens& tokens) {

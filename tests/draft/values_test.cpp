@@ -98,6 +98,8 @@ TEST(DraftValues, DraftsHoldResultsAsTightlyAsTheyArePrintedAndPassRoundoff) {
     const char* changed;
     bool passes;
   } cases[] = {
+      {"a small value printed to a fixed five decimals is as precise as its column",
+       {" Force x   0.00912\n", " Force x   0.00912\n"}, " Force x   0.00922\n", false},
       {"a 1e-8 change of 13 digits fails", {" zeta = 0.2271274548263E+02\n"}, " zeta = 0.2271274570000E+02\n", false},
       {"roundoff in the last digits passes", {" zeta = 0.2271274548263E+02\n"}, " zeta = 0.2271274548265E+02\n", true},
       {"a fixed-decimal value: the last digit passes", {" err = 0.0037027\n"}, " err = 0.0037028\n", true},
@@ -306,7 +308,8 @@ TEST(DraftMeanings, VerdictLinesAreThoseThatStateAResult) {
   } cases[] = {
       {" VERIFICATION SUCCESSFUL", true},  {" Verification    =     SUCCESSFUL", true},
       {"||r||=  0.0037027 ...... PASSED", true}, {"*** SCF run converged in 13 steps ***", true},
-      {"result within tolerance", true},   {"Please send all errors/feedbacks to:", false},
+      {"result within tolerance", true},   {" BFGS: Geometry optimization completed successfully.", true},
+      {"All tests PASSED!", true},   {"Please send all errors/feedbacks to:", false},
       {"Verification being performed", false}, {"Time in seconds = 12.5", false},
       {"Spectral Convergence Tests::Result=PASSED", true},
       {"Solution Validates: avg error less than 1.000000e-13 on all three arrays", true},
