@@ -442,6 +442,11 @@ void words_of(std::string_view text, std::vector<std::string_view>& out) {
       out.push_back(text.substr(i, 1));
     } else if (kWordBreaks(text[i])) {
       flush(i);
+    } else if (i >= start + 2 && is_lower(text[i - 1]) && is_lower(text[i - 2]) && text[i] >= 'A' && text[i] <= 'Z') {
+      // Words joined in camel case: "NumCPUs" names CPUs, "MaxThreads" threads. One small
+      // letter before a capital is a unit's: "MiB", "kHz".
+      out.push_back(text.substr(start, i - start));
+      start = i;
     }
   }
   flush(text.size());

@@ -234,6 +234,8 @@ TEST(DraftMeanings, VolatileTokensMeasurementsAndConfigurationAreRecognised) {
       {"Compiled with MPI 4.1 at -O3", ". . . c . ."},
       // Words joined by underscores, and "min" that is a minimum in a label, a minute as a unit.
       {"num_mpi_processes:  4", ". c"},
+      {"NumNodes=4 NumCPUs=320 NumTasks=160 BatchFlag=1", "c c c ."},
+      {"xfersize : 1 MiB, at 2 kHz", ". . m . . m ."},
       {"bfs  min_nedge:  33554176", ". . ."},
       {"Rows per proc MIN: 257575", ". . . . c"},
       {"took 3 min, timer ticks 1 microseconds.", ". m . . . m ."},
