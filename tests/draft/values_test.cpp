@@ -288,6 +288,8 @@ TEST(DraftMeanings, CallsAndCounterTablesAreMeasurements) {
       {" ROUTINE             CALLS      AVE VOLUME [Bytes]", " MP_Group              154", ". m"},
       {" COUNTER                                    TOTAL       BLAS", " matmuls total          101219640       0.0%", ". . m %"},
       {" Quantity   Value   Error", " energy     -17.2043  1.0E-12", ". . ."},
+      {"Timing:                              incl.     excl.", " Initialize Hamiltonian:     0.000     0.000   0.0% |",
+       ". . m m % ."},
   };
   for (const auto& c : cases) {
     draft::Heading heading;
