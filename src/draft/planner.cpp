@@ -115,7 +115,7 @@ std::vector<LabelChoice> label_candidates(const Planner& p, const RowPlan& row, 
 // that is the same in every reference (from the last checked line or from a nearer heading
 // that F finds); an empty command when neither works.
 Position choose_position(const Planner& p, const RowPlan& row, std::span<const std::string_view> lines,
-                         std::size_t first_check, bool by_index) {
+                         std::size_t first_check, bool by_index, bool by_start = true) {
   const std::size_t refs = lines.size();
   Position at;
   at.pos.assign(refs, 1);
@@ -173,7 +173,7 @@ Position choose_position(const Planner& p, const RowPlan& row, std::span<const s
   // A row that is its index alone ("        7") ends where the index does: the blank after it
   // is the padding after the line, which F's text matches too.
   std::string row_text;
-  if (first_check == 0 && row.fields[0].kind == FieldKind::kNumber && p.scratch[0].tokens[0].integer_form) {
+  if (by_start && first_check == 0 && row.fields[0].kind == FieldKind::kNumber && p.scratch[0].tokens[0].integer_form) {
     const Token& t = p.scratch[0].tokens[0];
     const std::size_t to = static_cast<std::size_t>(t.end);  // the blank after it too
     const bool ends_line = lines[0].size() + 1 == to;
@@ -412,6 +412,14 @@ void plan_read_row(Planner& p, const ReadRow& read) {
   if (first_check < n) {
     at = choose_position(p, row, lines, first_check, by_index);
     if (!at.command.empty()) checks = plan_checks(p, row, lines, at);
+    // Found by its first number, a row may keep nothing else to check (a size beside its
+    // timings): it is reached another way, and that number is its check. A row that is its
+    // running index alone is not: counting lines to it would let a line printed inside the
+    // list stop the run.
+    if (checks.checks == 0 && at.first_check > first_check && !(by_index && n == 1)) {
+      at = choose_position(p, row, lines, first_check, false, false);
+      if (!at.command.empty()) checks = plan_checks(p, row, lines, at);
+    }
   }
   if (checks.checks == 0) {
     if (row.any_left_out) {
