@@ -154,8 +154,10 @@ Position choose_position(const Planner& p, const RowPlan& row, std::span<const s
   std::string_view row_start;
   if (first_check == 0 && row.fields[0].kind == FieldKind::kNumber && p.scratch[0].tokens[0].integer_form) {
     const Token& t = p.scratch[0].tokens[0];
-    const std::size_t to = static_cast<std::size_t>(t.end);  // the blank after it too
-    bool same = to < kMaxLabel && lines[0].size() >= to;
+    // With the blank after it, where the line goes on (so that 1 is not found in 10); a line
+    // that ends with it is found by it alone: the row of 10 comes after the row of 1.
+    const std::size_t to = std::min(static_cast<std::size_t>(t.end), lines[0].size());
+    bool same = to < kMaxLabel;
     for (std::size_t r = 1; r < refs && same; ++r) same = lines[r].substr(0, to) == lines[0].substr(0, to);
     if (same) row_start = lines[0].substr(0, to);
   }

@@ -228,6 +228,21 @@ TEST(DraftStructure, RowsAreFoundByTheirRunningIndexAndAChangedSizeFails) {
   }
   const Verdict size = validate(dir, run("", "15", "7127454"), d.text);
   EXPECT_TRUE(size.failed && size.reached_x) << size.report;
+
+  // Rows of the index alone, up to 10 and beyond.
+  auto counted = [](int noise_after) {
+    std::string out = "   iteration\n";
+    for (int i = 1; i <= 12; ++i) {
+      out += "        " + std::to_string(i) + "\n";
+      if (i == noise_after) out += "WARNING: node cn042 is running low on memory\n";
+    }
+    return out + " Verification    =               SUCCESSFUL\n";
+  };
+  const Drafted alone = draft_from(dir, {counted(0), counted(0)});
+  for (int noise_after : {1, 9, 10}) {
+    const Verdict v = validate(dir, counted(noise_after), alone.text);
+    EXPECT_TRUE(v.passed && !v.any_fail_line && v.reached_x) << noise_after << "\n" << alone.text << v.report;
+  }
 }
 
 // A rule line under a table's rows ends the table: the line after it is no row, and its
