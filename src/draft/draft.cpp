@@ -152,7 +152,8 @@ DraftResult write_draft(std::span<Reference> refs, const Options& options, const
 
   // Without --name, a log of several benchmarks gets an R for each.
   const bool suite = options.name.empty();
-  RowFeed feed(refs, matches, left_out, choice, suite, options.settings);
+  RowFeed feed(refs, matches, left_out, choice, suite, options.settings.words);
+  RowClassifier classifier(options.settings);
   auto plan = [&](FeedBatch& batch) {
     for (const FeedStep& s : batch.steps) {
       switch (s.kind) {
@@ -172,11 +173,14 @@ DraftResult write_draft(std::span<Reference> refs, const Options& options, const
       }
     }
   };
-  // Large references are read on a thread of their own while the rows already read are planned.
+  // Large references are read on a thread of their own, and their rows classified on another,
+  // while the rows already classified are planned.
   int64_t bytes = 0;
   for (const Reference& r : refs) bytes += r.size;
   const bool concurrent = !options.in_turn && bytes >= kConcurrentBytes;
-  run_pipeline<FeedBatch>(concurrent, [&](FeedBatch& batch) { return feed.fill(batch); }, plan);
+  run_pipeline<FeedBatch>(
+      concurrent, [&](FeedBatch& batch) { return feed.fill(batch); },
+      [&](FeedBatch& batch) { classify_batch(classifier, batch); }, plan);
   std::string name = options.name;
   if (name.empty()) name = feed.benchmark_name();
   if (name.empty()) name = name_from_path(refs[0].name);

@@ -1,8 +1,10 @@
-// Two stages of work over a stream of batches: one fills each batch, the other uses them in
-// order. With `concurrent`, the filling runs on a thread of its own, a few batches ahead, so
-// that the two stages share the time of two processors; otherwise they take turns on this one.
+// Stages of work over a stream of batches: the first fills each batch, the others take them
+// in order, each after the one before. With `concurrent`, every stage but the last runs on a
+// thread of its own, a few batches ahead of the next, so that the stages share the time of
+// the processors; otherwise they take turns on this one, batch by batch.
 #pragma once
 
+#include <array>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -13,86 +15,99 @@
 
 namespace draft {
 
-// Batches that circulate between the stages: one being filled, one being used, and one ready
-// in between, so that neither stage waits while the other is a batch behind.
-inline constexpr std::size_t kPipelineBatches = 3;
+// Batches in circulation: enough that each stage has one to work on and one waiting for it.
+inline constexpr std::size_t kPipelineBatches = 6;
 
-// `fill(batch)` fills a batch (cleared by it) and returns false after the last one; `use(batch)`
-// takes each filled batch, the last one included. An exception of either stage stops both
-// and is thrown again here.
-template <class Batch, class Fill, class Use>
-void run_pipeline(bool concurrent, Fill&& fill, Use&& use) {
-  std::vector<Batch> batches(concurrent ? kPipelineBatches : 1);
+// `fill(batch)` fills a batch (cleared by it) and returns false after the last one; `refine`
+// and then `use` take each filled batch, the last one included, in order. An exception of any
+// stage stops them all and is thrown again here.
+template <class Batch, class Fill, class Refine, class Use>
+void run_pipeline(bool concurrent, Fill&& fill, Refine&& refine, Use&& use) {
   if (!concurrent) {
+    Batch batch;
     for (bool more = true; more;) {
-      more = fill(batches[0]);
-      use(batches[0]);
+      more = fill(batch);
+      refine(batch);
+      use(batch);
     }
     return;
   }
+  struct Slot {
+    Batch batch;
+    bool last = false;  // the last batch that fill gave
+  };
+  std::vector<Slot> slots(kPipelineBatches);
+  // queues[0]: slots to fill; queues[1]: filled, to refine; queues[2]: refined, to use.
+  std::array<std::deque<Slot*>, 3> queues;
+  for (Slot& s : slots) queues[0].push_back(&s);
   std::mutex mutex;
   std::condition_variable changed;
-  std::deque<Batch*> empty, full;
-  bool last_filled = false;  // the batch at the back of `full` is the last
-  bool stopped = false;      // the using stage gave up: the filling stage ends
-  std::exception_ptr fill_error;
-  for (Batch& b : batches) empty.push_back(&b);
+  bool stopped = false;  // a stage failed, or the last batch was used: every stage ends
+  std::exception_ptr error;
+
+  // Waits for the next slot of queue `from`; nullptr once the pipeline stopped.
+  auto take = [&](std::size_t from) -> Slot* {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return stopped || !queues[from].empty(); });
+    if (stopped) return nullptr;
+    Slot* s = queues[from].front();
+    queues[from].pop_front();
+    return s;
+  };
+  auto give = [&](std::size_t to, Slot* s) {
+    std::lock_guard lock(mutex);
+    queues[to].push_back(s);
+    changed.notify_all();
+  };
+  auto stop = [&](std::exception_ptr failure) {
+    std::lock_guard lock(mutex);
+    if (failure && !error) error = failure;
+    stopped = true;
+    changed.notify_all();
+  };
 
   std::thread filler([&] {
     try {
       for (bool more = true; more;) {
-        Batch* b = nullptr;
-        {
-          std::unique_lock lock(mutex);
-          changed.wait(lock, [&] { return stopped || !empty.empty(); });
-          if (stopped) return;
-          b = empty.front();
-          empty.pop_front();
-        }
-        more = fill(*b);
-        std::lock_guard lock(mutex);
-        full.push_back(b);
-        last_filled = !more;
-        changed.notify_all();
+        Slot* s = take(0);
+        if (s == nullptr) return;
+        more = fill(s->batch);
+        s->last = !more;
+        give(1, s);
       }
     } catch (...) {
-      std::lock_guard lock(mutex);
-      fill_error = std::current_exception();
-      last_filled = true;
-      changed.notify_all();
+      stop(std::current_exception());
     }
   });
-
-  std::exception_ptr use_error;
+  std::thread refiner([&] {
+    try {
+      for (;;) {
+        Slot* s = take(1);
+        if (s == nullptr) return;
+        refine(s->batch);
+        const bool last = s->last;
+        give(2, s);
+        if (last) return;
+      }
+    } catch (...) {
+      stop(std::current_exception());
+    }
+  });
   try {
     for (;;) {
-      Batch* b = nullptr;
-      bool last = false;
-      {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return !full.empty() || (last_filled && fill_error); });
-        if (full.empty()) break;  // the filling stage failed before this batch
-        b = full.front();
-        full.pop_front();
-        last = full.empty() && last_filled;
-      }
-      use(*b);
-      if (last) break;
-      std::lock_guard lock(mutex);
-      empty.push_back(b);
-      changed.notify_all();
+      Slot* s = take(2);
+      if (s == nullptr) break;
+      use(s->batch);
+      if (s->last) break;
+      give(0, s);
     }
+    stop(nullptr);
   } catch (...) {
-    use_error = std::current_exception();
-  }
-  {
-    std::lock_guard lock(mutex);
-    stopped = true;
-    changed.notify_all();
+    stop(std::current_exception());
   }
   filler.join();
-  if (fill_error) std::rethrow_exception(fill_error);
-  if (use_error) std::rethrow_exception(use_error);
+  refiner.join();
+  if (error) std::rethrow_exception(error);
 }
 
 }  // namespace draft

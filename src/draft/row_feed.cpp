@@ -36,10 +36,14 @@ void LineStore::clear() {
   bytes_ = 0;
 }
 
+void classify_batch(RowClassifier& classifier, FeedBatch& batch) {
+  for (std::size_t i = 0; i < batch.rows_used; ++i) classify_row(classifier, batch.rows[i]);
+}
+
 RowFeed::RowFeed(std::span<const Reference> refs, const std::vector<std::vector<int32_t>>& matches,
-                 const std::vector<LeftOut>& left_out, const LineChoice& choice, bool suite, const Settings& settings)
-    : refs_(refs), matches_(matches), left_out_(left_out), choice_(choice), suite_(suite), words_(settings.words),
-      next_index_(refs.size(), 0), reader_(settings) {
+                 const std::vector<LeftOut>& left_out, const LineChoice& choice, bool suite, bool words)
+    : refs_(refs), matches_(matches), left_out_(left_out), choice_(choice), suite_(suite), words_(words),
+      next_index_(refs.size(), 0) {
   for (const Reference& r : refs) readers_.emplace_back(r);
 }
 

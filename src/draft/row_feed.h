@@ -1,7 +1,7 @@
 // The rows of the draft in the order of the first reference's lines: the references read
 // together along their matches, each line passed or left out (with the comment that says
 // why), the start of each benchmark of a suite, and each chosen row read (read_row), handed on
-// in batches that the planning takes in turn.
+// in batches that the classifying (classify_batch) and the planning take in turn.
 #pragma once
 
 #include <cstddef>
@@ -62,12 +62,15 @@ struct FeedBatch {
   LineStore lines;            // what the rows' lines are views of
 };
 
+// Plans the fields of the rows of a batch (classify_row), in order.
+void classify_batch(RowClassifier& classifier, FeedBatch& batch);
+
 class RowFeed {
  public:
   // `matches[r - 1][i]` is the line of reference r matched with line i of the first (or -1);
   // `left_out[i]` says why line i of the first is left out (empty with one reference).
   RowFeed(std::span<const Reference> refs, const std::vector<std::vector<int32_t>>& matches,
-          const std::vector<LeftOut>& left_out, const LineChoice& choice, bool suite, const Settings& settings);
+          const std::vector<LeftOut>& left_out, const LineChoice& choice, bool suite, bool words);
 
   // Fills `batch` with the next steps; false once the first reference is read to its end (the
   // batch then holds the last steps).

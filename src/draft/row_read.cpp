@@ -70,9 +70,9 @@ void leave_out_counts_beside_varying_ones(const Settings& s, const std::vector<L
 
 // The plan of each field of a row whose tokens mean `meaning`, the first that any reference
 // gives them (`why` tells what named them so).
-void classify_row(const Settings& s, std::span<const std::string_view> lines, const std::vector<LineTokens>& toks,
-                  const std::vector<Meaning>& meaning, const std::vector<std::string>& why,
-                  std::unordered_map<uint64_t, double>& pooled_map, RowPlan& row) {
+void plan_fields(const Settings& s, std::span<const std::string_view> lines, const std::vector<LineTokens>& toks,
+                 const std::vector<Meaning>& meaning, const std::vector<std::string>& why,
+                 std::unordered_map<uint64_t, double>& pooled_map, RowPlan& row) {
   const std::size_t n = toks[0].tokens.size();
   row.fields.resize(n);
   row.beyond = toks[0].beyond;
@@ -134,8 +134,8 @@ void read_row(RowReader& reader, ReadRow& row) {
     if (toks[r].tokens.size() != n || toks[r].beyond != toks[0].beyond) row.same_tokens = false;
   }
   if (!row.same_tokens) return;
-  std::vector<Meaning>& meaning = reader.row_meanings;
-  std::vector<std::string>& why = reader.row_why;
+  std::vector<Meaning>& meaning = row.meanings;
+  std::vector<std::string>& why = row.why;
   meaning.assign(n, Meaning::kPlain);
   why.resize(n);
   for (std::string& x : why) x.clear();
@@ -155,8 +155,12 @@ void read_row(RowReader& reader, ReadRow& row) {
       }
     }
   }
-  classify_row(reader.settings, lines, toks, meaning, why, reader.pooled, row.plan);
   follow_heading(reader.heading, lines[0], toks[0]);
+}
+
+void classify_row(RowClassifier& classifier, ReadRow& row) {
+  if (!row.same_tokens) return;
+  plan_fields(classifier.settings, row.lines, row.tokens, row.meanings, row.why, classifier.pooled, row.plan);
 }
 
 }  // namespace draft

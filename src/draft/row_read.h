@@ -30,30 +30,42 @@ struct ReadRow {
   std::vector<int64_t> offsets;         // where each line starts in its reference
   std::vector<LineTokens> tokens;       // of each line
   bool same_tokens = false;             // every line has as many tokens: the row can be planned
-  RowPlan plan;                         // when same_tokens
+  // When same_tokens: the meaning of each token, the first that any reference gives it, and
+  // what named it so (read_row); the plan of each field (classify_row).
+  std::vector<Meaning> meanings;
+  std::vector<std::string> why;
+  RowPlan plan;
 };
 
 // What reading rows carries from one row to the next: the table the rows are in, and buffers
 // that keep their room.
 struct RowReader {
-  Settings settings;
   Heading heading;                     // the column heading of the table the rows are in
   MeaningScratch meaning_scratch;
-  std::vector<Meaning> row_meanings, line_meanings;  // of the row, and of one reference's line
-  std::vector<std::string> row_why, line_why;
+  std::vector<Meaning> line_meanings;  // of one reference's line
+  std::vector<std::string> line_why;
+};
+
+// What classifying rows carries from one row to the next.
+struct RowClassifier {
+  Settings settings;
   // The largest roundoff each quantity showed so far, relative to its value: by the shape of
   // its line and the field (see pooled_key).
   std::unordered_map<uint64_t, double> pooled;
 
-  explicit RowReader(const Settings& s) : settings(s) {}
+  explicit RowClassifier(const Settings& s) : settings(s) {}
 };
 
 // A line of the first reference, read as a row or not: an empty one ends the table a heading
 // names, whether or not it is drafted.
 void follow_passed_line(RowReader& reader, std::string_view line);
 
-// Tokenises the lines of `row` (set, with their offsets), reads the meanings of their tokens
-// and plans each field; follows the column heading.
+// Tokenises the lines of `row` (set, with their offsets) and reads the meanings of their
+// tokens; follows the column heading.
 void read_row(RowReader& reader, ReadRow& row);
+
+// Plans each field of a row that read_row read, rows in order (a quantity keeps the roundoff
+// it showed on the rows before).
+void classify_row(RowClassifier& classifier, ReadRow& row);
 
 }  // namespace draft

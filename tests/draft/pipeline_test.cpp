@@ -1,5 +1,6 @@
-// Reading the references on a thread of their own while the rows already read are planned:
-// the draft is the one made in turn, and a failure of either stage ends both and is reported.
+// Reading the references and classifying their rows on threads of their own while the rows
+// already classified are planned: the draft is the one made in turn, and a failure of any stage
+// ends them all and is reported.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -96,36 +97,52 @@ TEST(DraftPipeline, LineStoreKeepsEveryLineWhereItIsUntilCleared) {
   }
 }
 
-// A failure of either stage, at the first batch or later, is thrown to the caller, and the
-// batches used are the ones filled, in order.
-TEST(DraftPipeline, AFailureOfEitherStageEndsBothAndIsThrownAgain) {
+// Every batch passes every stage in order; a failure of any stage, at the first batch or
+// later, is thrown to the caller, and the batches used before it are the first ones filled.
+TEST(DraftPipeline, AFailureOfAnyStageEndsThemAllAndIsThrownAgain) {
+  constexpr int kBatches = 40;
   struct Case {
-    int fail_fill_at, fail_use_at;  // -1: never
+    int fail_fill_at, fail_refine_at, fail_use_at;  // -1: never
   };
-  for (const Case c : {Case{-1, -1}, Case{0, -1}, Case{5, -1}, Case{-1, 0}, Case{-1, 5}}) {
+  for (const Case c : {Case{-1, -1, -1}, Case{0, -1, -1}, Case{5, -1, -1}, Case{-1, 0, -1}, Case{-1, 7, -1},
+                       Case{-1, -1, 0}, Case{-1, -1, 5}}) {
     for (bool concurrent : {false, true}) {
-      int filled = 0;
+      int filled = 0, refined = 0;
       std::vector<int> used;
       auto fill = [&](std::vector<int>& batch) {
         if (filled == c.fail_fill_at) throw std::runtime_error("fill");
         batch.assign(1, filled++);
-        return filled < 40;
+        return filled < kBatches;
+      };
+      auto refine = [&](std::vector<int>& batch) {
+        if (refined++ == c.fail_refine_at) throw std::runtime_error("refine");
+        batch.push_back(batch[0] * 2);
       };
       auto use = [&](std::vector<int>& batch) {
         if (static_cast<int>(used.size()) == c.fail_use_at) throw std::runtime_error("use");
+        ASSERT_EQ(batch.size(), 2u);
+        EXPECT_EQ(batch[1], batch[0] * 2);
         used.push_back(batch[0]);
       };
       std::string error;
       try {
-        run_pipeline<std::vector<int>>(concurrent, fill, use);
+        run_pipeline<std::vector<int>>(concurrent, fill, refine, use);
       } catch (const std::runtime_error& e) {
         error = e.what();
       }
-      SCOPED_TRACE(std::to_string(c.fail_fill_at) + " " + std::to_string(c.fail_use_at) + (concurrent ? " ahead" : ""));
-      EXPECT_EQ(error, c.fail_fill_at >= 0 ? "fill" : c.fail_use_at >= 0 ? "use" : "");
-      const int expected = c.fail_fill_at >= 0 ? c.fail_fill_at : c.fail_use_at >= 0 ? c.fail_use_at : 40;
-      ASSERT_EQ(static_cast<int>(used.size()), expected);
-      for (int i = 0; i < expected; ++i) EXPECT_EQ(used[static_cast<std::size_t>(i)], i);
+      SCOPED_TRACE(std::to_string(c.fail_fill_at) + " " + std::to_string(c.fail_refine_at) + " " +
+                   std::to_string(c.fail_use_at) + (concurrent ? " ahead" : " in turn"));
+      const bool fails = c.fail_fill_at >= 0 || c.fail_refine_at >= 0 || c.fail_use_at >= 0;
+      EXPECT_EQ(error, c.fail_fill_at >= 0 ? "fill" : c.fail_refine_at >= 0 ? "refine" : c.fail_use_at >= 0 ? "use" : "");
+      // In turn, every batch before the failing one was used; ahead, at most those.
+      const int before = c.fail_fill_at >= 0 ? c.fail_fill_at : c.fail_refine_at >= 0 ? c.fail_refine_at
+                         : c.fail_use_at >= 0 ? c.fail_use_at : kBatches;
+      if (concurrent && fails) {
+        EXPECT_LE(static_cast<int>(used.size()), before);
+      } else {
+        EXPECT_EQ(static_cast<int>(used.size()), before);
+      }
+      for (std::size_t i = 0; i < used.size(); ++i) EXPECT_EQ(used[i], static_cast<int>(i));
     }
   }
 }
