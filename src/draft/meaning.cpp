@@ -148,7 +148,9 @@ constexpr WordSet<11> kStatisticWords{{"min", "max", "avg", "average", "mean", "
 // A table whose heading holds one of these counts the program's own work (calls, matrix
 // products, messages): every number in it depends on how the work was split, even where two
 // runs agree.
-constexpr WordSet<2> kCounterWords{{"counter", "counters"}};
+// So does a table headed as a profile of times ("Timing:  incl.  excl."): every number of it is
+// a time or a share of one, whatever its columns are called.
+constexpr WordSet<7> kCounterWords{{"counter", "counters", "timing", "timings", "timer", "timers", "profile"}};
 // Words after which a word is a host name, and the first letters of node names.
 constexpr WordSet<9> kHostWords{{"host", "hostname", "node", "nodename", "nodelist",
                                                         "batchhost", "allocnode", "on", "server"}};

@@ -115,7 +115,7 @@ std::vector<LabelChoice> label_candidates(const Planner& p, const RowPlan& row, 
 // that is the same in every reference (from the last checked line or from a nearer heading
 // that F finds); an empty command when neither works.
 Position choose_position(const Planner& p, const RowPlan& row, std::span<const std::string_view> lines,
-                         std::size_t first_check, bool by_index) {
+                         std::size_t first_check, bool by_index, bool by_start = true) {
   const std::size_t refs = lines.size();
   Position at;
   at.pos.assign(refs, 1);
@@ -152,7 +152,7 @@ Position choose_position(const Planner& p, const RowPlan& row, std::span<const s
   // (a warning, a message of another process) moves no check onto another row. The first row
   // of a table (index 0 or 1) is found so after its heading.
   std::string_view row_start;
-  if (first_check == 0 && row.fields[0].kind == FieldKind::kNumber && p.scratch[0].tokens[0].integer_form) {
+  if (by_start && first_check == 0 && row.fields[0].kind == FieldKind::kNumber && p.scratch[0].tokens[0].integer_form) {
     const Token& t = p.scratch[0].tokens[0];
     // With the blank after it, where the line goes on (so that 1 is not found in 10); a line
     // that ends with it is found by it alone: the row of 10 comes after the row of 1.
@@ -392,6 +392,12 @@ void plan_read_row(Planner& p, const ReadRow& read) {
   if (first_check < n) {
     at = choose_position(p, row, lines, first_check, by_index);
     if (!at.command.empty()) checks = plan_checks(p, row, lines, at);
+    // Found by its first number, a row may keep nothing else to check (a size beside its
+    // timings): it is reached another way, and that number is its check.
+    if (checks.checks == 0 && at.first_check > first_check) {
+      at = choose_position(p, row, lines, first_check, false, false);
+      if (!at.command.empty()) checks = plan_checks(p, row, lines, at);
+    }
   }
   if (checks.checks == 0) {
     if (row.any_left_out) {

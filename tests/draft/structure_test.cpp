@@ -228,6 +228,14 @@ TEST(DraftStructure, RowsAreFoundByTheirRunningIndexAndAChangedSizeFails) {
   }
   const Verdict size = validate(dir, run("", "15", "7127454"), d.text);
   EXPECT_TRUE(size.failed && size.reached_x) << size.report;
+  // The first sizes, 1 and 2, go on by 1 as an index does, but a row found by its size would
+  // keep nothing else to check: the size is its check, and a changed one fails.
+  for (const char* row : {"\n1           2.2\n", "\n2           3.2\n"}) {
+    std::string changed = run("", "16", "7127454");
+    changed.replace(changed.find(row) + 1, 1, "3");
+    const Verdict v = validate(dir, changed, d.text);
+    EXPECT_TRUE(v.failed && v.reached_x) << row << v.report;
+  }
 
   // Rows of the index alone, up to 10 and beyond.
   auto counted = [](int noise_after) {

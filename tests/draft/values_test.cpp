@@ -71,7 +71,7 @@ TEST(DraftValues, TheToleranceFitsTheSpreadAndThePrecisionWithoutAFloor) {
       {"six digits two steps apart: still roundoff", &model, 0.00283470, 0.00283472, 1e-8, 2, 2e-7},
       {"six digits three steps apart: varies", &model, 0.00283470, 0.00283473, 1e-8, 2, std::nullopt},
       {"four digits a step apart: a measurement", &model, 1.234, 1.235, 1e-3, 2, std::nullopt},
-      {"the same now, spread before: ten times that", &model, 207049.867, 207049.867, 1e-4, 2, 0.0207049867, 1e-8},
+      {"the same now, spread before: ten times that", &model, 207049.867, 207049.867, 1e-4, 2, 0.021, 1e-8},
       {"spread before, less than its printed step", &model, 12.47, 12.47, 0.01, 2, 0.025, 1e-6},
       {"--rel is not widened by the spread before", &rel, 12.47, 12.47, 0.01, 1, 0.01247, 1e-3},
   };
@@ -176,6 +176,9 @@ TEST(DraftValues, AQuantityPrintedAgainKeepsTheRoundoffItShowedBefore) {
   for (const std::string& ref : {a, b}) EXPECT_TRUE(validate(dir, ref, d.text).passed);
   const Verdict other = validate(dir, run("-25290.7375", "-25291.1260", "-25292.5040"), d.text);
   EXPECT_TRUE(other.passed && !other.any_fail_line) << other.report;
+  // A tolerance drawn from a spread shows two digits, not the noise of binary arithmetic.
+  const Drafted two = draft_from(dir, {" Potential:   -18.658421\n", " Potential:   -18.658420\n"});
+  EXPECT_NE(two.text.find("/1e-5/"), std::string::npos) << two.text;
   // A change of 2.2e-5 of the value still fails.
   const Verdict changed = validate(dir, run("-25290.7375", "-25291.1260", "-25293.0564"), d.text);
   EXPECT_TRUE(changed.failed && changed.reached_x) << changed.report;
@@ -295,6 +298,8 @@ TEST(DraftMeanings, CallsAndCounterTablesAreMeasurements) {
       {" ROUTINE             CALLS      AVE VOLUME [Bytes]", " MP_Group              154", ". m"},
       {" COUNTER                                    TOTAL       BLAS", " matmuls total          101219640       0.0%", ". . m %"},
       {" Quantity   Value   Error", " energy     -17.2043  1.0E-12", ". . ."},
+      {"Timing:                              incl.     excl.", " Initialize Hamiltonian:     0.000     0.000   0.0% |",
+       ". . m m % ."},
   };
   for (const auto& c : cases) {
     draft::Heading heading;
