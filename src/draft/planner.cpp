@@ -393,8 +393,9 @@ void plan_read_row(Planner& p, const ReadRow& read) {
     at = choose_position(p, row, lines, first_check, by_index);
     if (!at.command.empty()) checks = plan_checks(p, row, lines, at);
     // Found by its first number, a row may keep nothing else to check (a size beside its
-    // timings): it is reached another way, and that number is its check.
-    if (checks.checks == 0 && at.first_check > first_check) {
+    // timings): it is reached another way, and that number is its check. A row that holds its
+    // running index alone ("        7" under "iteration") is progress, with nothing to check.
+    if (checks.checks == 0 && at.first_check > first_check && n > 1) {
       at = choose_position(p, row, lines, first_check, false, false);
       if (!at.command.empty()) checks = plan_checks(p, row, lines, at);
     }

@@ -237,7 +237,7 @@ TEST(DraftStructure, RowsAreFoundByTheirRunningIndexAndAChangedSizeFails) {
     EXPECT_TRUE(v.failed && v.reached_x) << row << v.report;
   }
 
-  // Rows of the index alone, up to 10 and beyond.
+  // Rows of the index alone, up to 10 and beyond, are progress: a warning among them stops nothing.
   auto counted = [](int noise_after) {
     std::string out = "   iteration\n";
     for (int i = 1; i <= 12; ++i) {
