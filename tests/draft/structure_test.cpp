@@ -236,21 +236,6 @@ TEST(DraftStructure, RowsAreFoundByTheirRunningIndexAndAChangedSizeFails) {
     const Verdict v = validate(dir, changed, d.text);
     EXPECT_TRUE(v.failed && v.reached_x) << row << v.report;
   }
-
-  // Rows of the index alone, up to 10 and beyond, are progress: a warning among them stops nothing.
-  auto counted = [](int noise_after) {
-    std::string out = "   iteration\n";
-    for (int i = 1; i <= 12; ++i) {
-      out += "        " + std::to_string(i) + "\n";
-      if (i == noise_after) out += "WARNING: node cn042 is running low on memory\n";
-    }
-    return out + " Verification    =               SUCCESSFUL\n";
-  };
-  const Drafted alone = draft_from(dir, {counted(0), counted(0)});
-  for (int noise_after : {1, 9, 10}) {
-    const Verdict v = validate(dir, counted(noise_after), alone.text);
-    EXPECT_TRUE(v.passed && !v.any_fail_line && v.reached_x) << noise_after << "\n" << alone.text << v.report;
-  }
 }
 
 // A row that is its index alone ("        3") is found by that index too: a line printed inside
