@@ -392,6 +392,17 @@ std::string mixed_run(const MixedRuns& m, unsigned run, bool optional_line) {
   }
   std::snprintf(buf, sizeof buf, "Histogram: %d %d %d %d %d\n", pick(0, 9), pick(0, 9), pick(0, 9), pick(0, 9), pick(0, 9));
   out += buf;
+  // A quantity printed at every step, which roundoff changes in its last digits from run to
+  // run (runs 1 and 2 differ on the first step), and on a later step may leave the same in two runs.
+  for (int step = 1; step <= 4; ++step) {
+    const int roundoff = (step > 1 ? pick(-1, 1) : 0) - static_cast<int>(run % 2);
+    std::snprintf(buf, sizeof buf, " Step %d\n   Energy = %.9f\n", 10 * step, -1234.5 - 0.25 * step + 3e-7 * roundoff);
+    out += buf;
+  }
+  // A profile of times, some of which print as 0 in both references and not in other runs.
+  std::snprintf(buf, sizeof buf, "Timing:        incl.     excl.\n Setup:        %d.%03d     0.000\n Solve:        0.00%d     0.000\n\n",
+                pick(0, 9), pick(0, 999), run <= 2 ? 0 : pick(1, 9));
+  out += buf;
   // A table of numbers only, which noise from the launcher interrupts in some runs.
   out += " Size   Rate\n";
   const int noise_after = run == 1 || run == 2 || run == 4 ? static_cast<int>(run) : -1;
