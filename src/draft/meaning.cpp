@@ -148,7 +148,9 @@ constexpr WordSet<11> kStatisticWords{{"min", "max", "avg", "average", "mean", "
 // A table whose heading holds one of these counts the program's own work (calls, matrix
 // products, messages): every number in it depends on how the work was split, even where two
 // runs agree.
-constexpr WordSet<2> kCounterWords{{"counter", "counters"}};
+// So does a table headed as a profile of times ("Timing:  incl.  excl."): every number of it is
+// a time or a share of one, whatever its columns are called.
+constexpr WordSet<7> kCounterWords{{"counter", "counters", "timing", "timings", "timer", "timers", "profile"}};
 // Words after which a word is a host name, and the first letters of node names.
 constexpr WordSet<9> kHostWords{{"host", "hostname", "node", "nodename", "nodelist",
                                                         "batchhost", "allocnode", "on", "server"}};
@@ -184,8 +186,9 @@ constexpr WordSet<16> kBuildWords{{"compiler", "compiled", "compile", "built", "
 // Words that make a line a warning or a note, or a count of them.
 constexpr WordSet<9> kNoticeWords{{"warning", "warnings", "note", "notes", "notice", "hint", "caution",
                                    "deprecated", "advisory"}};
-// Words that join the factors of one quantity between numbers: "5 by 8 by 4", "2 x 2 x 2".
-constexpr WordSet<2> kFactorWords{{"by", "x"}};
+// Words that join the factors of one quantity between numbers: "5 by 8 by 4", "2 x 2 x 2"; and
+// a place among a count of the same things: "thread 3 of 8", "rank 12 of 64 ranks".
+constexpr WordSet<3> kFactorWords{{"by", "x", "of"}};
 
 // A unit glued to a number: "24.7%", "3.4s", "12ms", "1.2GB".
 constexpr WordSet<30> kGluedUnits{{

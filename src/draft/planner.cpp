@@ -115,7 +115,7 @@ std::vector<LabelChoice> label_candidates(const Planner& p, const RowPlan& row, 
 // that is the same in every reference (from the last checked line or from a nearer heading
 // that F finds); an empty command when neither works.
 Position choose_position(const Planner& p, const RowPlan& row, std::span<const std::string_view> lines,
-                         std::size_t first_check, bool by_index) {
+                         std::size_t first_check, bool by_index, bool by_start = true) {
   const std::size_t refs = lines.size();
   Position at;
   at.pos.assign(refs, 1);
@@ -147,18 +147,43 @@ Position choose_position(const Planner& p, const RowPlan& row, std::span<const s
       return at;
     }
   }
+  // A label that F finds first on an earlier line (a legend that begins with the same words:
+  // "N      : The order of the matrix" before "N      :  256000") leads here from the nearest
+  // heading after that line, F/heading/ F/label/, which a line printed in between does not upset.
+  const int64_t count = p.refs[0].passed_count + 1;
+  bool same = count <= std::numeric_limits<int32_t>::max() && p.refs[0].irregular_at == 0;
+  for (std::size_t r = 1; r < refs; ++r) same = same && p.refs[r].passed_count + 1 == count && p.refs[r].irregular_at == 0;
+  for (const LabelChoice& c : choices) {
+    const auto text = label_text(lines, p.scratch, c, starts);
+    if (c.rewind || !text || has_digit(*text)) continue;
+    bool first_on_line = true;
+    for (std::size_t r = 0; r < refs && first_on_line; ++r) first_on_line = find_from(lines[r], 1, *text) == starts[r];
+    if (!first_on_line) continue;
+    const auto anchored = anchor_commands(p.refs, same ? count : 0, *text);
+    if (!anchored || !anchored->by_row_start) continue;
+    at.command = anchored->commands;
+    for (std::size_t r = 0; r < refs; ++r) at.pos[r] = starts[r] + static_cast<int32_t>(text->size());
+    at.first_check = c.to_number ? c.last : c.last + 1;
+    return at;
+  }
   // A row of numbers whose first is the table's running index: F finds it by that index, its
   // blanks before it and the blank after it, so that a line some run prints inside the table
   // (a warning, a message of another process) moves no check onto another row. The first row
   // of a table (index 0 or 1) is found so after its heading.
-  std::string_view row_start;
-  if (first_check == 0 && row.fields[0].kind == FieldKind::kNumber && p.scratch[0].tokens[0].integer_form) {
+  // A row that is its index alone ("        7") ends where the index does: the blank after it
+  // is the padding after the line, which F's text matches too.
+  std::string row_text;
+  if (by_start && first_check == 0 && row.fields[0].kind == FieldKind::kNumber && p.scratch[0].tokens[0].integer_form) {
     const Token& t = p.scratch[0].tokens[0];
     const std::size_t to = static_cast<std::size_t>(t.end);  // the blank after it too
-    bool same = to < kMaxLabel && lines[0].size() >= to;
-    for (std::size_t r = 1; r < refs && same; ++r) same = lines[r].substr(0, to) == lines[0].substr(0, to);
-    if (same) row_start = lines[0].substr(0, to);
+    const bool ends_line = lines[0].size() + 1 == to;
+    bool alike = to < kMaxLabel && lines[0].size() + (ends_line ? 1 : 0) >= to;
+    for (std::size_t r = 1; r < refs && alike; ++r) {
+      alike = ends_line ? lines[r] == lines[0] : lines[r].substr(0, to) == lines[0].substr(0, to);
+    }
+    if (alike) row_text = ends_line ? std::string(lines[0]) + ' ' : std::string(lines[0].substr(0, to));
   }
+  const std::string_view row_start = row_text;
   if (by_index && !row_start.empty()) {
     starts.assign(refs, 1);
     if (label_leads_here(p.refs, lines, row_start, starts)) {
@@ -172,9 +197,6 @@ Position choose_position(const Planner& p, const RowPlan& row, std::span<const s
   }
   const double first_value = row_start.empty() ? -1.0 : p.scratch[0].tokens[0].value;
   const std::string_view table_start = first_value == 0 || first_value == 1 ? row_start : std::string_view();
-  const int64_t count = p.refs[0].passed_count + 1;
-  bool same = count <= std::numeric_limits<int32_t>::max() && p.refs[0].irregular_at == 0;
-  for (std::size_t r = 1; r < refs; ++r) same = same && p.refs[r].passed_count + 1 == count && p.refs[r].irregular_at == 0;
   std::optional<Anchor> anchored;
   if (!same || count > 1) anchored = anchor_commands(p.refs, same ? count : 0, table_start);
   if (anchored || same) {
@@ -390,12 +412,24 @@ void plan_read_row(Planner& p, const ReadRow& read) {
   if (first_check < n) {
     at = choose_position(p, row, lines, first_check, by_index);
     if (!at.command.empty()) checks = plan_checks(p, row, lines, at);
+    // Found by its first number, a row may keep nothing else to check (a size beside its
+    // timings): it is reached another way, and that number is its check. A row that is its
+    // running index alone is not: counting lines to it would let a line printed inside the
+    // list stop the run.
+    if (checks.checks == 0 && at.first_check > first_check && !(by_index && n == 1)) {
+      at = choose_position(p, row, lines, first_check, false, false);
+      if (!at.command.empty()) checks = plan_checks(p, row, lines, at);
+    }
   }
   if (checks.checks == 0) {
     if (row.any_left_out) {
       quote(p.draft, lines[0]);
       p.draft += "!   left out, nothing on it to check\n";
       note_left_out(p, row);
+    } else if (!at.command.empty() && at.first_check >= n) {
+      // A row that is its running index alone: the F that would find it is all there is.
+      quote(p.draft, lines[0]);
+      p.draft += "!   left out, nothing on it to check but the index that finds it\n";
     }
     return pass_row(p, lines);
   }

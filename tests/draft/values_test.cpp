@@ -71,7 +71,7 @@ TEST(DraftValues, TheToleranceFitsTheSpreadAndThePrecisionWithoutAFloor) {
       {"six digits two steps apart: still roundoff", &model, 0.00283470, 0.00283472, 1e-8, 2, 2e-7},
       {"six digits three steps apart: varies", &model, 0.00283470, 0.00283473, 1e-8, 2, std::nullopt},
       {"four digits a step apart: a measurement", &model, 1.234, 1.235, 1e-3, 2, std::nullopt},
-      {"the same now, spread before: ten times that", &model, 207049.867, 207049.867, 1e-4, 2, 0.0207049867, 1e-8},
+      {"the same now, spread before: ten times that", &model, 207049.867, 207049.867, 1e-4, 2, 0.021, 1e-8},
       {"spread before, less than its printed step", &model, 12.47, 12.47, 0.01, 2, 0.025, 1e-6},
       {"--rel is not widened by the spread before", &rel, 12.47, 12.47, 0.01, 1, 0.01247, 1e-3},
   };
@@ -176,6 +176,9 @@ TEST(DraftValues, AQuantityPrintedAgainKeepsTheRoundoffItShowedBefore) {
   for (const std::string& ref : {a, b}) EXPECT_TRUE(validate(dir, ref, d.text).passed);
   const Verdict other = validate(dir, run("-25290.7375", "-25291.1260", "-25292.5040"), d.text);
   EXPECT_TRUE(other.passed && !other.any_fail_line) << other.report;
+  // A tolerance drawn from a spread shows two digits, not the noise of binary arithmetic.
+  const Drafted two = draft_from(dir, {" Potential:   -18.658421\n", " Potential:   -18.658420\n"});
+  EXPECT_NE(two.text.find("/1e-5/"), std::string::npos) << two.text;
   // A change of 2.2e-5 of the value still fails.
   const Verdict changed = validate(dir, run("-25290.7375", "-25291.1260", "-25293.0564"), d.text);
   EXPECT_TRUE(changed.failed && changed.reached_x) << changed.report;
@@ -215,6 +218,7 @@ TEST(DraftMeanings, VolatileTokensMeasurementsAndConfigurationAreRecognised) {
       {"\tMajor (requiring I/O) page faults: 3", ". . . . . m"},
       {"\tFile system outputs: 16", ". . . m"},
       {" Time step   20", ". . ."},
+      {"Hello from thread 3 of 8, rank 12 of 64 ranks; run 2 of 5", ". . . c . c . c . c . . . . ."},
       {"rows: 4000 columns: 4000 time steps: 2000", ". . . . . . ."},
       {"timestep = 0.5 fs, time per step = 1.2", ". . . . . . . . m"},
       {"Involuntary context switches: 1420", ". . . m"},
@@ -295,6 +299,8 @@ TEST(DraftMeanings, CallsAndCounterTablesAreMeasurements) {
       {" ROUTINE             CALLS      AVE VOLUME [Bytes]", " MP_Group              154", ". m"},
       {" COUNTER                                    TOTAL       BLAS", " matmuls total          101219640       0.0%", ". . m %"},
       {" Quantity   Value   Error", " energy     -17.2043  1.0E-12", ". . ."},
+      {"Timing:                              incl.     excl.", " Initialize Hamiltonian:     0.000     0.000   0.0% |",
+       ". . m m % ."},
   };
   for (const auto& c : cases) {
     draft::Heading heading;
@@ -386,6 +392,17 @@ std::string mixed_run(const MixedRuns& m, unsigned run, bool optional_line) {
     out += buf;
   }
   std::snprintf(buf, sizeof buf, "Histogram: %d %d %d %d %d\n", pick(0, 9), pick(0, 9), pick(0, 9), pick(0, 9), pick(0, 9));
+  out += buf;
+  // A quantity printed at every step, which roundoff changes in its last digits from run to
+  // run (runs 1 and 2 differ on the first step), and on a later step may leave the same in two runs.
+  for (int step = 1; step <= 4; ++step) {
+    const int roundoff = (step > 1 ? pick(-1, 1) : 0) - static_cast<int>(run % 2);
+    std::snprintf(buf, sizeof buf, " Step %d\n   Energy = %.9f\n", 10 * step, -1234.5 - 0.25 * step + 3e-7 * roundoff);
+    out += buf;
+  }
+  // A profile of times, some of which print as 0 in both references and not in other runs.
+  std::snprintf(buf, sizeof buf, "Timing:        incl.     excl.\n Setup:        %d.%03d     0.000\n Solve:        0.00%d     0.000\n\n",
+                pick(0, 9), pick(0, 999), run <= 2 ? 0 : pick(1, 9));
   out += buf;
   // A table of numbers only, which noise from the launcher interrupts in some runs.
   out += " Size   Rate\n";
