@@ -5,6 +5,8 @@
 #include "draft/commands.h"
 #include "draft/line_choice.h"
 #include "draft/line_view.h"
+#include "draft/pipeline.h"
+#include "draft/row_feed.h"
 #include "draft/structure.h"
 #include "draft/suite.h"
 #include "draft/tokens.h"
@@ -91,29 +93,6 @@ std::string footer(const Tally& t, const std::string& name) {
   return f;
 }
 
-// A line that matching leaves out says why, when it holds something a check could take.
-void note_left_out_line(Planner& p, std::string_view line, LeftOut why, const std::vector<LeftOut>& left_out,
-                        int64_t i, bool words) {
-  if (why == LeftOut::kUnmatched) return;
-  const auto at = static_cast<std::size_t>(i);
-  if (why == LeftOut::kTable && at > 0 && left_out[at - 1] == LeftOut::kTable) return;  // once per table
-  LineTokens& toks = p.scratch[0];
-  tokenize(line, toks);
-  std::size_t numbers = 0;
-  for (const Token& t : toks.tokens) numbers += t.number_start > 0 ? 1 : 0;
-  if (why == LeftOut::kWanders && numbers == 0 && !(words && !toks.tokens.empty())) return;
-  p.draft += "\n! ";
-  p.draft += visible(line);
-  if (why == LeftOut::kWanders) {
-    p.draft += "\n!   left out: a line of this kind stands at other places or other times in each run\n";
-  } else {
-    std::size_t rows = 0;
-    while (at + rows < left_out.size() && left_out[at + rows] == LeftOut::kTable) ++rows;
-    p.draft += "\n!   left out with its table (" + std::to_string(rows) +
-               " lines): its rows differ or come in another order between the references\n";
-  }
-}
-
 }  // namespace
 
 DraftResult write_draft(std::span<Reference> refs, const Options& options, const DraftSink& sink) {
@@ -171,43 +150,39 @@ DraftResult write_draft(std::span<Reference> refs, const Options& options, const
   };
   p.draft = header(refs, options);
 
-  std::vector<LineReader> readers;
-  for (const Reference& r : refs) readers.emplace_back(r);
-  std::vector<int64_t> next_index(refs.size(), 0);
-  std::vector<std::string_view> row(refs.size());
   // Without --name, a log of several benchmarks gets an R for each.
   const bool suite = options.name.empty();
-  SuiteScan benchmarks;
-  std::string_view line;
-  for (int64_t i = 0; readers[0].next(line); ++i) {
-    ++next_index[0];
-    if (suite && benchmarks.starts_benchmark(line)) p.draft += "\n" + report_command(benchmarks.finished_name());
-    p.offsets[0] = readers[0].offset();
-    const LeftOut why = left_out.empty() ? LeftOut::kNo : left_out[static_cast<std::size_t>(i)];
-    if (why != LeftOut::kNo) {
-      if (choice.all() || choice.chosen(line)) note_left_out_line(p, line, why, left_out, i, options.settings.words);
-      pass_line(p, 0, line, p.offsets[0], true);
-      continue;
-    }
-    row[0] = line;
-    for (std::size_t r = 1; r < refs.size(); ++r) {
-      const int64_t want = matches[r - 1][static_cast<std::size_t>(i)];
-      std::string_view other;
-      while (next_index[r] <= want && readers[r].next(other)) {
-        if (next_index[r]++ < want) pass_line(p, r, other, readers[r].offset(), true);
+  RowFeed feed(refs, matches, left_out, choice, suite, options.settings.words);
+  RowClassifier classifier(options.settings);
+  auto plan = [&](FeedBatch& batch) {
+    for (const FeedStep& s : batch.steps) {
+      switch (s.kind) {
+        case FeedStep::Kind::kText:
+          p.draft.append(batch.text, static_cast<std::size_t>(s.offset), s.length);
+          break;
+        case FeedStep::Kind::kBenchmarkEnd:
+          p.draft += "\n" + report_command(batch.text.substr(static_cast<std::size_t>(s.offset), s.length));
+          break;
+        case FeedStep::Kind::kPass:
+          pass_line(p, s.ref, s.offset, s.length, s.irregular);
+          break;
+        case FeedStep::Kind::kRow:
+          plan_row(p, batch.rows[s.row]);
+          flush(false);
+          break;
       }
-      row[r] = other;
-      p.offsets[r] = readers[r].offset();
     }
-    if (choice.all() || choice.chosen(line)) {
-      plan_row(p, row);
-    } else {
-      for (std::size_t r = 0; r < refs.size(); ++r) pass_line(p, r, row[r], p.offsets[r]);
-    }
-    flush(false);
-  }
+  };
+  // Large references are read on a thread of their own, and their rows classified on another,
+  // while the rows already classified are planned.
+  int64_t bytes = 0;
+  for (const Reference& r : refs) bytes += r.size;
+  const bool concurrent = !options.in_turn && bytes >= kConcurrentBytes;
+  run_pipeline<FeedBatch>(
+      concurrent, [&](FeedBatch& batch) { return feed.fill(batch); },
+      [&](FeedBatch& batch) { classify_batch(classifier, batch); }, plan);
   std::string name = options.name;
-  if (name.empty()) name = benchmarks.current_name();
+  if (name.empty()) name = feed.benchmark_name();
   if (name.empty()) name = name_from_path(refs[0].name);
   p.draft += footer(p.tally, name);
   flush(true);

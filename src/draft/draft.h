@@ -15,6 +15,10 @@
 
 namespace draft {
 
+// References of this many bytes or more, together, are read on a thread of their own while
+// the rows already read are planned (unless Options::in_turn).
+inline constexpr int64_t kConcurrentBytes = int64_t{1} << 20;
+
 // Takes the next piece of the draft; false when it could not be written.
 using DraftSink = std::function<bool(std::string_view)>;
 

@@ -24,8 +24,12 @@ std::string_view word_text(std::string_view line, const Token& t) {
 
 namespace {
 
-// A real number printed with this many significant digits or fewer is a measurement.
+// A real number printed with this many significant digits or fewer is a measurement, unless
+// it is printed with more than this many decimals without an exponent: a small value of a
+// column printed to a fixed precision (a force of 0.00912 beside -0.16377) is as precise as
+// the rest of its column.
 constexpr int kCoarseDigits = 3;
+constexpr int kFixedPrecisionDecimals = 4;
 
 // Between values that differ, the middle with as few digits as keep every value well within
 // the tolerance (within three quarters of it; the exact middle keeps them within a half).
@@ -43,14 +47,15 @@ std::optional<std::string> middle_target(double middle, double lo, double hi, do
 // the references differ by more than roundoff. Whole numbers, with or without a trailing
 // period, are exact.
 FieldPlan plan_number(const Settings& s, std::span<const std::string_view> lines,
-                      const std::vector<LineTokens>& toks, std::size_t k) {
+                      const std::vector<LineTokens>& toks, std::size_t k, double pooled_relative) {
   FieldPlan f;
   Observed seen;
+  seen.pooled_relative = pooled_relative;
   seen.low = std::numeric_limits<double>::infinity();
   seen.high = -seen.low;
   seen.step = 0;
   seen.references = lines.size();
-  bool wholes = true, wide = false;
+  bool wholes = true, wide = false, fixed_precision = true;
   int digits = 17;
   for (std::size_t r = 0; r < lines.size(); ++r) {
     const Token& t = toks[r].tokens[k];
@@ -60,6 +65,7 @@ FieldPlan plan_number(const Settings& s, std::span<const std::string_view> lines
     if (std::fabs(t.value) > kLargestIntegerTarget) wide = true;
     seen.step = std::max(seen.step, form.step);
     if (t.value != 0) digits = std::min(digits, form.digits);
+    fixed_precision = fixed_precision && !form.exponent && form.decimals > kFixedPrecisionDecimals;
     if (t.value < seen.low) {
       seen.low = t.value;
       f.low = text;
@@ -84,7 +90,7 @@ FieldPlan plan_number(const Settings& s, std::span<const std::string_view> lines
     }
     return f;
   }
-  if (digits <= kCoarseDigits && !s.checks(Meaning::kMeasurement)) {
+  if (digits <= kCoarseDigits && !fixed_precision && !s.checks(Meaning::kMeasurement)) {
     // Printed too coarsely to be a result: a timing, a rate, a latency with two decimals.
     f.kind = FieldKind::kLeftOut;
     f.meaning = Meaning::kMeasurement;
@@ -111,13 +117,16 @@ FieldPlan plan_number(const Settings& s, std::span<const std::string_view> lines
   f.kind = FieldKind::kNumber;
   f.tolerance = tl;
   f.check = ">/" + *target_text + "/" + *tol_text + "/";
+  f.last_digits_only = !s.rel && !s.abs && hi - lo > kRoundoffRelative * std::max(std::fabs(lo), std::fabs(hi));
+  if (hi > lo && !is_noise_level(seen)) f.relative_spread = (hi - lo) / std::max(std::fabs(lo), std::fabs(hi));
   return f;
 }
 
 }  // namespace
 
 FieldPlan plan_field(const Settings& s, std::span<const std::string_view> lines,
-                     const std::vector<LineTokens>& toks, std::size_t k, Meaning meaning, const std::string& why) {
+                     const std::vector<LineTokens>& toks, std::size_t k, Meaning meaning, const std::string& why,
+                     double pooled_relative) {
   if (!s.checks(meaning) && !toks[0].tokens[k].cut) {
     FieldPlan left;
     left.kind = FieldKind::kLeftOut;
@@ -146,7 +155,7 @@ FieldPlan plan_field(const Settings& s, std::span<const std::string_view> lines,
       same_prefix = false;
     }
   }
-  if (numbers && same_prefix) return plan_number(s, lines, toks, k);
+  if (numbers && same_prefix) return plan_number(s, lines, toks, k, pooled_relative);
   FieldPlan f;
   // Words are compared without the tabs and colour codes around them, which a check skips.
   if (words && clean && !same_text) {

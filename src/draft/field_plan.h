@@ -29,6 +29,10 @@ struct FieldPlan {
   std::string why;          // for kLeftOut: what named it so (a label, a unit, a heading)
   bool verdict = false;     // a kWord that states a verification result on its line: checked
   bool valued = false;      // a kWord that begins with a number ("-14.242152c", "12x")
+  // A kNumber whose references differ by more than kRoundoffRelative of it, within steps of its
+  // last digit: roundoff only where nothing else on its line varies (see classify_row).
+  bool last_digits_only = false;
+  double relative_spread = 0.0;  // of a real kNumber: how far the references spread, relative to it
 };
 
 // Whether a field may be part of a label for F: a constant word that is no checked verdict
@@ -37,9 +41,11 @@ struct FieldPlan {
 inline bool is_label_word(const FieldPlan& f) { return f.kind == FieldKind::kWord && !f.verdict && !f.valued; }
 
 // The plan of token k, the same token of every reference's line, which means `meaning` there
-// (`why` tells what named it so).
+// (`why` tells what named it so); `pooled_relative` is the spread the same quantity showed
+// before (see Observed).
 FieldPlan plan_field(const Settings& s, std::span<const std::string_view> lines,
-                     const std::vector<LineTokens>& toks, std::size_t k, Meaning meaning, const std::string& why);
+                     const std::vector<LineTokens>& toks, std::size_t k, Meaning meaning, const std::string& why,
+                     double pooled_relative = 0.0);
 
 // The visible text of token t from column `from` on.
 std::string_view token_text(std::string_view line, const Token& t, int32_t from);

@@ -129,14 +129,18 @@ constexpr WordSet<30> kZones{{
 
 // Words and units that name a measurement: times, rates, bandwidths, latencies, CPU use, and
 // how often a routine was called (which depends on how the work is split between threads).
-constexpr WordSet<76> kMeasurementWords{{
+constexpr WordSet<79> kMeasurementWords{{
     "calls", "s", "ms", "us", "ns", "sec", "secs", "second", "seconds", "min", "mins", "minutes", "h", "hr", "hrs",
     "msec", "usec", "nsec", "msecs", "usecs", "nsecs", "millisecond", "milliseconds", "microsecond",
     "microseconds", "nanosecond", "nanoseconds", "ticks",
     "hours", "elapsed", "wall", "walltime", "wallclock", "runtime", "duration", "cpu", "rate", "rates", "mops",
     "mflops", "gflops", "tflops", "pflops", "flops", "gups", "bandwidth", "bw", "latency", "throughput", "performance",
     "perf", "speed", "speedup", "usage", "utilization", "efficiency", "teps", "%", "percent", "b", "kb", "mb", "gb",
-    "tb", "kib", "mib", "gib", "tib", "bytes", "hz", "khz", "mhz", "ghz", "watts", "w", "c"}};
+    "tb", "kib", "mib", "gib", "tib", "bytes", "kbytes", "mbytes", "gbytes", "hz", "khz", "mhz", "ghz", "watts", "w", "c"}};
+// Pairs of words that name what the operating system counts of a run (time -v, getrusage):
+// page faults, context switches, file system blocks read and written.
+constexpr std::array<std::array<std::string_view, 2>, 3> kMeasurementPairs{{
+    {"page", "faults"}, {"context", "switches"}, {"file", "system"}}};
 // Statistics over ranks or repetitions, which only measurements are given in: names of a
 // column (as a label, "max" may name a result, such as a maximum error).
 constexpr WordSet<11> kStatisticWords{{"min", "max", "avg", "average", "mean", "median", "std",
@@ -144,7 +148,9 @@ constexpr WordSet<11> kStatisticWords{{"min", "max", "avg", "average", "mean", "
 // A table whose heading holds one of these counts the program's own work (calls, matrix
 // products, messages): every number in it depends on how the work was split, even where two
 // runs agree.
-constexpr WordSet<2> kCounterWords{{"counter", "counters"}};
+// So does a table headed as a profile of times ("Timing:  incl.  excl."): every number of it is
+// a time or a share of one, whatever its columns are called.
+constexpr WordSet<7> kCounterWords{{"counter", "counters", "timing", "timings", "timer", "timers", "profile"}};
 // Words after which a word is a host name, and the first letters of node names.
 constexpr WordSet<9> kHostWords{{"host", "hostname", "node", "nodename", "nodelist",
                                                         "batchhost", "allocnode", "on", "server"}};
@@ -192,7 +198,7 @@ constexpr WordSet<30> kGluedUnits{{
 bool is_month(std::string_view w) { return kMonths.has(trimmed(w)); }
 bool is_weekday(std::string_view w) { return kWeekdays.has(trimmed(w)); }
 
-// 12:01, 12:01:02, 12:01:02.181, and durations such as 00:05:23.
+// 12:01, 12:01:02, 12:01:02.181, and durations such as 00:05:23 and 0:28.12 (m:ss.ss).
 bool is_time(std::string_view w) {
   if (w.find(':') == std::string_view::npos) return false;  // most tokens: no need to look further
   w = trimmed(value_part(trimmed(w)));
@@ -211,7 +217,7 @@ bool is_time(std::string_view w) {
       ++i;
       continue;
     }
-    if ((w[i] == '.' || w[i] == ',') && groups >= 3) {
+    if ((w[i] == '.' || w[i] == ',') && groups >= 2) {
       ++i;
       while (i < w.size() && is_digit(w[i])) ++i;
       return i == w.size();
@@ -219,6 +225,21 @@ bool is_time(std::string_view w) {
     return false;
   }
   return groups >= 2;
+}
+
+// 19-Jan-2024, 2024-Jan-19, 19/Jan/2024: a day, a month's name and a year joined by one separator.
+bool is_month_date(std::string_view w) {
+  const auto first = w.find_first_of("-/");
+  if (first == std::string_view::npos) return false;
+  const char sep = w[first];
+  const auto second = w.find(sep, first + 1);
+  if (second == std::string_view::npos || w.find(sep, second + 1) != std::string_view::npos) return false;
+  const std::string_view a = w.substr(0, first), month = w.substr(first + 1, second - first - 1),
+                         b = w.substr(second + 1);
+  auto digits = [](std::string_view x, std::size_t lo, std::size_t hi) {
+    return x.size() >= lo && x.size() <= hi && std::all_of(x.begin(), x.end(), is_digit);
+  };
+  return kMonths.has(month) && ((digits(a, 1, 2) && digits(b, 4, 4)) || (digits(a, 4, 4) && digits(b, 1, 2)));
 }
 
 // yyyy-mm-dd anywhere in the token (ISO 8601, also in "StartTime=2021-06-07T11:42:43"), or three
@@ -243,13 +264,13 @@ bool is_date_form(std::string_view w) {
       ++len[static_cast<std::size_t>(g)];
       ++i;
     }
-    if (len[static_cast<std::size_t>(g)] == 0) return false;
+    if (len[static_cast<std::size_t>(g)] == 0) return is_month_date(w);
     if (g == 2) break;
     if (i >= w.size() || (w[i] != '/' && w[i] != '-' && w[i] != '.')) return false;
     if (sep != 0 && w[i] != sep) return false;
     sep = w[i++];
   }
-  if (i != w.size()) return false;
+  if (i != w.size()) return is_month_date(w);
   auto year = [&](std::size_t g) { return len[g] == 4 && val[g] >= 1900 && val[g] <= 2199; };
   auto small = [&](std::size_t g) { return len[g] <= 2 && val[g] >= 1 && val[g] <= 31; };
   return (year(0) && small(1) && small(2)) || (small(0) && small(1) && (year(2) || (len[2] == 2 && sep == '/')));
@@ -267,9 +288,26 @@ bool is_zone(std::string_view w) {
   return kZones.has(w);
 }
 
-// nid001018, compute-431-9.local, cn042, nid[001018-001019], login1.cluster.example.org.
+// r1i2n13, x1000c0s0b0n0: the place of a node in its rack and chassis, letters and digits by
+// turns, three times or more, ending in digits.
+bool is_located_node(std::string_view w) {
+  int pairs = 0;
+  for (std::size_t i = 0; i < w.size();) {
+    const std::size_t letters = i;
+    while (i < w.size() && is_lower(w[i])) ++i;
+    const std::size_t digits = i;
+    while (i < w.size() && is_digit(w[i])) ++i;
+    if (i == letters || digits == letters || i == digits) return false;
+    ++pairs;
+  }
+  return pairs >= 3;
+}
+
+// nid001018, compute-431-9.local, cn042, nid[001018-001019], login1.cluster.example.org,
+// r1i2n13.
 bool is_host(std::string_view w) {
   if (w.empty() || !is_lower(w[0])) return false;
+  if (is_located_node(w)) return true;
   if (const auto bracket = w.find('['); bracket != std::string_view::npos) {
     // The closing bracket was trimmed off with the punctuation.
     return bracket > 0 && std::all_of(w.begin(), w.begin() + static_cast<long>(bracket), is_lower) &&
@@ -406,6 +444,11 @@ void words_of(std::string_view text, std::vector<std::string_view>& out) {
       out.push_back(text.substr(i, 1));
     } else if (kWordBreaks(text[i])) {
       flush(i);
+    } else if (i >= start + 2 && is_lower(text[i - 1]) && is_lower(text[i - 2]) && text[i] >= 'A' && text[i] <= 'Z') {
+      // Words joined in camel case: "NumCPUs" names CPUs, "MaxThreads" threads. One small
+      // letter before a capital is a unit's: "MiB", "kHz".
+      out.push_back(text.substr(start, i - start));
+      start = i;
     }
   }
   flush(text.size());
@@ -444,6 +487,13 @@ bool names_grid_factor(std::span<const std::string_view> words) {
 }
 bool names_configuration(std::string_view word) { return kConfigurationWords.has(word) || starts_ci(word, "threads/"); }
 
+// Whether words[i] begins "time step" or is "timestep(s)": a step of the simulation, counted or
+// as its length, which the program chose, not a time it took.
+bool starts_time_step(std::span<const std::string_view> words, std::size_t i) {
+  if (same_ci(words[i], "timestep") || same_ci(words[i], "timesteps")) return true;
+  return same_ci(words[i], "time") && i + 1 < words.size() && starts_ci(words[i + 1], "step");
+}
+
 // The meaning that words give a number: a measurement before a configuration. A single letter
 // names a unit only right after a number ("59 C", "12 s"), never in a label ("||b||").
 Meaning named_by(std::span<const std::string_view> words, bool unit = false) {
@@ -452,10 +502,16 @@ Meaning named_by(std::span<const std::string_view> words, bool unit = false) {
     while (w.size() > 1 && w.back() == '.') w.remove_suffix(1);
     return w;
   };
-  for (std::string_view w0 : words) {
-    const std::string_view w = word(w0);
+  for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+    for (const auto& pair : kMeasurementPairs) {
+      if (same_ci(words[i], pair[0]) && same_ci(word(words[i + 1]), pair[1])) return Meaning::kMeasurement;
+    }
+  }
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string_view w = word(words[i]);
     // "min" in a label is a minimum ("bfs min_nedge", "Rows per proc MIN"); minutes only as a unit.
     const bool minutes = same_ci(w, "min");
+    if (starts_time_step(words, i)) continue;
     if ((unit || (w.size() > 1 && !minutes) || w == "%") && names_measurement(w)) return Meaning::kMeasurement;
   }
   for (std::string_view w : words) {
@@ -529,6 +585,8 @@ bool is_heading(std::string_view line, const LineTokens& tokens) {
   for (const Token& t : tokens.tokens) {
     if (t.number_start > 0) return false;
     const std::string_view text = text_of(line, t);
+    // A time or a date is a value, not the name of a column: "Elapsed (wall clock) time: 0:28.12".
+    if (is_time(text) || is_date_form(text)) return false;
     if (std::any_of(text.begin(), text.end(), is_letter)) ++words;
   }
   return words >= 2;
@@ -632,7 +690,8 @@ void read_meanings(std::string_view line, const LineTokens& toks, const Heading&
     for (std::size_t j = k + 1; j < n && j <= k + 2 && toks.tokens[j].number_start == 0; ++j) {
       const std::string_view word = text(j);
       const bool labels_next = word.ends_with(':') || word.ends_with('=') ||
-                               (j + 1 < n && (text(j + 1) == "=" || text(j + 1) == ":"));
+                               (j + 1 < n && (text(j + 1) == "=" || text(j + 1) == ":")) ||
+                               (same_ci(word, "time") && j + 1 < n && starts_ci(text(j + 1), "step"));
       if (labels_next) break;
       words_of(word, after);
     }
@@ -746,8 +805,11 @@ void read_meanings(std::string_view line, const LineTokens& toks, const Heading&
 }
 
 // "PASSED", and the value of "Result=PASSED".
+// A sentence's last word keeps its full stop or exclamation mark: "completed successfully.".
 bool is_verdict_word(std::string_view word) {
-  return kVerdictWords.has(trimmed(word)) || kVerdictWords.has(value_of(word));
+  std::string_view w = trimmed(word);
+  while (!w.empty() && (w.back() == '.' || w.back() == '!')) w.remove_suffix(1);
+  return kVerdictWords.has(trimmed(w)) || kVerdictWords.has(value_of(word));
 }
 
 bool is_notice_line(std::string_view line, const LineTokens& tokens) {

@@ -132,6 +132,8 @@ PrintedForm printed_form(std::string_view number) {
     }
     if (negative) exponent = -exponent;
   }
+  form.decimals = decimals;
+  form.exponent = has_exponent;
   form.whole_with_period = period && decimals == 0 && !has_exponent;
   form.step = power_of_ten(exponent - decimals);
   return form;

@@ -32,6 +32,8 @@ std::optional<double> read_back(std::string_view text);
 struct PrintedForm {
   double step = 1.0;     // 0.01 for "12.47", 1e-9 for "0.1261126592633E+04", 1 for "42"
   int digits = 0;        // significant digits: 4 for "12.47", 3 for "0.00123", 0 for a zero
+  int decimals = 0;      // digits after the period: 2 for "12.47", 5 for "0.00123", 3 for "1.234E+05"
+  bool exponent = false; // written with an exponent
   bool whole_with_period = false;
 };
 

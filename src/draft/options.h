@@ -20,6 +20,7 @@ struct Options {
   std::vector<std::string> skip;       // --skip: never lines that match one of these
   std::string name;                    // --name; empty: from the first reference's file name
   textio::ColorMode color = textio::ColorMode::kAuto;  // --color[=WHEN], for the diagnostics
+  bool in_turn = false;                // read and plan on one thread, however large the references
   bool help = false;
   bool version = false;
 };

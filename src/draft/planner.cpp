@@ -12,17 +12,10 @@
 #include "draft/field_plan.h"
 #include "draft/labels.h"
 #include "draft/line_view.h"
+#include "draft/row_read.h"
 
 namespace draft {
 namespace {
-
-// What the fields of one row are, and which of them are checked.
-struct RowPlan {
-  std::vector<FieldPlan> fields;
-  bool verdict = false;      // the line states a verification result: its verdict words are checked
-  int64_t beyond = 0;        // fields beyond the last column
-  bool any_left_out = false; // a number left out as varying or for its meaning
-};
 
 // How the cursor reaches the row: the command, and the first field checked after it.
 struct Position {
@@ -55,7 +48,7 @@ void quote(std::string& draft, std::string_view line) {
 }
 
 void pass_row(Planner& p, std::span<const std::string_view> lines) {
-  for (std::size_t r = 0; r < lines.size(); ++r) pass_line(p, r, lines[r], p.offsets[r]);
+  for (std::size_t r = 0; r < lines.size(); ++r) pass_line(p, r, p.offsets[r], lines[r].size());
 }
 
 std::string field_name(std::size_t k) { return "field " + std::to_string(k + 1); }
@@ -63,60 +56,6 @@ std::string field_name(std::size_t k) { return "field " + std::to_string(k + 1);
 // Numbers that stay put, and words with --words or when they state the line's verdict.
 bool is_checked(const Settings& s, const FieldPlan& f) {
   return f.kind == FieldKind::kNumber || (f.kind == FieldKind::kWord && (s.words || f.verdict));
-}
-
-// Whether a line is a rule: no letter and no digit, only dashes, equals signs and the like.
-bool is_rule_line(std::string_view line) {
-  return std::none_of(line.begin(), line.end(), [](char c) { return textio::is_letter(c) || textio::is_digit(c); });
-}
-
-// The column heading the rows below it are read with: set by a line of words only, ended by
-// an empty line, or by a rule line after its rows (the line under a table's last row, before
-// a line that is no row of it).
-void follow_heading(Heading& heading, std::string_view line, const LineTokens& toks) {
-  if (toks.tokens.empty()) {
-    heading.active = false;
-  } else if (is_heading(line, toks)) {
-    heading.line.assign(visible(line));
-    heading.tokens = toks;
-    heading.active = true;
-    heading.rows_seen = false;
-  } else if (is_rule_line(line)) {
-    if (heading.rows_seen) heading.active = false;
-  } else {
-    heading.rows_seen = true;
-  }
-}
-
-// Whole numbers side by side with nothing between them ("Histogram: 7 7 21 20 38") are the
-// counts of one distribution: when some of them vary between the references, those that
-// agree do so by chance (how many ranks fell in a bin), and are left out with them.
-void leave_out_counts_beside_varying_ones(const Settings& s, const std::vector<LineTokens>& toks,
-                                          std::vector<FieldPlan>& fields) {
-  if (!s.checks(Meaning::kMeasurement)) {
-    auto whole = [&](std::size_t k) {
-      return std::all_of(toks.begin(), toks.end(), [&](const LineTokens& t) {
-        const Token& x = t.tokens[k];
-        return x.number_start == x.start && x.integer_form;
-      });
-    };
-    const std::size_t n = fields.size();
-    for (std::size_t k = 0; k < n;) {
-      std::size_t e = k;
-      while (e < n && whole(e)) ++e;
-      if (e - k >= 2 && std::any_of(fields.begin() + static_cast<std::ptrdiff_t>(k),
-                                    fields.begin() + static_cast<std::ptrdiff_t>(e),
-                                    [](const FieldPlan& f) { return f.kind == FieldKind::kVaries; })) {
-        for (std::size_t j = k; j < e; ++j) {
-          if (fields[j].kind != FieldKind::kNumber) continue;
-          fields[j].kind = FieldKind::kLeftOut;
-          fields[j].meaning = Meaning::kMeasurement;
-          fields[j].why = "a count beside counts that vary";
-        }
-      }
-      k = e + 1;
-    }
-  }
 }
 
 // Follows the running index of a table through its rows: whether this row's first number goes
@@ -138,52 +77,6 @@ bool follow_index(Planner::RowIndex& index, const LineTokens& toks, const RowPla
   index.value = value;
   index.known = true;
   return follows;
-}
-
-// The meaning of each token, the first that any reference gives it, and the plan of each field.
-RowPlan classify_row(Planner& p, std::span<const std::string_view> lines) {
-  const auto& toks = p.scratch;
-  const std::size_t n = toks[0].tokens.size();
-  RowPlan row;
-  row.fields.resize(n);
-  row.beyond = toks[0].beyond;
-  row.verdict = is_verdict_line(lines[0], toks[0]);
-  std::vector<Meaning>& meaning = p.row_meanings;
-  std::vector<std::string>& why = p.row_why;
-  meaning.assign(n, Meaning::kPlain);
-  why.resize(n);
-  for (std::string& x : why) x.clear();
-  std::vector<Meaning>& m = p.line_meanings;
-  std::vector<std::string>& w = p.line_why;
-  for (std::size_t r = 0; r < lines.size(); ++r) {
-    // A line the same as an earlier reference's means what that one does.
-    if (std::find(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(r), lines[r]) !=
-        lines.begin() + static_cast<std::ptrdiff_t>(r)) {
-      continue;
-    }
-    read_meanings(lines[r], toks[r], p.heading, m, w, p.meaning_scratch);
-    for (std::size_t k = 0; k < n; ++k) {
-      if (meaning[k] == Meaning::kPlain && m[k] != Meaning::kPlain) {
-        meaning[k] = m[k];
-        why[k].swap(w[k]);
-      }
-    }
-  }
-  for (std::size_t k = 0; k < n; ++k) {
-    FieldPlan& f = row.fields[k];
-    f = plan_field(p.settings, lines, toks, k, meaning[k], why[k]);
-    f.verdict = f.kind == FieldKind::kWord && row.verdict &&
-                is_verdict_word(word_text(lines[0], toks[0].tokens[k]));
-    if (f.kind == FieldKind::kCut) ++row.beyond;
-  }
-  leave_out_counts_beside_varying_ones(p.settings, toks, row.fields);
-  for (std::size_t k = 0; k < n; ++k) {
-    const FieldPlan& f = row.fields[k];
-    if (f.kind == FieldKind::kVaries || (f.kind == FieldKind::kLeftOut && toks[0].tokens[k].number_start > 0)) {
-      row.any_left_out = true;
-    }
-  }
-  return row;
 }
 
 // The labels to try, in order: in words mode the fewest leading words, so that the rest are
@@ -222,7 +115,7 @@ std::vector<LabelChoice> label_candidates(const Planner& p, const RowPlan& row, 
 // that is the same in every reference (from the last checked line or from a nearer heading
 // that F finds); an empty command when neither works.
 Position choose_position(const Planner& p, const RowPlan& row, std::span<const std::string_view> lines,
-                         std::size_t first_check, bool by_index) {
+                         std::size_t first_check, bool by_index, bool by_start = true) {
   const std::size_t refs = lines.size();
   Position at;
   at.pos.assign(refs, 1);
@@ -254,18 +147,43 @@ Position choose_position(const Planner& p, const RowPlan& row, std::span<const s
       return at;
     }
   }
+  // A label that F finds first on an earlier line (a legend that begins with the same words:
+  // "N      : The order of the matrix" before "N      :  256000") leads here from the nearest
+  // heading after that line, F/heading/ F/label/, which a line printed in between does not upset.
+  const int64_t count = p.refs[0].passed_count + 1;
+  bool same = count <= std::numeric_limits<int32_t>::max() && p.refs[0].irregular_at == 0;
+  for (std::size_t r = 1; r < refs; ++r) same = same && p.refs[r].passed_count + 1 == count && p.refs[r].irregular_at == 0;
+  for (const LabelChoice& c : choices) {
+    const auto text = label_text(lines, p.scratch, c, starts);
+    if (c.rewind || !text || has_digit(*text)) continue;
+    bool first_on_line = true;
+    for (std::size_t r = 0; r < refs && first_on_line; ++r) first_on_line = find_from(lines[r], 1, *text) == starts[r];
+    if (!first_on_line) continue;
+    const auto anchored = anchor_commands(p.refs, same ? count : 0, *text);
+    if (!anchored || !anchored->by_row_start) continue;
+    at.command = anchored->commands;
+    for (std::size_t r = 0; r < refs; ++r) at.pos[r] = starts[r] + static_cast<int32_t>(text->size());
+    at.first_check = c.to_number ? c.last : c.last + 1;
+    return at;
+  }
   // A row of numbers whose first is the table's running index: F finds it by that index, its
   // blanks before it and the blank after it, so that a line some run prints inside the table
   // (a warning, a message of another process) moves no check onto another row. The first row
   // of a table (index 0 or 1) is found so after its heading.
-  std::string_view row_start;
-  if (first_check == 0 && row.fields[0].kind == FieldKind::kNumber && p.scratch[0].tokens[0].integer_form) {
+  // A row that is its index alone ("        7") ends where the index does: the blank after it
+  // is the padding after the line, which F's text matches too.
+  std::string row_text;
+  if (by_start && first_check == 0 && row.fields[0].kind == FieldKind::kNumber && p.scratch[0].tokens[0].integer_form) {
     const Token& t = p.scratch[0].tokens[0];
     const std::size_t to = static_cast<std::size_t>(t.end);  // the blank after it too
-    bool same = to < kMaxLabel && lines[0].size() >= to;
-    for (std::size_t r = 1; r < refs && same; ++r) same = lines[r].substr(0, to) == lines[0].substr(0, to);
-    if (same) row_start = lines[0].substr(0, to);
+    const bool ends_line = lines[0].size() + 1 == to;
+    bool alike = to < kMaxLabel && lines[0].size() + (ends_line ? 1 : 0) >= to;
+    for (std::size_t r = 1; r < refs && alike; ++r) {
+      alike = ends_line ? lines[r] == lines[0] : lines[r].substr(0, to) == lines[0].substr(0, to);
+    }
+    if (alike) row_text = ends_line ? std::string(lines[0]) + ' ' : std::string(lines[0].substr(0, to));
   }
+  const std::string_view row_start = row_text;
   if (by_index && !row_start.empty()) {
     starts.assign(refs, 1);
     if (label_leads_here(p.refs, lines, row_start, starts)) {
@@ -279,9 +197,6 @@ Position choose_position(const Planner& p, const RowPlan& row, std::span<const s
   }
   const double first_value = row_start.empty() ? -1.0 : p.scratch[0].tokens[0].value;
   const std::string_view table_start = first_value == 0 || first_value == 1 ? row_start : std::string_view();
-  const int64_t count = p.refs[0].passed_count + 1;
-  bool same = count <= std::numeric_limits<int32_t>::max() && p.refs[0].irregular_at == 0;
-  for (std::size_t r = 1; r < refs; ++r) same = same && p.refs[r].passed_count + 1 == count && p.refs[r].irregular_at == 0;
   std::optional<Anchor> anchored;
   if (!same || count > 1) anchored = anchor_commands(p.refs, same ? count : 0, table_start);
   if (anchored || same) {
@@ -465,39 +380,28 @@ void write_row(Planner& p, const RowPlan& row, std::span<const std::string_view>
 
 }  // namespace
 
-void pass_line(Planner& p, std::size_t ref, std::string_view line, int64_t offset, bool irregular) {
-  // An empty line ends the table a heading names, whether or not it is drafted.
-  if (ref == 0 && std::all_of(line.begin(), line.end(), is_blank)) p.heading.active = false;
+void pass_line(Planner& p, std::size_t ref, int64_t offset, std::size_t length, bool irregular) {
   RefCursor& c = p.refs[ref];
   if (c.passed_count++ == 0) c.passed_from = offset;
-  c.passed_to = offset + static_cast<int64_t>(line.size());
+  c.passed_to = offset + static_cast<int64_t>(length);
   if (irregular) c.irregular_at = c.passed_count;
 }
 
-void plan_row(Planner& p, std::span<const std::string_view> lines) {
-  auto& toks = p.scratch;
-  for (std::size_t r = 0; r < lines.size(); ++r) {
-    // Most lines of a row are the same in every reference: their tokens are too.
-    if (r > 0 && lines[r] == lines[0]) {
-      toks[r] = toks[0];
-    } else {
-      tokenize(lines[r], toks[r]);
-    }
-  }
-  const std::size_t n = toks[0].tokens.size();
-  for (std::size_t r = 1; r < lines.size(); ++r) {
-    if (toks[r].tokens.size() != n || toks[r].beyond != toks[0].beyond) return pass_row(p, lines);
-  }
-  const RowPlan row = classify_row(p, lines);
-  follow_heading(p.heading, lines[0], toks[0]);
-  if (is_notice_line(lines[0], toks[0])) {
+namespace {
+
+void plan_read_row(Planner& p, const ReadRow& read) {
+  const std::span<const std::string_view> lines = read.lines;
+  if (!read.same_tokens) return pass_row(p, lines);
+  const std::size_t n = p.scratch[0].tokens.size();
+  const RowPlan& row = read.plan;
+  if (is_notice_line(lines[0], p.scratch[0])) {
     if (std::any_of(row.fields.begin(), row.fields.end(), [&](const FieldPlan& f) { return is_checked(p.settings, f); })) {
       quote(p.draft, lines[0]);
       p.draft += "!   left out: a warning or a note, which another good run may print elsewhere or not at all\n";
     }
     return pass_row(p, lines);
   }
-  const bool by_index = follow_index(p.index, toks[0], row);
+  const bool by_index = follow_index(p.index, p.scratch[0], row);
 
   std::size_t first_check = n;
   for (std::size_t k = 0; k < n && first_check == n; ++k) {
@@ -508,16 +412,38 @@ void plan_row(Planner& p, std::span<const std::string_view> lines) {
   if (first_check < n) {
     at = choose_position(p, row, lines, first_check, by_index);
     if (!at.command.empty()) checks = plan_checks(p, row, lines, at);
+    // Found by its first number, a row may keep nothing else to check (a size beside its
+    // timings): it is reached another way, and that number is its check. A row that is its
+    // running index alone is not: counting lines to it would let a line printed inside the
+    // list stop the run.
+    if (checks.checks == 0 && at.first_check > first_check && !(by_index && n == 1)) {
+      at = choose_position(p, row, lines, first_check, false, false);
+      if (!at.command.empty()) checks = plan_checks(p, row, lines, at);
+    }
   }
   if (checks.checks == 0) {
     if (row.any_left_out) {
       quote(p.draft, lines[0]);
       p.draft += "!   left out, nothing on it to check\n";
       note_left_out(p, row);
+    } else if (!at.command.empty() && at.first_check >= n) {
+      // A row that is its running index alone: the F that would find it is all there is.
+      quote(p.draft, lines[0]);
+      p.draft += "!   left out, nothing on it to check but the index that finds it\n";
     }
     return pass_row(p, lines);
   }
   write_row(p, row, lines, at, checks);
+}
+
+}  // namespace
+
+void plan_row(Planner& p, ReadRow& row) {
+  p.scratch.swap(row.tokens);
+  p.offsets.swap(row.offsets);
+  plan_read_row(p, row);
+  p.scratch.swap(row.tokens);
+  p.offsets.swap(row.offsets);
 }
 
 }  // namespace draft

@@ -70,18 +70,14 @@ struct RefCursor {
   const Reference* source = nullptr;      // whose stretch it is
 };
 
+struct ReadRow;  // see row_read.h
+
 struct Planner {
   Settings settings;
   std::vector<RefCursor> refs;
   Tally tally;
   std::string draft;                   // text of the draft not yet written out
   std::vector<LineTokens> scratch;     // tokens of the current row, one per reference
-  Heading heading;                     // the column heading of the table the rows are in
-  // Buffers reused from row to row: what read_meanings needs, and the meanings of the row's
-  // tokens (of the row, and of one reference's line).
-  MeaningScratch meaning_scratch;
-  std::vector<Meaning> row_meanings, line_meanings;
-  std::vector<std::string> row_why, line_why;
   std::vector<int64_t> offsets;        // where the lines of the current row start, per reference
   std::vector<CheckedField> checked;   // with settings.record
   // The running index of the table the rows are in (an iteration, a step): the first number
@@ -95,12 +91,13 @@ struct Planner {
       : settings(s), refs(references), scratch(references), offsets(references, 0) {}
 };
 
-// A line of reference `ref`, starting at byte `offset`, that no check uses (unmatched, not
-// chosen, or nothing to check); `irregular` when not every reference prints it there.
-void pass_line(Planner& p, std::size_t ref, std::string_view line, int64_t offset, bool irregular = false);
+// A line of reference `ref`, `length` bytes long from byte `offset`, that no check uses
+// (unmatched, not chosen, or nothing to check); `irregular` when not every reference prints it
+// there.
+void pass_line(Planner& p, std::size_t ref, int64_t offset, std::size_t length, bool irregular = false);
 
-// One line of every reference, matched with each other and starting at `p.offsets`: its checks
-// are appended to the draft, or, when none can be made, each line is passed.
-void plan_row(Planner& p, std::span<const std::string_view> lines);
+// A row read by read_row (row_read.h): its checks are appended to the draft, or, when none can be made,
+// each line is passed. The row's buffers are swapped with the planner's while it is planned.
+void plan_row(Planner& p, ReadRow& row);
 
 }  // namespace draft

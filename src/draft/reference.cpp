@@ -75,7 +75,7 @@ std::optional<Problem> read_stream(int fd, Reference& ref) {
 }  // namespace
 
 Reference::Reference(Reference&& other) noexcept
-    : name(std::move(other.name)), fd(other.fd), size(other.size), owned(std::move(other.owned)), changed(other.changed) {
+    : name(std::move(other.name)), fd(other.fd), size(other.size), owned(std::move(other.owned)), changed(other.changed.load()) {
   other.fd = -1;
 }
 

@@ -4,6 +4,7 @@
 // not a signal); a stream is held in memory up to its first NUL byte.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,7 +32,9 @@ struct Reference {
   int fd = -1;                   // a regular file, read again when its lines are needed
   int64_t size = 0;              // the length of its text when it was checked
   std::string owned;             // the text of a stream (fd is -1)
-  mutable bool changed = false;  // a later read found the file shorter: the draft is void
+  // A later read found the file shorter: the draft is void. Set by any reader of the reference,
+  // which may be on another thread than this one's.
+  mutable std::atomic<bool> changed{false};
 
   Reference() = default;
   Reference(const Reference&) = delete;

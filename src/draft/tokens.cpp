@@ -108,6 +108,13 @@ void tokenize(std::string_view line, LineTokens& out) {
                                                static_cast<std::size_t>(t.end - start));
     std::size_t offset = 0;
     while (offset < text.size() && !is_number_char(text[offset])) ++offset;
+    // A key with a digit in it ("HPL_Anorm1=10096.6", "FFT_235=0") holds its value after the
+    // '=' all the same.
+    if (const auto eq = text.find('='); offset < text.size() && offset > 0 && is_word_char(text[offset - 1]) &&
+                                        eq != std::string_view::npos && eq > offset && eq + 1 < text.size() &&
+                                        is_number_char(text[eq + 1])) {
+      offset = eq + 1;
+    }
     const bool prefix_ends_in_punctuation =
         offset == 0 || !is_word_char(text[offset - 1]);
     if (offset < text.size() && prefix_ends_in_punctuation &&

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 namespace draft {
@@ -19,6 +20,20 @@ bool is_noise_level(const Observed& v) {
   return magnitude > 0 && magnitude <= kNoiseMagnitude;
 }
 
+namespace {
+
+// A tolerance drawn from a spread, to two significant digits: the spread of printed decimals
+// carries the noise of binary arithmetic (1.00000000102796e-5 for ten times 1e-6), which a
+// reader of the draft should not have to see through. Ten times the spread leaves room for it.
+double two_digits(double x) {
+  if (!(x > 0) || !std::isfinite(x)) return x;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1e", x);
+  return std::strtod(buf, nullptr);
+}
+
+}  // namespace
+
 std::optional<double> fit_tolerance(const Settings& s, const Observed& v) {
   const double magnitude = std::max(std::fabs(v.low), std::fabs(v.high));
   const double spread = v.high - v.low;
@@ -31,8 +46,9 @@ std::optional<double> fit_tolerance(const Settings& s, const Observed& v) {
   if (spread > 0 && !(overridden && spread < held)) {
     const bool last_digits = v.step <= kFineStep * magnitude && spread <= kRoundoffSteps * v.step * (1 + 1e-9);
     if (spread > kRoundoffRelative * magnitude && !last_digits) return std::nullopt;
-    tolerance = std::max(tolerance, spread_margin(v.references) * spread);
+    tolerance = std::max(tolerance, two_digits(spread_margin(v.references) * spread));
   }
+  if (!overridden) tolerance = std::max(tolerance, two_digits(spread_margin(v.references) * v.pooled_relative * magnitude));
   if (!(tolerance > 0)) tolerance = std::numeric_limits<double>::denorm_min();
   if (!std::isfinite(tolerance)) return std::nullopt;
   return tolerance;

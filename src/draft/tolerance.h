@@ -33,17 +33,20 @@ inline constexpr double kFineStep = 1e-4;
 // kNoiseMargin times the largest the references show, around 0.
 inline constexpr double kNoiseMagnitude = 1e-9;
 inline constexpr double kNoiseMargin = 100.0;
-// ... and never less than kNoiseMargin times this: roundoff grows by orders of magnitude with
-// the number of processes or threads that sum in another order (an error of 1e-15 on one
-// process is 1e-12 on 64), while a wrong result sits above the 1e-10..1e-8 that benchmarks
-// verify against.
-inline constexpr double kNoiseLeast = 1e-13;
+// ... and never less than kNoiseMargin times this: roundoff grows with the number of processes
+// or threads that sum in another order (an error of 1e-15 on one thread is 1e-13 on 32), while
+// a wrong result sits above it (an FFT's error beyond 1e-12 fails the benchmark's own check).
+inline constexpr double kNoiseLeast = 1e-14;
 
 // What the references show of one real value.
 struct Observed {
   double low = 0.0, high = 0.0;  // the least and the greatest value
   double step = 1.0;             // the coarsest step of the last printed digit among them
   std::size_t references = 1;
+  // The largest spread, relative to the value, that the same quantity showed where it was
+  // printed before (the same field of a line of the same shape: a column of a table, a line of
+  // a block printed every step), when that was roundoff; 0 when it showed none.
+  double pooled_relative = 0.0;
 };
 
 // How many times the spread of the references the tolerance is: more references show the
@@ -52,7 +55,9 @@ double spread_margin(std::size_t references);
 
 // The tolerance that passes every reference and holds the value as tightly as its spread and
 // printed precision allow; nullopt when the references differ by more than roundoff (or than
-// the tolerance --rel and --abs give, when they are set).
+// the tolerance --rel and --abs give, when they are set). A quantity printed again and again
+// differs by roundoff about as much each time, however close two runs came by chance on one
+// print: the spread its earlier prints showed counts as its own.
 std::optional<double> fit_tolerance(const Settings& s, const Observed& v);
 
 // Whether the value is checked to stay small (see kNoiseMagnitude) rather than to stay put.

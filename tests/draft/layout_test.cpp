@@ -84,10 +84,13 @@ TEST(DraftLayout, ALabelIsNotOneThatAnEarlierLineHolds) {
   EXPECT_NE(d.text.find("F/Sum =/ B < W >/1.505/"), std::string::npos) << d.text;
   EXPECT_NE(d.text.find("F/new Sum =/ B < W >/2.505/"), std::string::npos) << d.text;
   EXPECT_NE(d.text.find("F/Sum =/ B < W >/3.505/"), std::string::npos) << d.text;
-  // A label that the lines between would hold: a line count instead, from the nearest line
-  // that F finds (a heading), or from the last checked line.
+  // A label that the lines between would hold: found again from the nearest line that F
+  // finds (a heading), so that a line printed in between moves nothing.
   const Drafted n = draft_from(dir, {"step 1.505\nstep x\nstep 2.505\n"});
-  EXPECT_NE(n.text.find("F/step x/ N1 W B < W >/2.505/"), std::string::npos) << n.text;
+  EXPECT_NE(n.text.find("F/step x/ F/step/ B < W >/2.505/"), std::string::npos) << n.text;
+  const Verdict inserted = validate(dir, "step 1.505\nstep x\n[cn01:42] warning\nstep 2.505\n", n.text);
+  EXPECT_TRUE(inserted.passed && inserted.reached_x) << inserted.report;
+
 }
 
 }  // namespace

@@ -228,6 +228,37 @@ TEST(DraftStructure, RowsAreFoundByTheirRunningIndexAndAChangedSizeFails) {
   }
   const Verdict size = validate(dir, run("", "15", "7127454"), d.text);
   EXPECT_TRUE(size.failed && size.reached_x) << size.report;
+  // The first sizes, 1 and 2, go on by 1 as an index does, but a row found by its size would
+  // keep nothing else to check: the size is its check, and a changed one fails.
+  for (const char* row : {"\n1           2.2\n", "\n2           3.2\n"}) {
+    std::string changed = run("", "16", "7127454");
+    changed.replace(changed.find(row) + 1, 1, "3");
+    const Verdict v = validate(dir, changed, d.text);
+    EXPECT_TRUE(v.failed && v.reached_x) << row << v.report;
+  }
+}
+
+// A row that is its index alone ("        3") is found by that index too: a line printed inside
+// such a list neither stops the run nor moves a check.
+TEST(DraftStructure, RowsThatAreTheirIndexAloneSurviveALineInsideTheList) {
+  testsupport::TempDir dir;
+  auto run = [](int noise_after, const std::string& keys) {
+    std::string out = " Size:  33554432\n\n   iteration\n";
+    for (int i = 1; i <= 10; ++i) {
+      out += "        " + std::to_string(i) + "\n";
+      if (i == noise_after) out += "[cn012:31337] warning: OMP_PROC_BIND not set\n";
+    }
+    return out + "\n Keys ranked     = " + keys + "\n Verification    =               SUCCESSFUL\n";
+  };
+  const Drafted d = draft_from(dir, {run(0, "33554432"), run(0, "33554432")});
+  SCOPED_TRACE(d.text);
+  EXPECT_NE(d.text.find("nothing on it to check but the index"), std::string::npos);
+  for (int noise : {1, 4, 9}) {
+    const Verdict v = validate(dir, run(noise, "33554432"), d.text);
+    EXPECT_TRUE(v.passed && !v.any_fail_line && v.reached_x) << noise << "\n" << v.report;
+    const Verdict changed = validate(dir, run(noise, "33554431"), d.text);
+    EXPECT_TRUE(changed.failed && changed.reached_x) << noise << "\n" << changed.report;
+  }
 }
 
 // A rule line under a table's rows ends the table: the line after it is no row, and its

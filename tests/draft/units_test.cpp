@@ -41,6 +41,8 @@ TEST(DraftTokens, ANumberIsWhatTheValidatorReadsAsExactlyThatNumber) {
       {"x86_64", false, 0, false, 0},      {"-", false, 0, false, 0},
       {"...", false, 0, false, 0},         {"1e400", false, 0, false, 0},
       {"1.2.3", false, 0, false, 0},       {"N/A", false, 0, false, 0},
+      {"HPL_Anorm1=10096.6", true, 10096.6, false, 11}, {"FFT_235=0", true, 0, true, 8},
+      {"run-3", false, 0, false, 0},       {"v2=x", false, 0, false, 0},
   };
   for (const auto& c : cases) {
     LineTokens toks;

@@ -52,6 +52,7 @@ TEST(DraftValues, TheToleranceFitsTheSpreadAndThePrecisionWithoutAFloor) {
     double low, high, step;
     std::size_t references;
     std::optional<double> tolerance;
+    double pooled = 0.0;  // the relative spread the quantity showed before
   } cases[] = {
       {"13 digits, the same: 1e-10 of the value", &model, 1261.126592633, 1261.126592633, 1e-9, 2, 1.261126592633e-7},
       {"few digits, the same: above the step", &model, 0.0037, 0.0037, 1e-4, 2, 2.5e-4},
@@ -61,7 +62,7 @@ TEST(DraftValues, TheToleranceFitsTheSpreadAndThePrecisionWithoutAFloor) {
       {"five references: four times", &model, 1234.5678901234, 1234.5678901734, 1e-10, 5, 2e-7},
       {"a measurement varies", &model, 12.47, 12.61, 0.01, 2, std::nullopt},
       {"at roundoff level: within 100 times its size", &model, 6.2e-10, 8.8e-10, 1e-23, 2, 8.8e-8},
-      {"far below: as roundoff on many processes may grow", &model, 6.2e-16, 8.8e-16, 1e-29, 2, 1e-11},
+      {"far below: as roundoff on many processes may grow", &model, 6.2e-16, 8.8e-16, 1e-29, 2, 1e-12},
       {"--rel: max(abs, rel x value)", &rel, 12.47, 12.47, 0.01, 1, 0.01247},
       {"--rel: a spread within it", &rel, 12.47, 12.48, 0.01, 2, 0.01248},
       {"--rel too tight for roundoff: the spread", &tight, 1234.5678901234, 1234.5678901734, 1e-10, 2, 5e-7},
@@ -70,6 +71,9 @@ TEST(DraftValues, TheToleranceFitsTheSpreadAndThePrecisionWithoutAFloor) {
       {"six digits two steps apart: still roundoff", &model, 0.00283470, 0.00283472, 1e-8, 2, 2e-7},
       {"six digits three steps apart: varies", &model, 0.00283470, 0.00283473, 1e-8, 2, std::nullopt},
       {"four digits a step apart: a measurement", &model, 1.234, 1.235, 1e-3, 2, std::nullopt},
+      {"the same now, spread before: ten times that", &model, 207049.867, 207049.867, 1e-4, 2, 0.021, 1e-8},
+      {"spread before, less than its printed step", &model, 12.47, 12.47, 0.01, 2, 0.025, 1e-6},
+      {"--rel is not widened by the spread before", &rel, 12.47, 12.47, 0.01, 1, 0.01247, 1e-3},
   };
   for (const auto& c : cases) {
     draft::Observed v;
@@ -77,6 +81,7 @@ TEST(DraftValues, TheToleranceFitsTheSpreadAndThePrecisionWithoutAFloor) {
     v.high = c.high;
     v.step = c.step;
     v.references = c.references;
+    v.pooled_relative = c.pooled;
     const auto got = draft::fit_tolerance(*c.s, v);
     ASSERT_EQ(got.has_value(), c.tolerance.has_value()) << c.what;
     if (c.tolerance) {
@@ -93,6 +98,8 @@ TEST(DraftValues, DraftsHoldResultsAsTightlyAsTheyArePrintedAndPassRoundoff) {
     const char* changed;
     bool passes;
   } cases[] = {
+      {"a small value printed to a fixed five decimals is as precise as its column",
+       {" Force x   0.00912\n", " Force x   0.00912\n"}, " Force x   0.00922\n", false},
       {"a 1e-8 change of 13 digits fails", {" zeta = 0.2271274548263E+02\n"}, " zeta = 0.2271274570000E+02\n", false},
       {"roundoff in the last digits passes", {" zeta = 0.2271274548263E+02\n"}, " zeta = 0.2271274548265E+02\n", true},
       {"a fixed-decimal value: the last digit passes", {" err = 0.0037027\n"}, " err = 0.0037028\n", true},
@@ -106,7 +113,11 @@ TEST(DraftValues, DraftsHoldResultsAsTightlyAsTheyArePrintedAndPassRoundoff) {
       {"a residual that grew fails", {" Error is 0.6256775397791E-15\n", " Error is 0.5256775397791E-15\n"},
        " Error is 0.9915445327918E-10\n", false},
       {"roundoff of other process counts passes", {" Error is 0.1000000000000E-14\n", " Error is 0.1000000000000E-14\n"},
-       " Error is 0.3856019321200E-11\n", true},
+       " Error is 0.3856019321200E-12\n", true},
+      {"six digits a step of the last apart: held, not dropped",
+       {" Final Resid Norm: 0.00283471\n", " Final Resid Norm: 0.00283472\n"}, " Final Resid Norm: 0.00283571\n", false},
+      {"... and its last digits pass", {" Final Resid Norm: 0.00283471\n", " Final Resid Norm: 0.00283472\n"},
+       " Final Resid Norm: 0.00283475\n", true},
   };
   testsupport::TempDir dir;
   for (const auto& c : cases) {
@@ -118,6 +129,16 @@ TEST(DraftValues, DraftsHoldResultsAsTightlyAsTheyArePrintedAndPassRoundoff) {
     EXPECT_EQ(v.passed, c.passes) << v.report;
     EXPECT_TRUE(v.reached_x);
   }
+}
+
+// On a line whose other numbers vary, a number whose references come within a step of its last
+// digit came so close by chance: it varies too.
+TEST(DraftValues, ANearMissBesideNumbersThatVaryIsNoRoundoff) {
+  testsupport::TempDir dir;
+  const Drafted d = draft_from(dir, {"   -2.29357e+02   -1.07679e+02    3.72820e-06\n",
+                                     "   -2.30332e+02   -1.07393e+02    3.72819e-06\n"});
+  EXPECT_EQ(d.result.tally.checks, 0) << d.text;
+  EXPECT_NE(d.text.find("varies: 3.72819e-06 .. 3.72820e-06 (field 3)"), std::string::npos) << d.text;
 }
 
 
@@ -139,6 +160,30 @@ std::string meanings_of(const std::string& line, const draft::Heading& heading =
   return out;
 }
 
+// A quantity printed at every step: two references that agree on one print by chance do not
+// hold it more tightly than the roundoff it showed on the prints before.
+TEST(DraftValues, AQuantityPrintedAgainKeepsTheRoundoffItShowedBefore) {
+  auto run = [](const char* first, const char* second, const char* third) {
+    return std::string(" MD run\n Step 10\n Energy =    ") + first + "\n Step 20\n Energy =    " + second +
+           "\n Step 30\n Energy =    " + third + "\n";
+  };
+  const std::string a = run("-25290.7370", "-25291.1234", "-25292.5000");
+  const std::string b = run("-25290.7380", "-25291.1234", "-25292.5000");
+  testsupport::TempDir dir;
+  const Drafted d = draft_from(dir, {a, b});
+  SCOPED_TRACE(d.text);
+  ASSERT_EQ(d.result.tally.checks, 6);
+  for (const std::string& ref : {a, b}) EXPECT_TRUE(validate(dir, ref, d.text).passed);
+  const Verdict other = validate(dir, run("-25290.7375", "-25291.1260", "-25292.5040"), d.text);
+  EXPECT_TRUE(other.passed && !other.any_fail_line) << other.report;
+  // A tolerance drawn from a spread shows two digits, not the noise of binary arithmetic.
+  const Drafted two = draft_from(dir, {" Potential:   -18.658421\n", " Potential:   -18.658420\n"});
+  EXPECT_NE(two.text.find("/1e-5/"), std::string::npos) << two.text;
+  // A change of 2.2e-5 of the value still fails.
+  const Verdict changed = validate(dir, run("-25290.7375", "-25291.1260", "-25293.0564"), d.text);
+  EXPECT_TRUE(changed.failed && changed.reached_x) << changed.report;
+}
+
 TEST(DraftMeanings, VolatileTokensMeasurementsAndConfigurationAreRecognised) {
   const struct {
     const char* line;
@@ -148,6 +193,8 @@ TEST(DraftMeanings, VolatileTokensMeasurementsAndConfigurationAreRecognised) {
       {"Wed Jun  3 12:01:02 2020", "d d d d d"},
       {"started at Fri Jul 19 06:28:01 UTC 2024 by", ". . d d d d d d ."},
       {"Fri Jul 19 06:28:01 +0200 2024", "d d d d d d"},
+      {"Date: 19-Jan-2024 or 2024/jan/19, not 19-Jan-x", ". d . d . ."},
+      {"Running on r1i2n13 and x1000c0s0b0n0, not md5 or a1b2", ". . h . h . . . ."},
       {"started 2020-04-19T12:01:02Z on nid00012", ". d . h"},
       {"at 12:01:02.181 BST, 04/19/2020 and 19.04.2020", ". d d d . d"},
       {"May 5 2021 is not may", "d d d . . ."},
@@ -168,6 +215,14 @@ TEST(DraftMeanings, VolatileTokensMeasurementsAndConfigurationAreRecognised) {
       {"Temp: 59 C  Power: 257 W", ". m . . m ."},
       {"P : 4", ". . c"},
       {"SLURM_NTASKS=16 SLURM_CPUS_PER_TASK=8 OMP_NUM_THREADS=4", "c c c"},
+      {"\tMajor (requiring I/O) page faults: 3", ". . . . . m"},
+      {"\tFile system outputs: 16", ". . . m"},
+      {" Time step   20", ". . ."},
+      {"rows: 4000 columns: 4000 time steps: 2000", ". . . . . . ."},
+      {"timestep = 0.5 fs, time per step = 1.2", ". . . . . . . . m"},
+      {"Involuntary context switches: 1420", ". . . m"},
+      {"Elapsed (wall clock) time (h:mm:ss or m:ss): 0:28.12", ". . . . . . . d"},
+      {"\tMaximum resident set size (kbytes): 189819", ". . . . . m"},
       {"HPL_Tflops=0.912345 HPL_nprow=8 MPIRandomAccess_GUPs=0.0224 HPL_N=40000", "m c m ."},
       {"Energy = -4.6211818 at step 10000", ". . . . . ."},
       {"Number of zones: 8 x 8", ". . . . . ."},
@@ -182,6 +237,8 @@ TEST(DraftMeanings, VolatileTokensMeasurementsAndConfigurationAreRecognised) {
       {"Compiled with MPI 4.1 at -O3", ". . . c . ."},
       // Words joined by underscores, and "min" that is a minimum in a label, a minute as a unit.
       {"num_mpi_processes:  4", ". c"},
+      {"NumNodes=4 NumCPUs=320 NumTasks=160 BatchFlag=1", "c c c ."},
+      {"xfersize : 1 MiB, at 2 kHz", ". . m . . m ."},
       {"bfs  min_nedge:  33554176", ". . ."},
       {"Rows per proc MIN: 257575", ". . . . c"},
       {"took 3 min, timer ticks 1 microseconds.", ". m . . . m ."},
@@ -222,6 +279,11 @@ TEST(DraftMeanings, AColumnHeadingNamesTheNumbersBelowIt) {
   draft::LineTokens toks;
   draft::tokenize("Step 1.5 2.5", toks);
   EXPECT_FALSE(draft::is_heading("Step 1.5 2.5", toks));
+  // A line whose value is a time or a date names no columns.
+  for (const char* line : {"\tElapsed (wall clock) time (h:mm:ss or m:ss): 0:28.12", "Started on 2024-01-19 by jdoe"}) {
+    draft::tokenize(line, toks);
+    EXPECT_FALSE(draft::is_heading(line, toks)) << line;
+  }
 }
 
 // How often a routine ran, and the counters of a profile, depend on how the work was split
@@ -236,6 +298,8 @@ TEST(DraftMeanings, CallsAndCounterTablesAreMeasurements) {
       {" ROUTINE             CALLS      AVE VOLUME [Bytes]", " MP_Group              154", ". m"},
       {" COUNTER                                    TOTAL       BLAS", " matmuls total          101219640       0.0%", ". . m %"},
       {" Quantity   Value   Error", " energy     -17.2043  1.0E-12", ". . ."},
+      {"Timing:                              incl.     excl.", " Initialize Hamiltonian:     0.000     0.000   0.0% |",
+       ". . m m % ."},
   };
   for (const auto& c : cases) {
     draft::Heading heading;
@@ -254,7 +318,8 @@ TEST(DraftMeanings, VerdictLinesAreThoseThatStateAResult) {
   } cases[] = {
       {" VERIFICATION SUCCESSFUL", true},  {" Verification    =     SUCCESSFUL", true},
       {"||r||=  0.0037027 ...... PASSED", true}, {"*** SCF run converged in 13 steps ***", true},
-      {"result within tolerance", true},   {"Please send all errors/feedbacks to:", false},
+      {"result within tolerance", true},   {" BFGS: Geometry optimization completed successfully.", true},
+      {"All tests PASSED!", true},   {"Please send all errors/feedbacks to:", false},
       {"Verification being performed", false}, {"Time in seconds = 12.5", false},
       {"Spectral Convergence Tests::Result=PASSED", true},
       {"Solution Validates: avg error less than 1.000000e-13 on all three arrays", true},
@@ -326,6 +391,17 @@ std::string mixed_run(const MixedRuns& m, unsigned run, bool optional_line) {
     out += buf;
   }
   std::snprintf(buf, sizeof buf, "Histogram: %d %d %d %d %d\n", pick(0, 9), pick(0, 9), pick(0, 9), pick(0, 9), pick(0, 9));
+  out += buf;
+  // A quantity printed at every step, which roundoff changes in its last digits from run to
+  // run (runs 1 and 2 differ on the first step), and on a later step may leave the same in two runs.
+  for (int step = 1; step <= 4; ++step) {
+    const int roundoff = (step > 1 ? pick(-1, 1) : 0) - static_cast<int>(run % 2);
+    std::snprintf(buf, sizeof buf, " Step %d\n   Energy = %.9f\n", 10 * step, -1234.5 - 0.25 * step + 3e-7 * roundoff);
+    out += buf;
+  }
+  // A profile of times, some of which print as 0 in both references and not in other runs.
+  std::snprintf(buf, sizeof buf, "Timing:        incl.     excl.\n Setup:        %d.%03d     0.000\n Solve:        0.00%d     0.000\n\n",
+                pick(0, 9), pick(0, 999), run <= 2 ? 0 : pick(1, 9));
   out += buf;
   // A table of numbers only, which noise from the launcher interrupts in some runs.
   out += " Size   Rate\n";
