@@ -186,8 +186,8 @@ constexpr WordSet<16> kBuildWords{{"compiler", "compiled", "compile", "built", "
 // Words that make a line a warning or a note, or a count of them.
 constexpr WordSet<9> kNoticeWords{{"warning", "warnings", "note", "notes", "notice", "hint", "caution",
                                    "deprecated", "advisory"}};
-// Words that join the factors of one quantity between numbers: "5 by 8 by 4", "2 x 2 x 2",
-// and a part and its whole: "rank 0 of 64".
+// Words that join the factors of one quantity between numbers: "5 by 8 by 4", "2 x 2 x 2"; and
+// a place among a count of the same things: "thread 3 of 8", "rank 12 of 64 ranks".
 constexpr WordSet<3> kFactorWords{{"by", "x", "of"}};
 
 // A unit glued to a number: "24.7%", "3.4s", "12ms", "1.2GB".
