@@ -179,9 +179,9 @@ constexpr WordSet<28> kVerdictWords{{
     "mismatch",   "validates",    "validated",    "verifies", "passes"}};
 // Words that name how the program was built: the numbers after them are versions, dates and
 // flags of the compiler or the library, which change with the build, not with the result.
-constexpr WordSet<16> kBuildWords{{"compiler", "compiled", "compile", "built", "build", "revision", "cc",
+constexpr WordSet<17> kBuildWords{{"compiler", "compiled", "compile", "built", "build", "revision", "cc",
                                    "cxx", "fc", "f77", "mpicc", "cflags", "cxxflags", "fflags", "ldflags",
-                                   "linked"}};
+                                   "linked", "copyright"}};
 
 // Words that make a line a warning or a note, or a count of them.
 constexpr WordSet<9> kNoticeWords{{"warning", "warnings", "note", "notes", "notice", "hint", "caution",

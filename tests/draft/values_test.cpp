@@ -236,6 +236,7 @@ TEST(DraftMeanings, VolatileTokensMeasurementsAndConfigurationAreRecognised) {
       {"compiler version: 'g++ (GCC) 11.3.1 20221121 (Red Hat 11.3.1-4)'", ". . . . . c . . ."},
       {"CP2K| version string: CP2K version 7.1", ". . . . . c"},
       {"Compiled with MPI 4.1 at -O3", ". . . c . ."},
+      {" | Copyright (c) 2000 - 2023 |", ". . . c . c ."},
       // Words joined by underscores, and "min" that is a minimum in a label, a minute as a unit.
       {"num_mpi_processes:  4", ". c"},
       {"NumNodes=4 NumCPUs=320 NumTasks=160 BatchFlag=1", "c c c ."},
