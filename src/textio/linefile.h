@@ -72,6 +72,9 @@ struct LineFile {
   // Bytes that searches for a text (read_until_found) have looked through, all searches together:
   // the tests hold the search to a bounded number of looks per byte of the file.
   std::size_t searched_bytes = 0;
+  // Bytes that passing lines (skip_lines) has counted line feeds in, all passes together: the
+  // tests hold a pass to about the bytes of the lines it passes.
+  std::size_t counted_bytes = 0;
 
   LineFile() = default;
   LineFile(const LineFile&) = delete;

@@ -14,20 +14,26 @@ namespace {
 
 constexpr char kLineFeed = '\n';
 constexpr char kControlZ = '\x1a';
+// Passing lines counts them in a stretch of the read buffer that starts this long and doubles
+// each round, so that passing a few lines looks at about their bytes, not at the whole buffer
+// after them (N2 on every line of a large file once looked at up to all of it each time).
+constexpr std::size_t kFirstPassStretch = 512;
 
 // The whole lines at the read position that end before `limit` and hold no byte 26: where the
-// last of them ends (the read position itself when there is none) and how many they are. One
-// pass counts the line feeds and looks for byte 26 at once.
+// last of them ends (the read position itself when there is none) and how many they are, and
+// where the count stopped (`limit`, or the first byte 26). One pass counts the line feeds and
+// looks for byte 26 at once.
 struct WholeLines {
   const char* end;
   int64_t count;
+  const char* counted_to;
 };
 WholeLines whole_plain_lines(const LineFile& f, const char* limit) {
   const char* from = f.buffer.get() + f.begin;
-  if (limit == from) return {from, 0};
+  if (limit == from) return {from, 0, from};
   const CountedSpan span = count_bytes_before(from, limit, kLineFeed, kControlZ);
   const void* lf = ::memrchr(from, kLineFeed, static_cast<std::size_t>(span.end - from));
-  return {lf == nullptr ? from : static_cast<const char*>(lf) + 1, span.count};
+  return {lf == nullptr ? from : static_cast<const char*>(lf) + 1, span.count, span.end};
 }
 
 // Consumes the `lines` whole lines from the read position to `to`.
@@ -41,9 +47,13 @@ void pass_lines(LineFile& f, const char* to, int64_t lines) {
 LineStatus skip_lines(LineFile& f, int64_t count, int64_t& passed) {
   passed = 0;
   LineField scratch;
+  std::size_t stretch = kFirstPassStretch;
   while (passed < count) {
     const char* from = f.buffer.get() + f.begin;
-    const auto [to_end, whole] = whole_plain_lines(f, f.buffer.get() + f.end);
+    const char* const limit = from + std::min(stretch, f.end - f.begin);
+    stretch = std::min(2 * stretch, kReadBufferSize);
+    const auto [to_end, whole, counted_to] = whole_plain_lines(f, limit);
+    f.counted_bytes += static_cast<std::size_t>(counted_to - from);
     const char* to = to_end;
     if (whole > 0) {
       int64_t lines = whole;
@@ -51,13 +61,15 @@ LineStatus skip_lines(LineFile& f, int64_t count, int64_t& passed) {
       if (lines > want) {  // stop after the line feed of the last line wanted
         to = from;
         for (lines = 0; lines < want; ++lines) {
-          to = static_cast<const char*>(std::memchr(to, kLineFeed, static_cast<std::size_t>(f.buffer.get() + f.end - to))) + 1;
+          to = static_cast<const char*>(std::memchr(to, kLineFeed, static_cast<std::size_t>(to_end - to))) + 1;
         }
       }
       pass_lines(f, to, lines);
       passed += lines;
       continue;
     }
+    // No whole plain line in the stretch (one longer than it, one that holds byte 26, or one the
+    // buffer does not hold whole yet): the line is read as read_line reads it.
     const LineStatus status = read_line(f, scratch, kReadBufferSize);
     if (status != LineStatus::kOk) return status;
     ++passed;
@@ -91,7 +103,7 @@ LineStatus read_until_found(LineFile& f, TextView text, LineField& into, int64_t
                                       : f.file_offset + static_cast<int64_t>(f.end - std::min(head.size() - 1, f.end - start));
       }
       const char* const hit = known_hit >= position ? base + (known_hit - f.file_offset) : nullptr;
-      const auto [to, lines] = whole_plain_lines(f, hit != nullptr ? hit : to_end);
+      const auto [to, lines, counted_to] = whole_plain_lines(f, hit != nullptr ? hit : to_end);
       if (lines > 0) {
         pass_lines(f, to, lines);
         passed += lines;

@@ -340,6 +340,43 @@ TEST(SkipLines, ThroughManyRefillsKeepsTheBufferSmall) {
   EXPECT_EQ(f.capacity, kReadBufferSize);
 }
 
+// Passing a few lines at a time (N2 on every other line) looks at about the bytes of the lines
+// passed, whatever the size of the file: each pass once counted the line feeds of all the buffer
+// held after the read position, up to 256 KiB for two lines. Lines of every kind are passed the
+// same: short, longer than the first stretch, and holding byte 26.
+TEST(SkipLines, LooksAtAboutTheBytesOfTheLinesItPasses) {
+  TempDir dir;
+  const struct {
+    std::string name;
+    std::string line;
+  } kinds[] = {
+      {"short lines", "step 12 energy -1.5\n"},
+      {"lines longer than a stretch", std::string(700, 'x') + " 1\n"},
+      {"lines holding byte 26", "a\x1a b 1\n"},
+  };
+  for (const auto& kind : kinds) {
+    for (const int lines : {2000, 20000}) {
+      SCOPED_TRACE(kind.name + ", " + std::to_string(lines) + " lines");
+      std::string content;
+      for (int i = 0; i < lines; ++i) content += kind.line;
+      const std::string path = dir / "n.txt";
+      write_file(path, content);
+      LineFile f;
+      ASSERT_EQ(open_error(f, path), "");
+      LineField field;
+      int64_t passed = 0;
+      for (int i = 0; i + 3 <= lines; i += 3) {
+        ASSERT_EQ(skip_lines(f, 2, passed), LineStatus::kOk);
+        ASSERT_EQ(passed, 2);
+        ASSERT_EQ(read_line(f, field), LineStatus::kOk);
+      }
+      EXPECT_EQ(f.next_line, lines / 3 * 3 + 1);
+      // Each pass may look at one first stretch (512 bytes) beyond its lines.
+      EXPECT_LE(f.counted_bytes, 2 * content.size() + 512 * static_cast<std::size_t>(lines / 3));
+    }
+  }
+}
+
 TEST(SkipLines, StopsAtALineOfByte26AndStepsBackOverIt) {
   TempDir dir;
   const std::string path = dir / "z.txt";
