@@ -186,6 +186,8 @@ constexpr WordSet<17> kBuildWords{{"compiler", "compiled", "compile", "built", "
 // Words that make a line a warning or a note, or a count of them.
 constexpr WordSet<9> kNoticeWords{{"warning", "warnings", "note", "notes", "notice", "hint", "caution",
                                    "deprecated", "advisory"}};
+// Words after which a verdict word states a condition: "pass if", "fails when".
+constexpr WordSet<3> kConditionWords{{"if", "when", "unless"}};
 // Words that join the factors of one quantity between numbers: "5 by 8 by 4", "2 x 2 x 2"; and
 // a place among a count of the same things: "thread 3 of 8", "rank 12 of 64 ranks".
 constexpr WordSet<3> kFactorWords{{"by", "x", "of"}};
@@ -829,7 +831,9 @@ bool is_verdict_line(std::string_view line, const LineTokens& tokens) {
     const Token& t = tokens.tokens[k];
     if (t.number_start > 0) continue;
     const std::string_view w = text_of(line, t);
-    if (is_verdict_word(w)) return true;
+    // "tests pass if scaled residuals are less than 16.0" states the condition, not a result.
+    const bool condition = k + 1 < tokens.tokens.size() && kConditionWords.has(trimmed(text_of(line, tokens.tokens[k + 1])));
+    if (is_verdict_word(w) && !condition) return true;
     if (same_ci(trimmed(w), "within") && k + 1 < tokens.tokens.size() &&
         starts_ci(trimmed(text_of(line, tokens.tokens[k + 1])), "toleran")) {
       return true;

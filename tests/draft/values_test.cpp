@@ -325,6 +325,7 @@ TEST(DraftMeanings, VerdictLinesAreThoseThatStateAResult) {
       {"result within tolerance", true},   {" BFGS: Geometry optimization completed successfully.", true},
       {"All tests PASSED!", true},   {"Please send all errors/feedbacks to:", false},
       {"Verification being performed", false}, {"Time in seconds = 12.5", false},
+      {"- Computational tests pass if scaled residuals are less than                16.0", false},
       {"Spectral Convergence Tests::Result=PASSED", true},
       {"Solution Validates: avg error less than 1.000000e-13 on all three arrays", true},
   };
