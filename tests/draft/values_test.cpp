@@ -257,6 +257,8 @@ TEST(DraftMeanings, VolatileTokensMeasurementsAndConfigurationAreRecognised) {
       // Factors of one quantity share the name that any of them has.
       {"Domain decomposition: 2 x 2 x 2", ". . c . c . c"},
       {"  5 by 8 by 4 MPI processor grid", "c . c . c . . ."},
+      {" Rank 0 of 64 on host cn001", ". c . c . . h"},
+      {" 3 of 5 tests passed", ". . . . ."},
       // A unit between two numbers parts them: the second has a label of its own.
       {"64 tasks, 64000 files", "c . . ."},
   };
