@@ -15,6 +15,11 @@
 
 namespace draft {
 
+// What the stages write all the time (their own state, the batch each is on) stands on cache
+// lines of its own: state of two threads side by side on one line would bounce between their
+// processors at every write.
+inline constexpr std::size_t kCacheLine = 64;
+
 // Batches in circulation: enough that each stage has one to work on and one waiting for it.
 inline constexpr std::size_t kPipelineBatches = 6;
 
@@ -32,7 +37,7 @@ void run_pipeline(bool concurrent, Fill&& fill, Refine&& refine, Use&& use) {
     }
     return;
   }
-  struct Slot {
+  struct alignas(kCacheLine) Slot {
     Batch batch;
     bool last = false;  // the last batch that fill gave
   };
