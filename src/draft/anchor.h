@@ -22,9 +22,8 @@ inline constexpr int64_t kMaxAnchorDistance = 24;
 // less than `count`, the count from the last checked line (0 when counting is impossible).
 // With `row_start` (the start of the line to reach: its running index and the blank after it,
 // or its label), F finds the line by that text after the heading instead of a count, where the
-// heading's line
-// after it and the lines between hold no such text: a line some run prints between the heading
-// and its first row then upsets nothing. `by_row_start` tells which was made.
+// heading's line after it and the lines between hold no such text: a line some run prints
+// between the heading and its first row then upsets nothing. `by_row_start` tells which was made.
 struct Anchor {
   std::string commands;
   bool by_row_start = false;
