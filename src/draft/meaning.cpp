@@ -159,12 +159,12 @@ constexpr WordSet<9> kHostWords{{"host", "hostname", "node", "nodename", "nodeli
 constexpr WordSet<8> kNodePrefixes{{"node", "nid", "cn", "compute", "login", "gpu", "cpu",
                                                            "host"}};
 // Words that name the run's configuration: counts of threads, processes, nodes, cores; memory.
-constexpr WordSet<39> kConfigurationWords{{
+constexpr WordSet<40> kConfigurationWords{{
     "thread", "threads", "nthreads", "omp_num_threads", "process", "processes", "proc", "procs", "nprocs", "np",
     "processors", "rank", "ranks", "nranks", "mpi", "tasks", "ntasks", "task", "nodes", "nnodes", "node", "cores",
     "ncores", "core", "cpus", "ncpus", "gpus", "ngpus", "gpu", "devices", "workers", "memtotal", "memfree",
     "memavailable", "memory", "mem", "nprow", "npcol",
-    "decomposition"}};
+    "decomposition", "pairs"}};
 constexpr WordSet<12> kIdWords{{"pid",   "ppid",  "jobid", "job",    "id",    "uid",
                                                        "gid",   "sid",   "job_id", "taskid", "jobno", "pgid"}};
 constexpr WordSet<7> kUserWords{{"user", "username", "owner", "login", "account", "logname",

@@ -259,6 +259,7 @@ TEST(DraftMeanings, VolatileTokensMeasurementsAndConfigurationAreRecognised) {
       {"Domain decomposition: 2 x 2 x 2", ". . c . c . c"},
       {"  5 by 8 by 4 MPI processor grid", "c . c . c . . ."},
       {" Rank 0 of 64 on host cn001", ". c . c . . h"},
+      {"# [ pairs: 16 ] [ window size: 64 ]", ". . . c . . . . . ."},
       {" 3 of 5 tests passed", ". . . . ."},
       // A unit between two numbers parts them: the second has a label of its own.
       {"64 tasks, 64000 files", "c . . ."},
