@@ -129,10 +129,12 @@ constexpr WordSet<30> kZones{{
 
 // Words and units that name a measurement: times, rates, bandwidths, latencies, CPU use, and
 // how often a routine was called (which depends on how the work is split between threads).
-constexpr WordSet<79> kMeasurementWords{{
+constexpr WordSet<82> kMeasurementWords{{
     "calls", "s", "ms", "us", "ns", "sec", "secs", "second", "seconds", "min", "mins", "minutes", "h", "hr", "hrs",
     "msec", "usec", "nsec", "msecs", "usecs", "nsecs", "millisecond", "milliseconds", "microsecond",
     "microseconds", "nanosecond", "nanoseconds", "ticks",
+    // Microseconds with the micro sign or the Greek mu, and degrees Celsius, in UTF-8.
+    "\xc2\xb5s", "\xce\xbcs", "\xc2\xb0" "c",
     "hours", "elapsed", "wall", "walltime", "wallclock", "runtime", "duration", "cpu", "rate", "rates", "mops",
     "mflops", "gflops", "tflops", "pflops", "flops", "gups", "bandwidth", "bw", "latency", "throughput", "performance",
     "perf", "speed", "speedup", "usage", "utilization", "efficiency", "teps", "%", "percent", "b", "kb", "mb", "gb",
@@ -193,10 +195,10 @@ constexpr WordSet<3> kConditionWords{{"if", "when", "unless"}};
 constexpr WordSet<3> kFactorWords{{"by", "x", "of"}};
 
 // A unit glued to a number: "24.7%", "3.4s", "12ms", "1.2GB".
-constexpr WordSet<30> kGluedUnits{{
+constexpr WordSet<33> kGluedUnits{{
     "%",   "s",   "ms",  "us",  "ns",  "sec", "secs", "min", "h",  "hr",     "b",      "kb",     "mb",   "gb",
     "tb",  "kib", "mib", "gib", "tib", "k",   "m",    "g",   "hz", "khz",    "mhz",    "ghz",    "w",    "flops",
-    "gflops", "mflops"}};
+    "gflops", "mflops", "\xc2\xb5s", "\xce\xbcs", "\xc2\xb0" "c"}};
 
 bool is_month(std::string_view w) { return kMonths.has(trimmed(w)); }
 bool is_weekday(std::string_view w) { return kWeekdays.has(trimmed(w)); }

@@ -218,6 +218,7 @@ TEST(DraftMeanings, VolatileTokensMeasurementsAndConfigurationAreRecognised) {
       {"\tMajor (requiring I/O) page faults: 3", ". . . . . m"},
       {"\tFile system outputs: 16", ". . . m"},
       {" Time step   20", ". . ."},
+      {"Kernel: 12.3 \xc2\xb5s, 4.1\xce\xbcs, GPU 0 at 64 \xc2\xb0" "C", ". m . % . c . m ."},
       {"Hello from thread 3 of 8, rank 12 of 64 ranks; run 2 of 5", ". . . c . c . c . c . . . . ."},
       {"rows: 4000 columns: 4000 time steps: 2000", ". . . . . . ."},
       {"timestep = 0.5 fs, time per step = 1.2", ". . . . . . . . m"},
