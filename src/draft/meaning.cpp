@@ -407,6 +407,13 @@ bool has_known_extension(std::string_view w) {
   return dot != std::string_view::npos && dot > 0 && is_path(value_of(w)) && kExtensions.has(w.substr(dot + 1));
 }
 
+// Digits and one exponent letter with nothing after it: "3d", "2D".
+bool is_dimension(std::string_view w) {
+  if (w.size() < 2 || w.size() > 3) return false;
+  const char last = lower_char(w.back());
+  return (last == 'd' || last == 'e' || last == 'q') && std::all_of(w.begin(), w.end() - 1, is_digit);
+}
+
 // "1)" or "(1)": the number of a list's item, when it begins the line.
 bool is_ordinal(std::string_view w) {
   const bool open = w.starts_with('(');
@@ -681,6 +688,9 @@ void read_meanings(std::string_view line, const LineTokens& toks, const Heading&
   for (std::size_t k = 0; k < n; ++k) {
     const Token& t = toks.tokens[k];
     if (t.number_start == 0) continue;
+    // "3d", "(1d": digits and an exponent letter with no exponent read as a number, but name a
+    // dimension; they are words of the label of the number after them ("FFT Gflps 3d = 23.4").
+    if (is_dimension(value_of(text(k)))) continue;
     if (k == 0 && is_ordinal(text(k)) && k + 1 < n && toks.tokens[k + 1].number_start != toks.tokens[k + 1].start) {
       meanings[k] = Meaning::kOrdinal;  // "1) Calculation only took 7.5 s": the item's number
     }

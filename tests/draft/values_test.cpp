@@ -265,6 +265,8 @@ TEST(DraftMeanings, VolatileTokensMeasurementsAndConfigurationAreRecognised) {
       {"  5 by 8 by 4 MPI processor grid", "c . c . c . . ."},
       {" Rank 0 of 64 on host cn001", ". c . c . . h"},
       {"# [ pairs: 16 ] [ window size: 64 ]", ". . . c . . . . . ."},
+      // "3d" reads as a number, but it is a word of the label of the numbers after it.
+      {"FFT Gflps 3d (1d only) = 23.456789 78.901234", ". . . . . . m m"},
       {" 3 of 5 tests passed", ". . . . ."},
       // A unit between two numbers parts them: the second has a label of its own.
       {"64 tasks, 64000 files", "c . . ."},
