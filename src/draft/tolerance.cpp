@@ -71,7 +71,11 @@ std::string tolerance_summary(const Settings& s, std::size_t references) {
   if (s.rel || s.abs) return "within max(" + amount(s.abs.value_or(0.0)) + ", " + amount(s.rel.value_or(0.0)) + " x |value|)";
   std::string text = "within max(" + amount(kHeldSteps) + " steps of their last printed digit, " +
                      amount(kHeldRelative) + " x |value|";
-  if (references > 1) text += ", " + amount(spread_margin(references)) + " x their spread";
+  if (references == 2) text += ", " + amount(spread_margin(references)) + " x their spread";
+  if (references > 2) {
+    text += ", " + amount(spread_margin(2)) + " x their spread, or " + amount(spread_margin(3)) + " x from 3 different values, " +
+            amount(spread_margin(4)) + " x from more";
+  }
   return text + ");\n! values of at most " + amount(kNoiseMagnitude) + " within " + amount(kNoiseMargin) +
          " x max(their size, " + amount(kNoiseLeast) + ") around 0";
 }
