@@ -99,6 +99,10 @@ TEST(DraftValues, DraftsHoldResultsAsTightlyAsTheyArePrintedAndPassRoundoff) {
     const char* changed;
     bool passes;
   } cases[] = {
+      {"a third reference that repeats the first tells nothing more of the spread: ten times it",
+       {" E = 1234.5678901234\n", " E = 1234.5678901734\n", " E = 1234.5678901234\n"}, " E = 1234.5678905000\n", true},
+      {"three different values: six times the spread",
+       {" E = 1234.5678901234\n", " E = 1234.5678901734\n", " E = 1234.5678901484\n"}, " E = 1234.5678905000\n", false},
       {"a small value printed to a fixed five decimals is as precise as its column",
        {" Force x   0.00912\n", " Force x   0.00912\n"}, " Force x   0.00922\n", false},
       {"a 1e-8 change of 13 digits fails", {" zeta = 0.2271274548263E+02\n"}, " zeta = 0.2271274570000E+02\n", false},
