@@ -61,7 +61,14 @@ FieldPlan plan_number(const Settings& s, std::span<const std::string_view> lines
   seen.low = std::numeric_limits<double>::infinity();
   seen.high = -seen.low;
   seen.step = 0;
-  seen.references = lines.size();
+  // How many of the references show a value of their own: a reference that repeats another's
+  // value (a run on the same layout) tells nothing more of the spread, so the margin stays.
+  seen.references = 0;
+  for (std::size_t r = 0; r < lines.size(); ++r) {
+    bool repeated = false;
+    for (std::size_t q = 0; q < r && !repeated; ++q) repeated = toks[q].tokens[k].value == toks[r].tokens[k].value;
+    if (!repeated) ++seen.references;
+  }
   bool wholes = true, wide = false, fixed_precision = true;
   int digits = 17;
   for (std::size_t r = 0; r < lines.size(); ++r) {

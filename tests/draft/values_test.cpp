@@ -57,6 +57,7 @@ TEST(DraftValues, TheToleranceFitsTheSpreadAndThePrecisionWithoutAFloor) {
       {"13 digits, the same: 1e-10 of the value", &model, 1261.126592633, 1261.126592633, 1e-9, 2, 1.261126592633e-7},
       {"few digits, the same: above the step", &model, 0.0037, 0.0037, 1e-4, 2, 2.5e-4},
       {"a zero printed with decimals", &model, 0, 0, 0.1, 1, 0.25},
+      {"a zero printed to 13 digits: at roundoff level", &model, 0, 0, 1e-13, 2, 1e-12},
       {"roundoff: ten times the spread", &model, 1234.5678901234, 1234.5678901734, 1e-10, 2, 5e-7},
       {"three references: six times", &model, 1234.5678901234, 1234.5678901734, 1e-10, 3, 3e-7},
       {"five references: four times", &model, 1234.5678901234, 1234.5678901734, 1e-10, 5, 2e-7},
@@ -98,6 +99,10 @@ TEST(DraftValues, DraftsHoldResultsAsTightlyAsTheyArePrintedAndPassRoundoff) {
     const char* changed;
     bool passes;
   } cases[] = {
+      {"a third reference that repeats the first tells nothing more of the spread: ten times it",
+       {" E = 1234.5678901234\n", " E = 1234.5678901734\n", " E = 1234.5678901234\n"}, " E = 1234.5678905000\n", true},
+      {"three different values: six times the spread",
+       {" E = 1234.5678901234\n", " E = 1234.5678901734\n", " E = 1234.5678901484\n"}, " E = 1234.5678905000\n", false},
       {"a small value printed to a fixed five decimals is as precise as its column",
        {" Force x   0.00912\n", " Force x   0.00912\n"}, " Force x   0.00922\n", false},
       {"a 1e-8 change of 13 digits fails", {" zeta = 0.2271274548263E+02\n"}, " zeta = 0.2271274570000E+02\n", false},
@@ -112,6 +117,10 @@ TEST(DraftValues, DraftsHoldResultsAsTightlyAsTheyArePrintedAndPassRoundoff) {
        " Error is 0.9915445327918E-15\n", true},
       {"a residual that grew fails", {" Error is 0.6256775397791E-15\n", " Error is 0.5256775397791E-15\n"},
        " Error is 0.9915445327918E-10\n", false},
+      {"an error exactly 0 stays at roundoff level", {" Error is 0.0000000000000E+00\n", " Error is 0.0000000000000E+00\n"},
+       " Error is 0.4000000000000E-12\n", true},
+      {"an error exactly 0 that grew fails", {" Error is 0.0000000000000E+00\n", " Error is 0.0000000000000E+00\n"},
+       " Error is 0.4000000000000E-10\n", false},
       {"roundoff of other process counts passes", {" Error is 0.1000000000000E-14\n", " Error is 0.1000000000000E-14\n"},
        " Error is 0.3856019321200E-12\n", true},
       {"six digits a step of the last apart: held, not dropped",
@@ -203,6 +212,7 @@ TEST(DraftMeanings, VolatileTokensMeasurementsAndConfigurationAreRecognised) {
       {"Job ID: 5458000", ". . i"},
       {"PROGRAM PROCESS ID 135609", ". . . i"},
       {"JobId=5458000 UserId=jdoe(1001)", "i u"},
+      {"   Priority=1932375 Nice=0 Account=lcl-uotiscsccs1041 QOS=normal", "i . u ."},
       {"GPU 0000:65:00.0 at 0x7ffd5a2c", ". i . i"},
       {"Input /lus/work/run/in.lj and test2/run.sh, H2O-64.inp", ". p . p p"},
       {"PROGRAM STARTED BY jdoe", ". . . u"},
@@ -218,6 +228,7 @@ TEST(DraftMeanings, VolatileTokensMeasurementsAndConfigurationAreRecognised) {
       {"\tMajor (requiring I/O) page faults: 3", ". . . . . m"},
       {"\tFile system outputs: 16", ". . . m"},
       {" Time step   20", ". . ."},
+      {"Kernel: 12.3 \xc2\xb5s, 4.1\xce\xbcs, GPU 0 at 64 \xc2\xb0" "C", ". m . % . c . m ."},
       {"Hello from thread 3 of 8, rank 12 of 64 ranks; run 2 of 5", ". . . c . c . c . c . . . . ."},
       {"rows: 4000 columns: 4000 time steps: 2000", ". . . . . . ."},
       {"timestep = 0.5 fs, time per step = 1.2", ". . . . . . . . m"},
@@ -258,6 +269,9 @@ TEST(DraftMeanings, VolatileTokensMeasurementsAndConfigurationAreRecognised) {
       {"Domain decomposition: 2 x 2 x 2", ". . c . c . c"},
       {"  5 by 8 by 4 MPI processor grid", "c . c . c . . ."},
       {" Rank 0 of 64 on host cn001", ". c . c . . h"},
+      {"# [ pairs: 16 ] [ window size: 64 ]", ". . . c . . . . . ."},
+      // "3d" reads as a number, but it is a word of the label of the numbers after it.
+      {"FFT Gflps 3d (1d only) = 23.456789 78.901234", ". . . . . . m m"},
       {" 3 of 5 tests passed", ". . . . ."},
       // A unit between two numbers parts them: the second has a label of its own.
       {"64 tasks, 64000 files", "c . . ."},
