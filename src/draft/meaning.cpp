@@ -165,8 +165,10 @@ constexpr WordSet<40> kConfigurationWords{{
     "ncores", "core", "cpus", "ncpus", "gpus", "ngpus", "gpu", "devices", "workers", "memtotal", "memfree",
     "memavailable", "memory", "mem", "nprow", "npcol",
     "decomposition", "pairs"}};
-constexpr WordSet<12> kIdWords{{"pid",   "ppid",  "jobid", "job",    "id",    "uid",
-                                                       "gid",   "sid",   "job_id", "taskid", "jobno", "pgid"}};
+// Also a job's scheduling priority (scontrol's "Priority=1932375"), which the scheduler gives
+// each job as it gives its id.
+constexpr WordSet<13> kIdWords{{"pid",   "ppid",  "jobid", "job",    "id",    "uid",
+                                                       "gid",   "sid",   "job_id", "taskid", "jobno", "pgid", "priority"}};
 constexpr WordSet<7> kUserWords{{"user", "username", "owner", "login", "account", "logname",
                                                         "userid"}};
 constexpr WordSet<9> kByWords{{"started", "run",   "submitted", "launched", "executed",
@@ -634,12 +636,13 @@ void read_meanings(std::string_view line, const LineTokens& toks, const Heading&
       meanings[k] = Meaning::kId;
     } else if (has_known_extension(v)) {
       meanings[k] = Meaning::kPath;
+    } else if (kUserWords.has(key)) {
+      meanings[k] = Meaning::kUser;  // Account=lcl-uotiscsccs1041: named a user, whatever it looks like
     } else if (is_host(v) || is_short_host(v, kHostWords.has(key) || (key.empty() && kHostWords.has(before)))) {
       meanings[k] = Meaning::kHost;
     } else if (is_path(v)) {
       meanings[k] = Meaning::kPath;
-    } else if (kUserWords.has(key) || (key.empty() && kUserWords.has(before)) ||
-               (same_ci(before, "by") && kByWords.has(two_before))) {
+    } else if ((key.empty() && kUserWords.has(before)) || (same_ci(before, "by") && kByWords.has(two_before))) {
       meanings[k] = Meaning::kUser;
     }
   }
