@@ -20,10 +20,10 @@ inline constexpr int64_t kMaxAnchorDistance = 24;
 // line after the lines it passed, when a line no more than kMaxAnchorDistance before it holds
 // a text that F finds first there in every reference, k lines before it everywhere, and k is
 // less than `count`, the count from the last checked line (0 when counting is impossible).
-// With `row_start` (the start of the line to reach: its running index and the blank after it),
-// F finds the line by that text after the heading instead of a count, where the heading's line
-// after it and the lines between hold no such text: a line some run prints between the heading
-// and its first row then upsets nothing. `by_row_start` tells which was made.
+// With `row_start` (the start of the line to reach: its running index and the blank after it,
+// or its label), F finds the line by that text after the heading instead of a count, where the
+// heading's line after it and the lines between hold no such text: a line some run prints
+// between the heading and its first row then upsets nothing. `by_row_start` tells which was made.
 struct Anchor {
   std::string commands;
   bool by_row_start = false;

@@ -1,6 +1,9 @@
 // The draft as a whole: header, the planned lines, the report command and the end.
 #include "draft/draft.h"
 
+#include <exception>
+#include <thread>
+
 #include "draft/align.h"
 #include "draft/commands.h"
 #include "draft/line_choice.h"
@@ -103,6 +106,12 @@ DraftResult write_draft(std::span<Reference> refs, const Options& options, const
     return result;
   }
 
+  // Large references are read on threads of their own: the shapes of the first two side by
+  // side, and then their rows ahead of the planning.
+  int64_t bytes = 0;
+  for (const Reference& r : refs) bytes += r.size;
+  const bool concurrent = !options.in_turn && bytes >= kConcurrentBytes;
+
   // Match every other reference's lines with the first one's.
   std::vector<std::vector<int32_t>> matches;
   std::vector<LeftOut> left_out;
@@ -113,11 +122,31 @@ DraftResult write_draft(std::span<Reference> refs, const Options& options, const
       result.detail = ref.name;
       return true;
     };
-    const Shapes base = shapes(refs[0]);
+    Shapes base, second;
+    if (concurrent) {
+      std::exception_ptr failure, second_failure;
+      std::thread reader([&] {
+        try {
+          second = shapes(refs[1]);
+        } catch (...) {
+          second_failure = std::current_exception();
+        }
+      });
+      try {
+        base = shapes(refs[0]);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      reader.join();
+      if (failure) std::rethrow_exception(failure);
+      if (second_failure) std::rethrow_exception(second_failure);
+    } else {
+      base = shapes(refs[0]);
+    }
     if (too_long(base, refs[0])) return result;
     StructureScan scan(base.exact, base.coarse);
     for (std::size_t r = 1; r < refs.size(); ++r) {
-      const Shapes other = shapes(refs[r]);
+      const Shapes other = r == 1 && concurrent ? std::move(second) : shapes(refs[r]);
       if (too_long(other, refs[r])) return result;
       Alignment a = align(base.exact, other.exact);
       refine(a, base.coarse, other.coarse);
@@ -173,11 +202,8 @@ DraftResult write_draft(std::span<Reference> refs, const Options& options, const
       }
     }
   };
-  // Large references are read on a thread of their own, and their rows classified on another,
+  // The rows of large references are read on a thread of their own, and classified on another,
   // while the rows already classified are planned.
-  int64_t bytes = 0;
-  for (const Reference& r : refs) bytes += r.size;
-  const bool concurrent = !options.in_turn && bytes >= kConcurrentBytes;
   run_pipeline<FeedBatch>(
       concurrent, [&](FeedBatch& batch) { return feed.fill(batch); },
       [&](FeedBatch& batch) { classify_batch(classifier, batch); }, plan);

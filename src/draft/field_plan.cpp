@@ -31,16 +31,23 @@ namespace {
 constexpr int kCoarseDigits = 3;
 constexpr int kFixedPrecisionDecimals = 4;
 
+// A real-mode target that reads back as `value` itself.
+std::optional<NumberText> exact_target(double value) {
+  auto text = real_target(value);
+  if (!text) return std::nullopt;
+  return NumberText{std::move(*text), value};
+}
+
 // Between values that differ, the middle with as few digits as keep every value well within
 // the tolerance (within three quarters of it; the exact middle keeps them within a half).
-std::optional<std::string> middle_target(double middle, double lo, double hi, double tol) {
+std::optional<NumberText> middle_target(double middle, double lo, double hi, double tol) {
   for (int digits = 1; digits <= 17; ++digits) {
-    const auto text = rounded_real_target(middle, digits);
+    auto text = rounded_real_target(middle, digits);
     if (!text) continue;
     const double t = *read_back(*text);
-    if (std::fabs(lo - t) <= 0.75 * tol && std::fabs(hi - t) <= 0.75 * tol) return text;
+    if (std::fabs(lo - t) <= 0.75 * tol && std::fabs(hi - t) <= 0.75 * tol) return NumberText{std::move(*text), t};
   }
-  return real_target(middle);
+  return exact_target(middle);
 }
 
 // A number field checked within the tolerance that fits it (see tolerance.h), or left out when
@@ -54,7 +61,14 @@ FieldPlan plan_number(const Settings& s, std::span<const std::string_view> lines
   seen.low = std::numeric_limits<double>::infinity();
   seen.high = -seen.low;
   seen.step = 0;
-  seen.references = lines.size();
+  // How many of the references show a value of their own: a reference that repeats another's
+  // value (a run on the same layout) tells nothing more of the spread, so the margin stays.
+  seen.references = 0;
+  for (std::size_t r = 0; r < lines.size(); ++r) {
+    bool repeated = false;
+    for (std::size_t q = 0; q < r && !repeated; ++q) repeated = toks[q].tokens[k].value == toks[r].tokens[k].value;
+    if (!repeated) ++seen.references;
+  }
   bool wholes = true, wide = false, fixed_precision = true;
   int digits = 17;
   for (std::size_t r = 0; r < lines.size(); ++r) {
@@ -104,19 +118,22 @@ FieldPlan plan_number(const Settings& s, std::span<const std::string_view> lines
     return f;
   }
   const double lo = seen.low, hi = seen.high;
-  const auto target_text = is_noise_level(seen) && !s.rel && !s.abs ? real_target(0.0)
-                           : lo == hi                              ? real_target(lo)
-                                                                   : middle_target(lo + (hi - lo) / 2, lo, hi, *tol);
-  const auto tol_text = tolerance_text(*tol);
-  if (!target_text || !tol_text) return f;
-  const double t = *read_back(*target_text);
-  const double tl = *read_back(*tol_text);
+  // The values the validator reads from the texts come with them.
+  const auto target = is_noise_level(seen) && !s.rel && !s.abs ? exact_target(0.0)
+                      : lo == hi                              ? exact_target(lo)
+                                                              : middle_target(lo + (hi - lo) / 2, lo, hi, *tol);
+  const auto tolerance = tolerance_number(*tol);
+  if (!target || !tolerance) return f;
+  const std::string& target_text = target->text;
+  const std::string& tol_text = tolerance->text;
+  const double t = target->value;
+  const double tl = tolerance->value;
   for (std::size_t r = 0; r < lines.size(); ++r) {
     if (!(std::fabs(toks[r].tokens[k].value - t) < tl)) return f;  // as the validator compares
   }
   f.kind = FieldKind::kNumber;
   f.tolerance = tl;
-  f.check = ">/" + *target_text + "/" + *tol_text + "/";
+  f.check = ">/" + target_text + "/" + tol_text + "/";
   f.last_digits_only = !s.rel && !s.abs && hi - lo > kRoundoffRelative * std::max(std::fabs(lo), std::fabs(hi));
   if (hi > lo && !is_noise_level(seen)) f.relative_spread = (hi - lo) / std::max(std::fabs(lo), std::fabs(hi));
   return f;

@@ -129,10 +129,12 @@ constexpr WordSet<30> kZones{{
 
 // Words and units that name a measurement: times, rates, bandwidths, latencies, CPU use, and
 // how often a routine was called (which depends on how the work is split between threads).
-constexpr WordSet<79> kMeasurementWords{{
+constexpr WordSet<82> kMeasurementWords{{
     "calls", "s", "ms", "us", "ns", "sec", "secs", "second", "seconds", "min", "mins", "minutes", "h", "hr", "hrs",
     "msec", "usec", "nsec", "msecs", "usecs", "nsecs", "millisecond", "milliseconds", "microsecond",
     "microseconds", "nanosecond", "nanoseconds", "ticks",
+    // Microseconds with the micro sign or the Greek mu, and degrees Celsius, in UTF-8.
+    "\xc2\xb5s", "\xce\xbcs", "\xc2\xb0" "c",
     "hours", "elapsed", "wall", "walltime", "wallclock", "runtime", "duration", "cpu", "rate", "rates", "mops",
     "mflops", "gflops", "tflops", "pflops", "flops", "gups", "bandwidth", "bw", "latency", "throughput", "performance",
     "perf", "speed", "speedup", "usage", "utilization", "efficiency", "teps", "%", "percent", "b", "kb", "mb", "gb",
@@ -157,14 +159,16 @@ constexpr WordSet<9> kHostWords{{"host", "hostname", "node", "nodename", "nodeli
 constexpr WordSet<8> kNodePrefixes{{"node", "nid", "cn", "compute", "login", "gpu", "cpu",
                                                            "host"}};
 // Words that name the run's configuration: counts of threads, processes, nodes, cores; memory.
-constexpr WordSet<39> kConfigurationWords{{
+constexpr WordSet<40> kConfigurationWords{{
     "thread", "threads", "nthreads", "omp_num_threads", "process", "processes", "proc", "procs", "nprocs", "np",
     "processors", "rank", "ranks", "nranks", "mpi", "tasks", "ntasks", "task", "nodes", "nnodes", "node", "cores",
     "ncores", "core", "cpus", "ncpus", "gpus", "ngpus", "gpu", "devices", "workers", "memtotal", "memfree",
     "memavailable", "memory", "mem", "nprow", "npcol",
-    "decomposition"}};
-constexpr WordSet<12> kIdWords{{"pid",   "ppid",  "jobid", "job",    "id",    "uid",
-                                                       "gid",   "sid",   "job_id", "taskid", "jobno", "pgid"}};
+    "decomposition", "pairs"}};
+// Also a job's scheduling priority (scontrol's "Priority=1932375"), which the scheduler gives
+// each job as it gives its id.
+constexpr WordSet<13> kIdWords{{"pid",   "ppid",  "jobid", "job",    "id",    "uid",
+                                                       "gid",   "sid",   "job_id", "taskid", "jobno", "pgid", "priority"}};
 constexpr WordSet<7> kUserWords{{"user", "username", "owner", "login", "account", "logname",
                                                         "userid"}};
 constexpr WordSet<9> kByWords{{"started", "run",   "submitted", "launched", "executed",
@@ -186,15 +190,17 @@ constexpr WordSet<17> kBuildWords{{"compiler", "compiled", "compile", "built", "
 // Words that make a line a warning or a note, or a count of them.
 constexpr WordSet<9> kNoticeWords{{"warning", "warnings", "note", "notes", "notice", "hint", "caution",
                                    "deprecated", "advisory"}};
+// Words after which a verdict word states a condition: "pass if", "fails when".
+constexpr WordSet<3> kConditionWords{{"if", "when", "unless"}};
 // Words that join the factors of one quantity between numbers: "5 by 8 by 4", "2 x 2 x 2"; and
 // a place among a count of the same things: "thread 3 of 8", "rank 12 of 64 ranks".
 constexpr WordSet<3> kFactorWords{{"by", "x", "of"}};
 
 // A unit glued to a number: "24.7%", "3.4s", "12ms", "1.2GB".
-constexpr WordSet<30> kGluedUnits{{
+constexpr WordSet<33> kGluedUnits{{
     "%",   "s",   "ms",  "us",  "ns",  "sec", "secs", "min", "h",  "hr",     "b",      "kb",     "mb",   "gb",
     "tb",  "kib", "mib", "gib", "tib", "k",   "m",    "g",   "hz", "khz",    "mhz",    "ghz",    "w",    "flops",
-    "gflops", "mflops"}};
+    "gflops", "mflops", "\xc2\xb5s", "\xce\xbcs", "\xc2\xb0" "c"}};
 
 bool is_month(std::string_view w) { return kMonths.has(trimmed(w)); }
 bool is_weekday(std::string_view w) { return kWeekdays.has(trimmed(w)); }
@@ -401,6 +407,13 @@ bool is_path(std::string_view w) {
 bool has_known_extension(std::string_view w) {
   const auto dot = w.rfind('.');
   return dot != std::string_view::npos && dot > 0 && is_path(value_of(w)) && kExtensions.has(w.substr(dot + 1));
+}
+
+// Digits and one exponent letter with nothing after it: "3d", "2D".
+bool is_dimension(std::string_view w) {
+  if (w.size() < 2 || w.size() > 3) return false;
+  const char last = lower_char(w.back());
+  return (last == 'd' || last == 'e' || last == 'q') && std::all_of(w.begin(), w.end() - 1, is_digit);
 }
 
 // "1)" or "(1)": the number of a list's item, when it begins the line.
@@ -623,12 +636,13 @@ void read_meanings(std::string_view line, const LineTokens& toks, const Heading&
       meanings[k] = Meaning::kId;
     } else if (has_known_extension(v)) {
       meanings[k] = Meaning::kPath;
+    } else if (kUserWords.has(key)) {
+      meanings[k] = Meaning::kUser;  // Account=lcl-uotiscsccs1041: named a user, whatever it looks like
     } else if (is_host(v) || is_short_host(v, kHostWords.has(key) || (key.empty() && kHostWords.has(before)))) {
       meanings[k] = Meaning::kHost;
     } else if (is_path(v)) {
       meanings[k] = Meaning::kPath;
-    } else if (kUserWords.has(key) || (key.empty() && kUserWords.has(before)) ||
-               (same_ci(before, "by") && kByWords.has(two_before))) {
+    } else if ((key.empty() && kUserWords.has(before)) || (same_ci(before, "by") && kByWords.has(two_before))) {
       meanings[k] = Meaning::kUser;
     }
   }
@@ -677,6 +691,9 @@ void read_meanings(std::string_view line, const LineTokens& toks, const Heading&
   for (std::size_t k = 0; k < n; ++k) {
     const Token& t = toks.tokens[k];
     if (t.number_start == 0) continue;
+    // "3d", "(1d": digits and an exponent letter with no exponent read as a number, but name a
+    // dimension; they are words of the label of the number after them ("FFT Gflps 3d = 23.4").
+    if (is_dimension(value_of(text(k)))) continue;
     if (k == 0 && is_ordinal(text(k)) && k + 1 < n && toks.tokens[k + 1].number_start != toks.tokens[k + 1].start) {
       meanings[k] = Meaning::kOrdinal;  // "1) Calculation only took 7.5 s": the item's number
     }
@@ -829,7 +846,9 @@ bool is_verdict_line(std::string_view line, const LineTokens& tokens) {
     const Token& t = tokens.tokens[k];
     if (t.number_start > 0) continue;
     const std::string_view w = text_of(line, t);
-    if (is_verdict_word(w)) return true;
+    // "tests pass if scaled residuals are less than 16.0" states the condition, not a result.
+    const bool condition = k + 1 < tokens.tokens.size() && kConditionWords.has(trimmed(text_of(line, tokens.tokens[k + 1])));
+    if (is_verdict_word(w) && !condition) return true;
     if (same_ci(trimmed(w), "within") && k + 1 < tokens.tokens.size() &&
         starts_ci(trimmed(text_of(line, tokens.tokens[k + 1])), "toleran")) {
       return true;

@@ -88,7 +88,7 @@ std::optional<std::string> rounded_real_target(double value, int digits) {
   return shortest(*rounded, true);
 }
 
-std::optional<std::string> tolerance_text(double value) {
+std::optional<NumberText> tolerance_number(double value) {
   if (!std::isfinite(value) || !(value > 0)) return std::nullopt;
   // A tolerance needs no last bit: 15 digits drop the noise of REL x |value| (1.247e-5, not
   // 1.2470000000000001e-5). The caller checks the references against what reads back.
@@ -96,10 +96,20 @@ std::optional<std::string> tolerance_text(double value) {
   const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
   if (ec == std::errc()) {
     if (const auto rounded = read_back(std::string_view(buf, end)); rounded && *rounded > 0) {
-      return shortest(*rounded, false);
+      auto text = shortest(*rounded, false);
+      if (!text) return std::nullopt;
+      return NumberText{std::move(*text), *rounded};
     }
   }
-  return shortest(value, false);
+  auto text = shortest(value, false);
+  if (!text) return std::nullopt;
+  return NumberText{std::move(*text), value};
+}
+
+std::optional<std::string> tolerance_text(double value) {
+  auto number = tolerance_number(value);
+  if (!number) return std::nullopt;
+  return std::move(number->text);
 }
 
 PrintedForm printed_form(std::string_view number) {

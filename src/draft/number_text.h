@@ -15,13 +15,23 @@ inline constexpr double kLargestIntegerTarget = 2147483647.0;
 std::string integer_target(double value);
 
 // A real-mode target: the shortest text that reads back as `value` and holds a period
-// ("2." for 2, "1.e20"); nullopt when no text reads back exactly.
+// ("2." for 2, "1.e20"); nullopt when no text reads back exactly. What it reads back as is
+// `value` itself.
 std::optional<std::string> real_target(double value);
 
 // A real-mode target for `value` rounded to `digits` significant digits.
 std::optional<std::string> rounded_real_target(double value, int digits);
 
-// A tolerance: the shortest text that reads back as `value`.
+// A text of a target or tolerance, and the double the validator reads from it.
+struct NumberText {
+  std::string text;
+  double value = 0.0;
+};
+
+// A tolerance: the shortest text that reads back as `value` (rounded to 15 digits when that
+// shortens it), with what it reads back as.
+std::optional<NumberText> tolerance_number(double value);
+// Its text alone.
 std::optional<std::string> tolerance_text(double value);
 
 // The double the validator reads from a target or tolerance text.

@@ -40,8 +40,11 @@ std::optional<double> fit_tolerance(const Settings& s, const Observed& v) {
   if (!std::isfinite(magnitude) || !(spread >= 0)) return std::nullopt;
   const bool overridden = s.rel.has_value() || s.abs.has_value();
   if (!overridden && is_noise_level(v)) return kNoiseMargin * std::max(magnitude, kNoiseLeast);
+  // A zero printed to many digits (an error that came out exactly 0.0000000000000E+00) is at
+  // roundoff level too: another thread count makes it 1e-13.
+  const double least = !overridden && magnitude == 0 ? kNoiseMargin * kNoiseLeast : 0.0;
   const double held = overridden ? std::max(s.abs.value_or(0.0), s.rel.value_or(0.0) * magnitude)
-                                 : std::max(kHeldSteps * v.step, kHeldRelative * magnitude);
+                                 : std::max({kHeldSteps * v.step, kHeldRelative * magnitude, least});
   double tolerance = held;
   if (spread > 0 && !(overridden && spread < held)) {
     const bool last_digits = v.step <= kFineStep * magnitude && spread <= kRoundoffSteps * v.step * (1 + 1e-9);
@@ -68,7 +71,11 @@ std::string tolerance_summary(const Settings& s, std::size_t references) {
   if (s.rel || s.abs) return "within max(" + amount(s.abs.value_or(0.0)) + ", " + amount(s.rel.value_or(0.0)) + " x |value|)";
   std::string text = "within max(" + amount(kHeldSteps) + " steps of their last printed digit, " +
                      amount(kHeldRelative) + " x |value|";
-  if (references > 1) text += ", " + amount(spread_margin(references)) + " x their spread";
+  if (references == 2) text += ", " + amount(spread_margin(references)) + " x their spread";
+  if (references > 2) {
+    text += ", " + amount(spread_margin(2)) + " x their spread, or " + amount(spread_margin(3)) + " x from 3 different values, " +
+            amount(spread_margin(4)) + " x from more";
+  }
   return text + ");\n! values of at most " + amount(kNoiseMagnitude) + " within " + amount(kNoiseMargin) +
          " x max(their size, " + amount(kNoiseLeast) + ") around 0";
 }

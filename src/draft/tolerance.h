@@ -42,15 +42,15 @@ inline constexpr double kNoiseLeast = 1e-14;
 struct Observed {
   double low = 0.0, high = 0.0;  // the least and the greatest value
   double step = 1.0;             // the coarsest step of the last printed digit among them
-  std::size_t references = 1;
+  std::size_t references = 1;    // how many different values the references show
   // The largest spread, relative to the value, that the same quantity showed where it was
   // printed before (the same field of a line of the same shape: a column of a table, a line of
   // a block printed every step), when that was roundoff; 0 when it showed none.
   double pooled_relative = 0.0;
 };
 
-// How many times the spread of the references the tolerance is: more references show the
-// spread better, so the margin shrinks.
+// How many times the spread of the references the tolerance is: more references that show
+// values of their own show the spread better, so the margin shrinks.
 double spread_margin(std::size_t references);
 
 // The tolerance that passes every reference and holds the value as tightly as its spread and

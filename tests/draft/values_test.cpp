@@ -57,6 +57,7 @@ TEST(DraftValues, TheToleranceFitsTheSpreadAndThePrecisionWithoutAFloor) {
       {"13 digits, the same: 1e-10 of the value", &model, 1261.126592633, 1261.126592633, 1e-9, 2, 1.261126592633e-7},
       {"few digits, the same: above the step", &model, 0.0037, 0.0037, 1e-4, 2, 2.5e-4},
       {"a zero printed with decimals", &model, 0, 0, 0.1, 1, 0.25},
+      {"a zero printed to 13 digits: at roundoff level", &model, 0, 0, 1e-13, 2, 1e-12},
       {"roundoff: ten times the spread", &model, 1234.5678901234, 1234.5678901734, 1e-10, 2, 5e-7},
       {"three references: six times", &model, 1234.5678901234, 1234.5678901734, 1e-10, 3, 3e-7},
       {"five references: four times", &model, 1234.5678901234, 1234.5678901734, 1e-10, 5, 2e-7},
@@ -98,6 +99,10 @@ TEST(DraftValues, DraftsHoldResultsAsTightlyAsTheyArePrintedAndPassRoundoff) {
     const char* changed;
     bool passes;
   } cases[] = {
+      {"a third reference that repeats the first tells nothing more of the spread: ten times it",
+       {" E = 1234.5678901234\n", " E = 1234.5678901734\n", " E = 1234.5678901234\n"}, " E = 1234.5678905000\n", true},
+      {"three different values: six times the spread",
+       {" E = 1234.5678901234\n", " E = 1234.5678901734\n", " E = 1234.5678901484\n"}, " E = 1234.5678905000\n", false},
       {"a small value printed to a fixed five decimals is as precise as its column",
        {" Force x   0.00912\n", " Force x   0.00912\n"}, " Force x   0.00922\n", false},
       {"a 1e-8 change of 13 digits fails", {" zeta = 0.2271274548263E+02\n"}, " zeta = 0.2271274570000E+02\n", false},
@@ -112,6 +117,10 @@ TEST(DraftValues, DraftsHoldResultsAsTightlyAsTheyArePrintedAndPassRoundoff) {
        " Error is 0.9915445327918E-15\n", true},
       {"a residual that grew fails", {" Error is 0.6256775397791E-15\n", " Error is 0.5256775397791E-15\n"},
        " Error is 0.9915445327918E-10\n", false},
+      {"an error exactly 0 stays at roundoff level", {" Error is 0.0000000000000E+00\n", " Error is 0.0000000000000E+00\n"},
+       " Error is 0.4000000000000E-12\n", true},
+      {"an error exactly 0 that grew fails", {" Error is 0.0000000000000E+00\n", " Error is 0.0000000000000E+00\n"},
+       " Error is 0.4000000000000E-10\n", false},
       {"roundoff of other process counts passes", {" Error is 0.1000000000000E-14\n", " Error is 0.1000000000000E-14\n"},
        " Error is 0.3856019321200E-12\n", true},
       {"six digits a step of the last apart: held, not dropped",
@@ -203,6 +212,7 @@ TEST(DraftMeanings, VolatileTokensMeasurementsAndConfigurationAreRecognised) {
       {"Job ID: 5458000", ". . i"},
       {"PROGRAM PROCESS ID 135609", ". . . i"},
       {"JobId=5458000 UserId=jdoe(1001)", "i u"},
+      {"   Priority=1932375 Nice=0 Account=lcl-uotiscsccs1041 QOS=normal", "i . u ."},
       {"GPU 0000:65:00.0 at 0x7ffd5a2c", ". i . i"},
       {"Input /lus/work/run/in.lj and test2/run.sh, H2O-64.inp", ". p . p p"},
       {"PROGRAM STARTED BY jdoe", ". . . u"},
@@ -218,6 +228,7 @@ TEST(DraftMeanings, VolatileTokensMeasurementsAndConfigurationAreRecognised) {
       {"\tMajor (requiring I/O) page faults: 3", ". . . . . m"},
       {"\tFile system outputs: 16", ". . . m"},
       {" Time step   20", ". . ."},
+      {"Kernel: 12.3 \xc2\xb5s, 4.1\xce\xbcs, GPU 0 at 64 \xc2\xb0" "C", ". m . % . c . m ."},
       {"Hello from thread 3 of 8, rank 12 of 64 ranks; run 2 of 5", ". . . c . c . c . c . . . . ."},
       {"rows: 4000 columns: 4000 time steps: 2000", ". . . . . . ."},
       {"timestep = 0.5 fs, time per step = 1.2", ". . . . . . . . m"},
@@ -257,6 +268,11 @@ TEST(DraftMeanings, VolatileTokensMeasurementsAndConfigurationAreRecognised) {
       // Factors of one quantity share the name that any of them has.
       {"Domain decomposition: 2 x 2 x 2", ". . c . c . c"},
       {"  5 by 8 by 4 MPI processor grid", "c . c . c . . ."},
+      {" Rank 0 of 64 on host cn001", ". c . c . . h"},
+      {"# [ pairs: 16 ] [ window size: 64 ]", ". . . c . . . . . ."},
+      // "3d" reads as a number, but it is a word of the label of the numbers after it.
+      {"FFT Gflps 3d (1d only) = 23.456789 78.901234", ". . . . . . m m"},
+      {" 3 of 5 tests passed", ". . . . ."},
       // A unit between two numbers parts them: the second has a label of its own.
       {"64 tasks, 64000 files", "c . . ."},
   };
@@ -313,45 +329,40 @@ TEST(DraftMeanings, CallsAndCounterTablesAreMeasurements) {
   EXPECT_EQ(meanings_of("Number of calls = 12"), ". . . . m");
 }
 
-TEST(DraftMeanings, VerdictLinesAreThoseThatStateAResult) {
+// A verdict line states a result (its words are checked); a notice line warns or notes, or
+// counts warnings (it is left out, since another good run prints other ones).
+TEST(DraftMeanings, VerdictLinesStateAResultAndNoticeLinesWarnOrNote) {
   const struct {
     const char* line;
-    bool verdict;
+    bool verdict, notice;
   } cases[] = {
-      {" VERIFICATION SUCCESSFUL", true},  {" Verification    =     SUCCESSFUL", true},
-      {"||r||=  0.0037027 ...... PASSED", true}, {"*** SCF run converged in 13 steps ***", true},
-      {"result within tolerance", true},   {" BFGS: Geometry optimization completed successfully.", true},
-      {"All tests PASSED!", true},   {"Please send all errors/feedbacks to:", false},
-      {"Verification being performed", false}, {"Time in seconds = 12.5", false},
-      {"Spectral Convergence Tests::Result=PASSED", true},
-      {"Solution Validates: avg error less than 1.000000e-13 on all three arrays", true},
+      {" VERIFICATION SUCCESSFUL", true, false},
+      {" Verification    =     SUCCESSFUL", true, false},
+      {"||r||=  0.0037027 ...... PASSED", true, false},
+      {"*** SCF run converged in 13 steps ***", true, false},
+      {"result within tolerance", true, false},
+      {" BFGS: Geometry optimization completed successfully.", true, false},
+      {"All tests PASSED!", true, false},
+      {"Please send all errors/feedbacks to:", false, false},
+      {"Verification being performed", false, false},
+      {"Time in seconds = 12.5", false, false},
+      {"- Computational tests pass if scaled residuals are less than                16.0", false, false},
+      {"Spectral Convergence Tests::Result=PASSED", true, false},
+      {"Solution Validates: avg error less than 1.000000e-13 on all three arrays", true, false},
+      {"WARNING: Communication cutoff 0 is shorter than a bond length (src/comm.cpp:723)", false, true},
+      {" *** WARNING in qs_scf.F:542 :: SCF run NOT converged ***", true, true},
+      {"[17.5] [cn3:61:0]   ib_iface.c:946 UCX  WARNING IB: ibv_fork_init() failed", true, true},
+      {"lmod: Note: the following modules have been reloaded", false, true},
+      {" *Warning* max. SCF cycles performed", false, true},
+      {" The number of warnings for this run is : 1", false, true},
+      {" Warning - deprecated keyword FIX_OCCUPANCY found", false, true},
+      {" Total energy = -1.5 (noted)", false, false},
+      {" Denoted by the warn flag", false, false},
   };
   for (const auto& c : cases) {
     draft::LineTokens toks;
     draft::tokenize(c.line, toks);
     EXPECT_EQ(draft::is_verdict_line(c.line, toks), c.verdict) << c.line;
-  }
-}
-
-TEST(DraftMeanings, NoticeLinesAreWarningsNotesAndTheirCounts) {
-  const struct {
-    const char* line;
-    bool notice;
-  } cases[] = {
-      {"WARNING: Communication cutoff 0 is shorter than a bond length (src/comm.cpp:723)", true},
-      {" *** WARNING in qs_scf.F:542 :: SCF run NOT converged ***", true},
-      {"[17.5] [cn3:61:0]   ib_iface.c:946 UCX  WARNING IB: ibv_fork_init() failed", true},
-      {"lmod: Note: the following modules have been reloaded", true},
-      {" *Warning* max. SCF cycles performed", true},
-      {" The number of warnings for this run is : 1", true},
-      {" Warning - deprecated keyword FIX_OCCUPANCY found", true},
-      {" Total energy = -1.5 (noted)", false},
-      {" Denoted by the warn flag", false},
-      {" VERIFICATION SUCCESSFUL", false},
-  };
-  for (const auto& c : cases) {
-    draft::LineTokens toks;
-    draft::tokenize(c.line, toks);
     EXPECT_EQ(draft::is_notice_line(c.line, toks), c.notice) << c.line;
   }
 }
