@@ -25,6 +25,7 @@ struct Position {
   std::size_t label_first = 0, label_last = 0;  // label words not checked again (words mode)
   bool skips_label = false;
   bool counted = false;      // reached by a line count (after a heading, or not)
+  bool by_value = false;     // found by its first number, which is then checked after -1024
   Positions pos;             // the cursor in each reference after the command
 };
 
@@ -68,6 +69,7 @@ bool follow_index(Planner::RowIndex& index, const LineTokens& toks, const RowPla
                        toks.tokens[0].integer_form && row.fields[0].kind == FieldKind::kNumber;
   if (!indexed) {
     index.known = false;
+    index.by_value = false;
     return false;
   }
   const double value = toks.tokens[0].value;
@@ -195,6 +197,22 @@ Position choose_position(const Planner& p, const RowPlan& row, std::span<const s
       }
     }
   }
+  // In a table where a reference printed a line among the rows, a row is found by its first
+  // number, and -1024 takes the cursor back so that the number is checked as before: a run
+  // that prints such a line elsewhere passes, and one that changes the number stops at the row
+  // instead of passing unchecked. (Where no count reaches the row, the first such row.)
+  auto by_value = [&]() {
+    starts.assign(refs, 1);
+    if (!label_leads_here(p.refs, lines, row_start, starts)) return false;
+    auto command = delimited('F', row_start);
+    if (!command) return false;
+    at.command = *command;
+    at.rewind = true;
+    at.by_value = true;
+    at.first_check = first_check;
+    return true;
+  };
+  if (p.index.by_value && !row_start.empty() && by_value()) return at;
   const double first_value = row_start.empty() ? -1.0 : p.scratch[0].tokens[0].value;
   const std::string_view table_start = first_value == 0 || first_value == 1 ? row_start : std::string_view();
   std::optional<Anchor> anchored;
@@ -209,6 +227,7 @@ Position choose_position(const Planner& p, const RowPlan& row, std::span<const s
       for (std::size_t r = 0; r < refs; ++r) at.pos[r] = 1 + static_cast<int32_t>(table_start.size());
     }
   }
+  if (at.command.empty() && !row_start.empty()) by_value();
   return at;
 }
 
@@ -411,6 +430,7 @@ void plan_read_row(Planner& p, const ReadRow& read) {
   Position at;
   if (first_check < n) {
     at = choose_position(p, row, lines, first_check, by_index);
+    if (at.by_value) p.index.by_value = true;
     if (!at.command.empty()) checks = plan_checks(p, row, lines, at);
     // Found by its first number, a row may keep nothing else to check (a size beside its
     // timings): it is reached another way, and that number is its check. A row that is its

@@ -85,6 +85,10 @@ struct Planner {
   struct RowIndex {
     bool known = false;
     double value = 0.0, step = 0.0;
+    // A reference printed a line inside this table, so that no count reached a row of it: its
+    // rows are found by their first number from then on, since other runs print such lines
+    // elsewhere in the table.
+    bool by_value = false;
   } index;
 
   Planner(const Settings& s, std::size_t references)

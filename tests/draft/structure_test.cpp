@@ -261,6 +261,33 @@ TEST(DraftStructure, RowsThatAreTheirIndexAloneSurviveALineInsideTheList) {
   }
 }
 
+// A reference that prints a line among the rows of a table of sizes leaves no count to them:
+// from there on its rows are found by their size and checked after -1024, so that a run that
+// prints such a line elsewhere passes, and one with a changed size does not.
+TEST(DraftStructure, SizesOfATableThatAReferenceInterruptsAreFoundByTheSize) {
+  testsupport::TempDir dir;
+  auto run = [](int warn_before, int changed, const std::string& rate) {
+    std::string out = "# OSU MPI Bandwidth Test\n# Size      Bandwidth (MB/s)\n";
+    for (int s = 1; s <= 4096; s *= 2) {
+      if (s == warn_before) out += "[1796202322.5] [node12:64102:0] ib_iface.c:946 UCX  WARNING IB: fork\n";
+      const std::string size = std::to_string(s == changed ? s - 1 : s);
+      out += size + std::string(20 - size.size(), ' ') + std::to_string(s * 3) + "." + rate + "\n";
+    }
+    return out;
+  };
+  const Drafted d = draft_from(dir, {run(0, 0, "17"), run(256, 0, "42")});
+  SCOPED_TRACE(d.text);
+  EXPECT_NE(d.text.find("F/256 / -1024 < W >/256/0/"), std::string::npos);
+  for (int warn : {0, 512, 2048}) {
+    const Verdict v = validate(dir, run(warn, 0, "55"), d.text);
+    EXPECT_TRUE(v.passed && !v.any_fail_line && v.reached_x) << warn << "\n" << v.report;
+  }
+  for (int changed : {64, 1024}) {
+    const Verdict v = validate(dir, run(0, changed, "55"), d.text);
+    EXPECT_FALSE(v.passed) << changed << "\n" << v.report;
+  }
+}
+
 // A rule line under a table's rows ends the table: the line after it is no row, and its
 // numbers are not named by the table's column headings. A rule right under the heading keeps it.
 TEST(DraftStructure, ARuleLineAfterATablesRowsEndsTheTable) {
