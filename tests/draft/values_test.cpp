@@ -330,46 +330,40 @@ TEST(DraftMeanings, CallsAndCounterTablesAreMeasurements) {
   EXPECT_EQ(meanings_of("Number of calls = 12"), ". . . . m");
 }
 
-TEST(DraftMeanings, VerdictLinesAreThoseThatStateAResult) {
+// A verdict line states a result (its words are checked); a notice line warns or notes, or
+// counts warnings (it is left out, since another good run prints other ones).
+TEST(DraftMeanings, VerdictLinesStateAResultAndNoticeLinesWarnOrNote) {
   const struct {
     const char* line;
-    bool verdict;
+    bool verdict, notice;
   } cases[] = {
-      {" VERIFICATION SUCCESSFUL", true},  {" Verification    =     SUCCESSFUL", true},
-      {"||r||=  0.0037027 ...... PASSED", true}, {"*** SCF run converged in 13 steps ***", true},
-      {"result within tolerance", true},   {" BFGS: Geometry optimization completed successfully.", true},
-      {"All tests PASSED!", true},   {"Please send all errors/feedbacks to:", false},
-      {"Verification being performed", false}, {"Time in seconds = 12.5", false},
-      {"- Computational tests pass if scaled residuals are less than                16.0", false},
-      {"Spectral Convergence Tests::Result=PASSED", true},
-      {"Solution Validates: avg error less than 1.000000e-13 on all three arrays", true},
+      {" VERIFICATION SUCCESSFUL", true, false},
+      {" Verification    =     SUCCESSFUL", true, false},
+      {"||r||=  0.0037027 ...... PASSED", true, false},
+      {"*** SCF run converged in 13 steps ***", true, false},
+      {"result within tolerance", true, false},
+      {" BFGS: Geometry optimization completed successfully.", true, false},
+      {"All tests PASSED!", true, false},
+      {"Please send all errors/feedbacks to:", false, false},
+      {"Verification being performed", false, false},
+      {"Time in seconds = 12.5", false, false},
+      {"- Computational tests pass if scaled residuals are less than                16.0", false, false},
+      {"Spectral Convergence Tests::Result=PASSED", true, false},
+      {"Solution Validates: avg error less than 1.000000e-13 on all three arrays", true, false},
+      {"WARNING: Communication cutoff 0 is shorter than a bond length (src/comm.cpp:723)", false, true},
+      {" *** WARNING in qs_scf.F:542 :: SCF run NOT converged ***", true, true},
+      {"[17.5] [cn3:61:0]   ib_iface.c:946 UCX  WARNING IB: ibv_fork_init() failed", true, true},
+      {"lmod: Note: the following modules have been reloaded", false, true},
+      {" *Warning* max. SCF cycles performed", false, true},
+      {" The number of warnings for this run is : 1", false, true},
+      {" Warning - deprecated keyword FIX_OCCUPANCY found", false, true},
+      {" Total energy = -1.5 (noted)", false, false},
+      {" Denoted by the warn flag", false, false},
   };
   for (const auto& c : cases) {
     draft::LineTokens toks;
     draft::tokenize(c.line, toks);
     EXPECT_EQ(draft::is_verdict_line(c.line, toks), c.verdict) << c.line;
-  }
-}
-
-TEST(DraftMeanings, NoticeLinesAreWarningsNotesAndTheirCounts) {
-  const struct {
-    const char* line;
-    bool notice;
-  } cases[] = {
-      {"WARNING: Communication cutoff 0 is shorter than a bond length (src/comm.cpp:723)", true},
-      {" *** WARNING in qs_scf.F:542 :: SCF run NOT converged ***", true},
-      {"[17.5] [cn3:61:0]   ib_iface.c:946 UCX  WARNING IB: ibv_fork_init() failed", true},
-      {"lmod: Note: the following modules have been reloaded", true},
-      {" *Warning* max. SCF cycles performed", true},
-      {" The number of warnings for this run is : 1", true},
-      {" Warning - deprecated keyword FIX_OCCUPANCY found", true},
-      {" Total energy = -1.5 (noted)", false},
-      {" Denoted by the warn flag", false},
-      {" VERIFICATION SUCCESSFUL", false},
-  };
-  for (const auto& c : cases) {
-    draft::LineTokens toks;
-    draft::tokenize(c.line, toks);
     EXPECT_EQ(draft::is_notice_line(c.line, toks), c.notice) << c.line;
   }
 }
