@@ -15,6 +15,11 @@
 
 namespace draft {
 
+// What the stages write all the time (their own state, the batch each is on) stands on cache
+// lines of its own: state of two threads side by side on one line would bounce between their
+// processors at every write.
+inline constexpr std::size_t kCacheLine = 64;
+
 // Batches in circulation: enough that each stage has one to work on and one waiting for it.
 inline constexpr std::size_t kPipelineBatches = 6;
 
@@ -32,7 +37,7 @@ void run_pipeline(bool concurrent, Fill&& fill, Refine&& refine, Use&& use) {
     }
     return;
   }
-  struct Slot {
+  struct alignas(kCacheLine) Slot {
     Batch batch;
     bool last = false;  // the last batch that fill gave
   };
@@ -41,14 +46,15 @@ void run_pipeline(bool concurrent, Fill&& fill, Refine&& refine, Use&& use) {
   std::array<std::deque<Slot*>, 3> queues;
   for (Slot& s : slots) queues[0].push_back(&s);
   std::mutex mutex;
-  std::condition_variable changed;
+  // One waiter at most for each queue: its stage, woken only when its queue gets a slot.
+  std::array<std::condition_variable, 3> arrived;
   bool stopped = false;  // a stage failed, or the last batch was used: every stage ends
   std::exception_ptr error;
 
   // Waits for the next slot of queue `from`; nullptr once the pipeline stopped.
   auto take = [&](std::size_t from) -> Slot* {
     std::unique_lock lock(mutex);
-    changed.wait(lock, [&] { return stopped || !queues[from].empty(); });
+    arrived[from].wait(lock, [&] { return stopped || !queues[from].empty(); });
     if (stopped) return nullptr;
     Slot* s = queues[from].front();
     queues[from].pop_front();
@@ -57,13 +63,13 @@ void run_pipeline(bool concurrent, Fill&& fill, Refine&& refine, Use&& use) {
   auto give = [&](std::size_t to, Slot* s) {
     std::lock_guard lock(mutex);
     queues[to].push_back(s);
-    changed.notify_all();
+    arrived[to].notify_one();
   };
   auto stop = [&](std::exception_ptr failure) {
     std::lock_guard lock(mutex);
     if (failure && !error) error = failure;
     stopped = true;
-    changed.notify_all();
+    for (std::condition_variable& c : arrived) c.notify_all();
   };
 
   std::thread filler([&] {

@@ -72,7 +72,9 @@ struct RefCursor {
 
 struct ReadRow;  // see row_read.h
 
-struct Planner {
+// On cache lines of its own (see kCacheLine): it is written all the time while the rows ahead
+// are read on other threads.
+struct alignas(64) Planner {
   Settings settings;
   std::vector<RefCursor> refs;
   Tally tally;

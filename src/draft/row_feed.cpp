@@ -42,16 +42,17 @@ void classify_batch(RowClassifier& classifier, FeedBatch& batch) {
 
 RowFeed::RowFeed(std::span<const Reference> refs, const std::vector<std::vector<int32_t>>& matches,
                  const std::vector<LeftOut>& left_out, const LineChoice& choice, bool suite, bool words)
-    : refs_(refs), matches_(matches), left_out_(left_out), choice_(choice), suite_(suite), words_(words),
-      next_index_(refs.size(), 0) {
-  for (const Reference& r : refs) readers_.emplace_back(r);
-}
+    : refs_(refs), matches_(matches), left_out_(left_out), choice_(choice), suite_(suite), words_(words) {}
 
 bool RowFeed::fill(FeedBatch& batch) {
   batch.steps.clear();
   batch.text.clear();
   batch.rows_used = 0;
   batch.lines.clear();
+  if (readers_.empty()) {
+    for (const Reference& r : refs_) readers_.emplace_back(r);
+    next_index_.assign(refs_.size(), 0);
+  }
   std::string_view line;
   while (batch.rows_used < kBatchRows && batch.lines.bytes() < kBatchBytes) {
     if (!readers_[0].next(line)) return false;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "draft/line_choice.h"
+#include "draft/pipeline.h"
 #include "draft/planner.h"
 #include "draft/reference.h"
 #include "draft/row_read.h"
@@ -65,7 +66,7 @@ struct FeedBatch {
 // Plans the fields of the rows of a batch (classify_row), in order.
 void classify_batch(RowClassifier& classifier, FeedBatch& batch);
 
-class RowFeed {
+class alignas(kCacheLine) RowFeed {
  public:
   // `matches[r - 1][i]` is the line of reference r matched with line i of the first (or -1);
   // `left_out[i]` says why line i of the first is left out (empty with one reference).
@@ -88,6 +89,7 @@ class RowFeed {
   const std::vector<LeftOut>& left_out_;
   const LineChoice& choice_;
   const bool suite_, words_;
+  // Made by the first fill, on the thread that reads, so that they lie in its own memory.
   std::vector<LineReader> readers_;
   std::vector<int64_t> next_index_;  // per reference: the index of the next line its reader gives
   int64_t index_ = 0;                // of the next line of the first reference

@@ -12,6 +12,7 @@
 
 #include "draft/field_plan.h"
 #include "draft/meaning.h"
+#include "draft/pipeline.h"
 #include "draft/planner.h"
 #include "draft/tokens.h"
 
@@ -47,7 +48,7 @@ struct RowReader {
 };
 
 // What classifying rows carries from one row to the next.
-struct RowClassifier {
+struct alignas(kCacheLine) RowClassifier {
   Settings settings;
   // The largest roundoff each quantity showed so far, relative to its value: by the shape of
   // its line and the field (see pooled_key).
