@@ -166,9 +166,12 @@ constexpr WordSet<40> kConfigurationWords{{
     "memavailable", "memory", "mem", "nprow", "npcol",
     "decomposition", "pairs"}};
 // Also a job's scheduling priority (scontrol's "Priority=1932375"), which the scheduler gives
-// each job as it gives its id.
-constexpr WordSet<13> kIdWords{{"pid",   "ppid",  "jobid", "job",    "id",    "uid",
-                                                       "gid",   "sid",   "job_id", "taskid", "jobno", "pgid", "priority"}};
+// each job as it gives its id, and the exit code in the batch system's record of a job ("State:
+// COMPLETED (exit code 0)"), which a run of the same job prints as RUNNING, or not at all: a
+// failed run fails its benchmark's own verdict instead.
+constexpr WordSet<14> kIdWords{{"pid",   "ppid",  "jobid", "job",    "id",    "uid",
+                                                       "gid",   "sid",   "job_id", "taskid", "jobno", "pgid", "priority",
+                                                       "code"}};
 constexpr WordSet<7> kUserWords{{"user", "username", "owner", "login", "account", "logname",
                                                         "userid"}};
 constexpr WordSet<9> kByWords{{"started", "run",   "submitted", "launched", "executed",

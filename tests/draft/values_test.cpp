@@ -213,6 +213,7 @@ TEST(DraftMeanings, VolatileTokensMeasurementsAndConfigurationAreRecognised) {
       {"PROGRAM PROCESS ID 135609", ". . . i"},
       {"JobId=5458000 UserId=jdoe(1001)", "i u"},
       {"   Priority=1932375 Nice=0 Account=lcl-uotiscsccs1041 QOS=normal", "i . u ."},
+      {"State: COMPLETED (exit code 0)", ". . . . i"},
       {"GPU 0000:65:00.0 at 0x7ffd5a2c", ". i . i"},
       {"Input /lus/work/run/in.lj and test2/run.sh, H2O-64.inp", ". p . p p"},
       {"PROGRAM STARTED BY jdoe", ". . . u"},

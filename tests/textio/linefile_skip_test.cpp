@@ -286,29 +286,41 @@ TEST(ReadUntilFound, ThroughManyRefillsKeepsTheBufferSmall) {
   EXPECT_EQ(field.bytes, "Total energy = 199999");
 }
 
+// A kind of line that the files of the tests below repeat, for bounds on the work per byte.
+struct LineKind {
+  std::string name;
+  std::string line;
+};
+
+std::string repeated(const std::string& line, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += line;
+  return text;
+}
+
+// Writes `content` into a file of `dir` and opens it as `f`.
+void open_written(LineFile& f, const TempDir& dir, const std::string& content) {
+  const std::string path = dir / "repeated.txt";
+  write_file(path, content);
+  ASSERT_EQ(open_error(f, path), "");
+}
+
 // Lines that hold byte 26 among other bytes are read one at a time, as are lines that hold the
 // text's bytes beyond their field. The bytes after such a line were searched already and are not
 // searched again: the search looks at each byte of the file a bounded number of times, whatever
 // the number of such lines (it once looked through the rest of the buffer after each of them).
 TEST(ReadUntilFound, LooksAtEachByteABoundedNumberOfTimes) {
   TempDir dir;
-  const struct {
-    std::string name;
-    std::string line;
-  } kinds[] = {
+  const LineKind kinds[] = {
       {"byte 26 inside", "a\x1a b 1\n"},
       {"text beyond the field", std::string(1030, 'q') + "Total time = 1\n"},
   };
   for (const auto& kind : kinds) {
     for (const int lines : {500, 5000}) {
       SCOPED_TRACE(kind.name + ", " + std::to_string(lines) + " lines");
-      std::string content;
-      for (int i = 0; i < lines; ++i) content += kind.line;
-      content += "Total time = 2\nafter\n";
-      const std::string path = dir / "z.txt";
-      write_file(path, content);
+      const std::string content = repeated(kind.line, lines) + "Total time = 2\nafter\n";
       LineFile f;
-      ASSERT_EQ(open_error(f, path), "");
+      ASSERT_NO_FATAL_FAILURE(open_written(f, dir, content));
       LineField field;
       int64_t passed = 0;
       ASSERT_EQ(read_until_found(f, TextView("Total time ="), field, passed), LineStatus::kOk);
@@ -346,10 +358,7 @@ TEST(SkipLines, ThroughManyRefillsKeepsTheBufferSmall) {
 // same: short, longer than the first stretch, and holding byte 26.
 TEST(SkipLines, LooksAtAboutTheBytesOfTheLinesItPasses) {
   TempDir dir;
-  const struct {
-    std::string name;
-    std::string line;
-  } kinds[] = {
+  const LineKind kinds[] = {
       {"short lines", "step 12 energy -1.5\n"},
       {"lines longer than a stretch", std::string(700, 'x') + " 1\n"},
       {"lines holding byte 26", "a\x1a b 1\n"},
@@ -357,12 +366,9 @@ TEST(SkipLines, LooksAtAboutTheBytesOfTheLinesItPasses) {
   for (const auto& kind : kinds) {
     for (const int lines : {2000, 20000}) {
       SCOPED_TRACE(kind.name + ", " + std::to_string(lines) + " lines");
-      std::string content;
-      for (int i = 0; i < lines; ++i) content += kind.line;
-      const std::string path = dir / "n.txt";
-      write_file(path, content);
+      const std::string content = repeated(kind.line, lines);
       LineFile f;
-      ASSERT_EQ(open_error(f, path), "");
+      ASSERT_NO_FATAL_FAILURE(open_written(f, dir, content));
       LineField field;
       int64_t passed = 0;
       for (int i = 0; i + 3 <= lines; i += 3) {
