@@ -134,8 +134,9 @@ FieldPlan plan_number(const Settings& s, std::span<const std::string_view> lines
   f.kind = FieldKind::kNumber;
   f.tolerance = tl;
   f.check = ">/" + target_text + "/" + tol_text + "/";
-  f.last_digits_only = !s.rel && !s.abs && hi - lo > kRoundoffRelative * std::max(std::fabs(lo), std::fabs(hi));
-  if (hi > lo && !is_noise_level(seen)) f.relative_spread = (hi - lo) / std::max(std::fabs(lo), std::fabs(hi));
+  const double magnitude = std::max(std::fabs(lo), std::fabs(hi));
+  f.last_digits_only = !s.rel && !s.abs && hi - lo > kRoundoffRelative * magnitude;
+  if (hi > lo && !is_noise_level(seen)) f.relative_spread = (hi - lo) / magnitude;
   return f;
 }
 

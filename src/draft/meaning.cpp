@@ -186,8 +186,8 @@ constexpr WordSet<28> kVerdictWords{{
     "mismatch",   "validates",    "validated",    "verifies", "passes"}};
 // Words that name how the program was built: the numbers after them are versions, dates and
 // flags of the compiler or the library, which change with the build, not with the result.
-constexpr WordSet<17> kBuildWords{{"compiler", "compiled", "compile", "built", "build", "revision", "cc",
-                                   "cxx", "fc", "f77", "mpicc", "cflags", "cxxflags", "fflags", "ldflags",
+constexpr WordSet<18> kBuildWords{{"version", "compiler", "compiled", "compile", "built", "build", "revision",
+                                   "cc", "cxx", "fc", "f77", "mpicc", "cflags", "cxxflags", "fflags", "ldflags",
                                    "linked", "copyright"}};
 
 // Words that make a line a warning or a note, or a count of them.
@@ -658,7 +658,7 @@ void read_meanings(std::string_view line, const LineTokens& toks, const Heading&
     scratch.words.clear();
     words_of(text(k), scratch.words);
     for (std::string_view w : scratch.words) {
-      if (kBuildWords.has(w) || same_ci(w, "version")) {
+      if (kBuildWords.has(w)) {
         build_word = w;
         break;
       }

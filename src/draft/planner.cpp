@@ -186,33 +186,29 @@ Position choose_position(const Planner& p, const RowPlan& row, std::span<const s
     if (alike) row_text = ends_line ? std::string(lines[0]) + ' ' : std::string(lines[0].substr(0, to));
   }
   const std::string_view row_start = row_text;
-  if (by_index && !row_start.empty()) {
-    starts.assign(refs, 1);
-    if (label_leads_here(p.refs, lines, row_start, starts)) {
-      if (auto command = delimited('F', row_start)) {
-        at.command = *command;
-        for (std::size_t r = 0; r < refs; ++r) at.pos[r] = 1 + static_cast<int32_t>(row_start.size());
-        at.first_check = 1;
-        return at;
-      }
-    }
-  }
-  // In a table where a reference printed a line among the rows, a row is found by its first
-  // number, and -1024 takes the cursor back so that the number is checked as before: a run
-  // that prints such a line elsewhere passes, and one that changes the number stops at the row
-  // instead of passing unchecked. (Where no count reaches the row, the first such row.)
-  auto by_value = [&]() {
+  // F finds the row by its start: the cursor stays after the index, or, with `checked`, -1024
+  // takes it back so that the number is checked as before.
+  auto by_row_start = [&](bool checked) {
+    if (row_start.empty()) return false;
     starts.assign(refs, 1);
     if (!label_leads_here(p.refs, lines, row_start, starts)) return false;
     auto command = delimited('F', row_start);
     if (!command) return false;
     at.command = *command;
-    at.rewind = true;
-    at.by_value = true;
-    at.first_check = first_check;
+    at.rewind = checked;
+    at.by_value = checked;
+    at.first_check = checked ? first_check : 1;
+    if (!checked) {
+      for (std::size_t r = 0; r < refs; ++r) at.pos[r] = 1 + static_cast<int32_t>(row_start.size());
+    }
     return true;
   };
-  if (p.index.by_value && !row_start.empty() && by_value()) return at;
+  if (by_index && by_row_start(false)) return at;
+  // In a table where a reference printed a line among the rows, a row is found by its first
+  // number, and checked after -1024: a run that prints such a line elsewhere passes, and one
+  // that changes the number stops at the row instead of passing unchecked. (Where no count
+  // reaches the row, the first such row.)
+  if (p.index.by_value && by_row_start(true)) return at;
   const double first_value = row_start.empty() ? -1.0 : p.scratch[0].tokens[0].value;
   const std::string_view table_start = first_value == 0 || first_value == 1 ? row_start : std::string_view();
   std::optional<Anchor> anchored;
@@ -227,7 +223,7 @@ Position choose_position(const Planner& p, const RowPlan& row, std::span<const s
       for (std::size_t r = 0; r < refs; ++r) at.pos[r] = 1 + static_cast<int32_t>(table_start.size());
     }
   }
-  if (at.command.empty() && !row_start.empty()) by_value();
+  if (at.command.empty()) by_row_start(true);
   return at;
 }
 
