@@ -106,12 +106,6 @@ std::optional<NumberText> tolerance_number(double value) {
   return NumberText{std::move(*text), value};
 }
 
-std::optional<std::string> tolerance_text(double value) {
-  auto number = tolerance_number(value);
-  if (!number) return std::nullopt;
-  return std::move(number->text);
-}
-
 PrintedForm printed_form(std::string_view number) {
   PrintedForm form;
   std::size_t i = 0;

@@ -31,8 +31,6 @@ struct NumberText {
 // A tolerance: the shortest text that reads back as `value` (rounded to 15 digits when that
 // shortens it), with what it reads back as.
 std::optional<NumberText> tolerance_number(double value);
-// Its text alone.
-std::optional<std::string> tolerance_text(double value);
 
 // The double the validator reads from a target or tolerance text.
 std::optional<double> read_back(std::string_view text);

@@ -117,11 +117,11 @@ TEST(DraftNumberText, EveryDoubleReadsBackExactlyFromItsTarget) {
 }
 
 TEST(DraftNumberText, TolerancesDropTheNoiseOfTheProductButNeverReachZero) {
-  EXPECT_EQ(*tolerance_text(1e-6 * 12.47), "1.247e-5");
-  EXPECT_EQ(*tolerance_text(0.5), "0.5");
-  EXPECT_EQ(*tolerance_text(5e-324), "5e-324");
-  EXPECT_GT(*read_back(*tolerance_text(5e-324)), 0.0);
-  EXPECT_FALSE(tolerance_text(0).has_value());
+  EXPECT_EQ(tolerance_number(1e-6 * 12.47)->text, "1.247e-5");
+  EXPECT_EQ(tolerance_number(0.5)->text, "0.5");
+  EXPECT_EQ(tolerance_number(5e-324)->text, "5e-324");
+  EXPECT_GT(*read_back(tolerance_number(5e-324)->text), 0.0);
+  EXPECT_FALSE(tolerance_number(0).has_value());
 }
 
 // The longest common subsequence by dynamic programming, for comparison.
