@@ -1,5 +1,7 @@
 #include "draft/labels.h"
 
+#include <algorithm>
+
 #include "draft/line_view.h"
 #include "draft/reference.h"
 
@@ -7,12 +9,12 @@ namespace draft {
 
 std::optional<std::string_view> label_text(std::span<const std::string_view> lines,
                                            const std::vector<LineTokens>& toks, const LabelChoice& c,
-                                           Positions& starts) {
+                                           std::span<int32_t> starts) {
   const std::size_t j = c.first;
   const std::size_t e = c.last;
   const bool to_number = c.to_number;
   std::optional<std::string_view> text;
-  starts.assign(lines.size(), 0);
+  std::fill(starts.begin(), starts.end(), 0);
   for (std::size_t r = 0; r < lines.size(); ++r) {
     const Token& first = toks[r].tokens[j];
     const Token& last = toks[r].tokens[e];
@@ -34,7 +36,7 @@ std::optional<std::string_view> label_text(std::span<const std::string_view> lin
 }
 
 bool label_leads_here(std::span<const RefCursor> cursors, std::span<const std::string_view> lines,
-                      std::string_view text, const Positions& starts) {
+                      std::string_view text, std::span<const int32_t> starts) {
   for (std::size_t r = 0; r < lines.size(); ++r) {
     const RefCursor& c = cursors[r];
     if (c.has_line && find_from(c.line, c.pos, text) != 0) return false;
@@ -51,16 +53,16 @@ bool label_leads_here(std::span<const RefCursor> cursors, std::span<const std::s
 }
 
 bool label_found_on_line(std::span<const std::string_view> lines, std::string_view text, const Positions& pos,
-                         const Positions& starts) {
+                         std::span<const int32_t> starts) {
   for (std::size_t r = 0; r < lines.size(); ++r) {
     if (find_from(lines[r], pos[r], text) != starts[r]) return false;
   }
   return true;
 }
 
-std::vector<LabelChoice> label_choices(const std::vector<FieldPlan>& plans, const std::vector<LineTokens>& toks,
-                                       std::size_t from, std::size_t k) {
-  std::vector<LabelChoice> choices;
+void label_choices(const std::vector<FieldPlan>& plans, const std::vector<LineTokens>& toks, std::size_t from,
+                   std::size_t k, std::vector<LabelChoice>& choices) {
+  choices.clear();
   const Token& t = toks[0].tokens[k];
   const bool has_prefix = t.number_start > t.start;
   std::size_t i = k;
@@ -76,11 +78,9 @@ std::vector<LabelChoice> label_choices(const std::vector<FieldPlan>& plans, cons
     i = j;
   }
   if (has_prefix) choices.push_back({k, k, true});
-  return choices;
 }
 
-std::vector<LabelChoice> later_label_choices(const std::vector<FieldPlan>& plans, std::size_t k) {
-  std::vector<LabelChoice> choices;
+void add_later_label_choices(const std::vector<FieldPlan>& plans, std::size_t k, std::vector<LabelChoice>& choices) {
   for (std::size_t j = k + 1; j < plans.size();) {
     if (!is_label_word(plans[j])) {
       ++j;
@@ -91,7 +91,6 @@ std::vector<LabelChoice> later_label_choices(const std::vector<FieldPlan>& plans
     for (std::size_t last = e + 1; last > j; --last) choices.push_back({j, last - 1, false, true});
     j = e + 1;
   }
-  return choices;
 }
 
 }  // namespace draft

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -71,6 +72,7 @@ struct RefCursor {
 };
 
 struct ReadRow;  // see row_read.h
+struct PlanWork;  // the work memory of planning a row (planner.cpp)
 
 // On cache lines of its own (see kCacheLine): it is written all the time while the rows ahead
 // are read on other threads.
@@ -92,9 +94,13 @@ struct alignas(64) Planner {
     // elsewhere in the table.
     bool by_value = false;
   } index;
+  // The buffers of planning one row, which keep their room from row to row.
+  std::unique_ptr<PlanWork> work;
 
-  Planner(const Settings& s, std::size_t references)
-      : settings(s), refs(references), scratch(references), offsets(references, 0) {}
+  Planner(const Settings& s, std::size_t references);
+  Planner(const Planner&) = delete;
+  Planner& operator=(const Planner&) = delete;
+  ~Planner();
 };
 
 // A line of reference `ref`, `length` bytes long from byte `offset`, that no check uses
