@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "draft/line_view.h"
-#include "draft/reference.h"
+#include "draft/passed.h"
 
 namespace draft {
 
@@ -28,8 +28,9 @@ std::optional<std::string_view> label_text(std::span<const std::string_view> lin
     text = t;
     starts[r] = begin;
   }
+  // No tab or colour code, which are no part of a word.
   if (!text || text->size() > kMaxLabel || is_blank(text->back()) ||
-      text->find_first_of("\t\x1b") != std::string_view::npos) {
+      std::any_of(text->begin(), text->end(), [](char ch) { return ch == '\t' || ch == '\x1b'; })) {
     return std::nullopt;
   }
   return text;
@@ -41,7 +42,7 @@ bool label_leads_here(std::span<const RefCursor> cursors, std::span<const std::s
     const RefCursor& c = cursors[r];
     if (c.has_line && find_from(c.line, c.pos, text) != 0) return false;
     if (c.passed_count > 0) {
-      LineReader reader(*c.source, c.passed_from, c.passed_to);
+      PassedLines reader = passed_lines(c, c.passed_to);
       std::string_view passed;
       while (reader.next(passed)) {
         if (find_from(passed, 1, text) != 0) return false;

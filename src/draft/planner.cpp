@@ -88,7 +88,7 @@ void quote(std::string& draft, std::string_view line) {
 }
 
 void pass_row(Planner& p, std::span<const std::string_view> lines) {
-  for (std::size_t r = 0; r < lines.size(); ++r) pass_line(p, r, p.offsets[r], lines[r].size());
+  for (std::size_t r = 0; r < lines.size(); ++r) pass_line(p, r, p.offsets[r], lines[r].size(), false, lines[r]);
 }
 
 void append_field_name(std::string& out, std::size_t k) {
@@ -463,9 +463,14 @@ void write_row(Planner& p, const RowPlan& row, std::span<const std::string_view>
 
 }  // namespace
 
-void pass_line(Planner& p, std::size_t ref, int64_t offset, std::size_t length, bool irregular) {
+void pass_line(Planner& p, std::size_t ref, int64_t offset, std::size_t length, bool irregular,
+               std::optional<std::string_view> line) {
   RefCursor& c = p.refs[ref];
-  if (c.passed_count++ == 0) c.passed_from = offset;
+  if (c.passed_count++ == 0) {
+    c.passed_from = offset;
+    c.held.restart();
+  }
+  c.held.add(offset, line);
   c.passed_to = offset + static_cast<int64_t>(length);
   if (irregular) c.irregular_at = c.passed_count;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "draft/meaning.h"
+#include "draft/passed.h"
 #include "draft/reference.h"
 #include "draft/tokens.h"
 
@@ -68,8 +69,14 @@ struct RefCursor {
   // line, a warning printed at other places, a row of a table left out. A line count over it
   // would count differently in a run that prints it elsewhere or not at all. 0 for none.
   int64_t irregular_at = 0;
+  HeldLines held;                         // the stretch's lines, while they are few and short
   const Reference* source = nullptr;      // whose stretch it is
 };
+
+// The lines `c` passed, up to the one before byte `to` (its passed_to: all of them).
+inline PassedLines passed_lines(const RefCursor& c, int64_t to) {
+  return PassedLines(*c.source, c.held, c.passed_from, to);
+}
 
 struct ReadRow;  // see row_read.h
 struct PlanWork;  // the work memory of planning a row (planner.cpp)
@@ -105,8 +112,9 @@ struct alignas(64) Planner {
 
 // A line of reference `ref`, `length` bytes long from byte `offset`, that no check uses
 // (unmatched, not chosen, or nothing to check); `irregular` when not every reference prints it
-// there.
-void pass_line(Planner& p, std::size_t ref, int64_t offset, std::size_t length, bool irregular = false);
+// there; `line` its text when it is at hand.
+void pass_line(Planner& p, std::size_t ref, int64_t offset, std::size_t length, bool irregular = false,
+               std::optional<std::string_view> line = std::nullopt);
 
 // A row read by read_row (row_read.h): its checks are appended to the draft, or, when none can be made,
 // each line is passed. The row's buffers are swapped with the planner's while it is planned.
