@@ -147,7 +147,7 @@ void read_row(RowReader& reader, ReadRow& row) {
         lines.begin() + static_cast<std::ptrdiff_t>(r)) {
       continue;
     }
-    read_meanings(lines[r], toks[r], reader.heading, m, w, reader.meaning_scratch);
+    read_meanings_memoised(reader.meaning_memo, lines[r], toks[r], reader.heading, m, w, reader.meaning_scratch);
     for (std::size_t k = 0; k < n; ++k) {
       if (meaning[k] == Meaning::kPlain && m[k] != Meaning::kPlain) {
         meaning[k] = m[k];
