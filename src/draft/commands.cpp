@@ -14,11 +14,16 @@ char choose_delimiter(std::string_view text) {
 }
 
 std::optional<std::string> delimited(char command, std::string_view text) {
-  const char d = choose_delimiter(text);
-  if (d == 0) return std::nullopt;
-  std::string out(1, command);
-  out.append(1, d).append(text).append(1, d);
+  std::string out;
+  if (!append_delimited(out, command, text)) return std::nullopt;
   return out;
+}
+
+bool append_delimited(std::string& out, char command, std::string_view text) {
+  const char d = choose_delimiter(text);
+  if (d == 0) return false;
+  out.append(1, command).append(1, d).append(text).append(1, d);
+  return true;
 }
 
 void CommandLines::add(std::string_view command) {

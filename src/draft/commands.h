@@ -24,6 +24,8 @@ char choose_delimiter(std::string_view text);
 // The command letter with its text between delimiters (F/Time =/); nullopt when no delimiter
 // is left.
 std::optional<std::string> delimited(char command, std::string_view text);
+// The same appended to `out`; false, with `out` as it was, when no delimiter is left.
+bool append_delimited(std::string& out, char command, std::string_view text);
 
 // The commands of one line of the reference, as lines of the draft.
 struct CommandLines {
