@@ -1,5 +1,7 @@
 #include "draft/commands.h"
 
+#include <charconv>
+
 namespace draft {
 
 char choose_delimiter(std::string_view text) {
@@ -13,17 +15,26 @@ char choose_delimiter(std::string_view text) {
   return 0;
 }
 
+bool append_delimited(std::string& out, char command, std::string_view text) {
+  const char d = choose_delimiter(text);
+  if (d == 0) return false;
+  out += command;
+  out += d;
+  out += text;
+  out += d;
+  return true;
+}
+
 std::optional<std::string> delimited(char command, std::string_view text) {
   std::string out;
   if (!append_delimited(out, command, text)) return std::nullopt;
   return out;
 }
 
-bool append_delimited(std::string& out, char command, std::string_view text) {
-  const char d = choose_delimiter(text);
-  if (d == 0) return false;
-  out.append(1, command).append(1, d).append(text).append(1, d);
-  return true;
+void append_number(std::string& out, int64_t n) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  out.append(digits, static_cast<std::size_t>(end - digits));
 }
 
 void CommandLines::add(std::string_view command) {
@@ -39,14 +50,18 @@ void CommandLines::add(std::string_view command) {
   width += command.size();
 }
 
-void CommandLines::add_group(std::span<const std::string> group) {
-  std::size_t size = 0;
-  for (const std::string& c : group) size += c.size() + 1;
+void CommandLines::add_group(const CommandGroup& group) {
+  // Each command and the blank before it.
+  const std::size_t size = group.text.size() + group.ends.size();
   if (width > 0 && width + size > kWrapColumn) {
     text += '\n';
     width = 0;
   }
-  for (const std::string& c : group) add(c);
+  std::size_t from = 0;
+  for (const std::size_t end : group.ends) {
+    add(std::string_view(group.text).substr(from, end - from));
+    from = end;
+  }
 }
 
 }  // namespace draft

@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "draft/draft.h"
+#include "draft/line_view.h"
+#include "draft/passed.h"
 #include "draft/reference.h"
 #include "support/child_run.h"
+#include "support/random.h"
 #include "support/temp_dir.h"
 
 namespace draft {
@@ -65,6 +68,55 @@ TEST(DraftReading, ReadLinesAreTheWalkedLinesAndLongOnesKeepTheirHead) {
   ASSERT_TRUE(reader.next(line));
   EXPECT_EQ(line, "2 after");
   EXPECT_FALSE(reader.next(line));
+}
+
+// The lines a stretch passed, searched in place while they are held, are the lines read again
+// from the reference (as far as a search sees them), with the same offsets, up to any line:
+// over empty lines (the last among them), carriage returns, lines past the last column, and
+// stretches too long to hold.
+TEST(DraftReading, HeldPassedLinesAreTheLinesReadAgain) {
+  testsupport::TempDir dir;
+  uint64_t state = 7;
+  std::string text;
+  const std::string kinds[] = {"", "step 12 residual 1.5e-3", "\r", std::string(1500, 'y'),
+                               "  Total time = 3.5 s\r", std::string(3000, 'z')};
+  for (int i = 0; i < 400; ++i) text.append(kinds[testsupport::advance(state) % std::size(kinds)]).append("\n");
+  Reference ref;
+  ASSERT_FALSE(load_reference(dir.write("r.out", text), ref));
+  std::vector<std::string> lines;
+  std::vector<int64_t> offsets;
+  LineReader all(ref);
+  std::string_view line;
+  while (all.next(line)) {
+    lines.emplace_back(line);
+    offsets.push_back(all.offset());
+  }
+  auto seen = [](PassedLines passed) {
+    std::vector<std::pair<std::string, int64_t>> out;
+    std::string_view l;
+    while (passed.next(l)) out.emplace_back(std::string(visible(l)), passed.offset());
+    return out;
+  };
+  for (int trial = 0; trial < 300; ++trial) {
+    const std::size_t first = testsupport::advance(state) % lines.size();
+    const std::size_t count = 1 + testsupport::advance(state) % std::min<std::size_t>(lines.size() - first, 80);
+    HeldLines held, unheld;
+    held.restart();
+    unheld.restart();
+    for (std::size_t i = first; i < first + count; ++i) {
+      held.add(offsets[i], lines[i]);
+      unheld.add(offsets[i], std::nullopt);
+    }
+    EXPECT_FALSE(unheld.whole);
+    const std::size_t last = first + count - 1;
+    const int64_t from = offsets[first];
+    const int64_t ends[] = {offsets[last] + static_cast<int64_t>(lines[last].size()),
+                            offsets[first + testsupport::advance(state) % count]};
+    for (const int64_t to : ends) {
+      EXPECT_EQ(seen(PassedLines(ref, held, from, to)), seen(PassedLines(ref, unheld, from, to)))
+          << "lines " << first << " to " << last << ", held " << held.whole;
+    }
+  }
 }
 
 // Cut short between the check of the references and the draft: once mapped, this file killed
