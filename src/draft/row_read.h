@@ -55,6 +55,7 @@ struct alignas(kCacheLine) RowClassifier {
   // The largest roundoff each quantity showed so far, relative to its value: by the shape of
   // its line and the field (see pooled_key).
   std::unordered_map<uint64_t, double> pooled;
+  ToleranceMemo tolerance_texts;
 
   explicit RowClassifier(const Settings& s) : settings(s) {}
 };
