@@ -476,7 +476,7 @@ void plan_read_row(Planner& p, const ReadRow& read) {
   if (!read.same_tokens) return pass_row(p, lines);
   const std::size_t n = p.scratch[0].tokens.size();
   const RowPlan& row = read.plan;
-  if (is_notice_line(lines[0], p.scratch[0])) {
+  if (read.notice) {
     if (std::any_of(row.fields.begin(), row.fields.end(), [&](const FieldPlan& f) { return is_checked(p.settings, f); })) {
       quote(p.draft, lines[0]);
       p.draft.put("!   left out: a warning or a note, which another good run may print elsewhere or not at all\n");

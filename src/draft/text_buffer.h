@@ -12,6 +12,30 @@
 
 namespace draft {
 
+// Copies n bytes: up to 16 by two overlapping moves of a word (or a half word, or bytes), which
+// the compiler keeps in line, and more by the C library.
+inline void copy_bytes(char* to, const char* from, std::size_t n) {
+  if (n > 16) {
+    std::memcpy(to, from, n);
+  } else if (n >= 8) {
+    uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + n - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + n - 8, &tail, 8);
+  } else if (n >= 4) {
+    uint32_t head, tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + n - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + n - 4, &tail, 4);
+  } else if (n > 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
+
 class TextBuffer {
  public:
   void clear() { size_ = 0; }
@@ -20,13 +44,13 @@ class TextBuffer {
   std::string_view view() const { return {room_.data(), size_}; }
   char back() const { return room_[size_ - 1]; }
 
-  void put(char c) {
+  [[gnu::always_inline]] void put(char c) {
     if (size_ == room_.size()) grow(1);
-    room_[size_++] = c;
+    room_.data()[size_++] = c;
   }
-  void put(std::string_view piece) {
+  [[gnu::always_inline]] void put(std::string_view piece) {
     if (room_.size() - size_ < piece.size()) grow(piece.size());
-    if (!piece.empty()) std::memcpy(room_.data() + size_, piece.data(), piece.size());
+    copy_bytes(room_.data() + size_, piece.data(), piece.size());
     size_ += piece.size();
   }
   template <typename... Pieces>

@@ -13,6 +13,7 @@
 #include "draft/number_text.h"
 #include "draft/options.h"
 #include "draft/reference.h"
+#include "draft/text_buffer.h"
 #include "draft/tokens.h"
 
 namespace draft {
@@ -132,6 +133,29 @@ std::size_t lcs_length(const std::vector<uint64_t>& a, const std::vector<uint64_
     for (std::size_t j = 1; j <= b.size(); ++j)
       t[i][j] = a[i - 1] == b[j - 1] ? t[i - 1][j - 1] + 1 : std::max(t[i - 1][j], t[i][j - 1]);
   return t[a.size()][b.size()];
+}
+
+// Pieces of every length, from every place of a text, put one after another (growing the room
+// many times over) and after a cut, are the text the string's own appends make.
+TEST(DraftText, PiecesOfEveryLengthAreCopiedWhole) {
+  std::string source;
+  for (int i = 0; i < 300; ++i) source += static_cast<char>('!' + (i * 7) % 90);
+  TextBuffer buffer;
+  std::string expected;
+  for (std::size_t length = 0; length <= 40; ++length) {
+    for (std::size_t from = 0; from + length <= source.size(); from += 13) {
+      buffer.put(std::string_view(source).substr(from, length));
+      expected.append(source, from, length);
+      buffer.put('|');
+      expected += '|';
+    }
+    buffer.put_number(-static_cast<int64_t>(length) * 1000003);
+    expected += std::to_string(-static_cast<int64_t>(length) * 1000003);
+  }
+  ASSERT_EQ(buffer.view(), expected);
+  buffer.cut(5);
+  buffer.put("tail");
+  EXPECT_EQ(buffer.view(), expected.substr(0, 5) + "tail");
 }
 
 // The commands of a field go onto the draft's lines as they would one by one: a new line before
