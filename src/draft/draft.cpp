@@ -23,17 +23,6 @@ namespace {
 constexpr std::size_t kPieceSize = 1 << 20;
 
 
-// The coarse shape of a line and the column of its first token when that is a word: rows of
-// one table share it, and so do lines whose words differ between runs (a date, a host).
-// Folded to 32 bits: a rare collision only joins two kinds of rows.
-uint32_t row_key(const LineTokens& toks) {
-  uint64_t key = coarse_hash(toks);
-  if (!toks.tokens.empty() && toks.tokens[0].number_start == 0) {
-    key ^= static_cast<uint64_t>(toks.tokens[0].start) * uint64_t{0x9E3779B97F4A7C15};
-  }
-  return static_cast<uint32_t>(key ^ (key >> 32));
-}
-
 struct Shapes {
   std::vector<uint64_t> exact;
   std::vector<uint32_t> coarse;  // row keys
@@ -41,13 +30,16 @@ struct Shapes {
 
 Shapes shapes(const Reference& ref) {
   Shapes s;
-  LineTokens toks;
+  // Room for the lines counted when the reference was loaded: a vector grown by doubling would
+  // hold up to twice that.
+  s.exact.reserve(static_cast<std::size_t>(ref.lines));
+  s.coarse.reserve(static_cast<std::size_t>(ref.lines));
   LineReader reader(ref);
   std::string_view line;
   while (reader.next(line)) {
-    tokenize(line, toks);
-    s.exact.push_back(shape_hash(line, toks));
-    s.coarse.push_back(row_key(toks));
+    const LineKeys keys = line_keys(line);
+    s.exact.push_back(keys.shape);
+    s.coarse.push_back(keys.row);
   }
   return s;
 }

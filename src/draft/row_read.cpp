@@ -72,7 +72,7 @@ void leave_out_counts_beside_varying_ones(const Settings& s, const std::vector<L
 // gives them (`why` tells what named them so).
 void plan_fields(const Settings& s, std::span<const std::string_view> lines, const std::vector<LineTokens>& toks,
                  const std::vector<Meaning>& meaning, const std::vector<std::string>& why,
-                 std::unordered_map<uint64_t, double>& pooled_map, RowPlan& row) {
+                 std::unordered_map<uint64_t, double>& pooled_map, ToleranceMemo& memo, RowPlan& row) {
   const std::size_t n = toks[0].tokens.size();
   row.fields.resize(n);
   row.beyond = toks[0].beyond;
@@ -88,10 +88,8 @@ void plan_fields(const Settings& s, std::span<const std::string_view> lines, con
     if (!pooled_map.empty() && toks[0].tokens[k].number_start > 0) {
       if (const auto it = pooled_map.find(pooled_key(shape, k)); it != pooled_map.end()) pooled = it->second;
     }
-    f = plan_field(s, lines, toks, k, meaning[k], why[k], pooled);
+    plan_field(s, lines, toks, k, meaning[k], why[k], row.verdict, pooled, memo, f);
     if (f.relative_spread > pooled) pooled_map[pooled_key(shape, k)] = f.relative_spread;
-    f.verdict = f.kind == FieldKind::kWord && row.verdict &&
-                is_verdict_word(word_text(lines[0], toks[0].tokens[k]));
     if (f.kind == FieldKind::kCut) ++row.beyond;
   }
   leave_out_counts_beside_varying_ones(s, toks, row.fields);
@@ -148,7 +146,7 @@ void read_row(RowReader& reader, ReadRow& row) {
         lines.begin() + static_cast<std::ptrdiff_t>(r)) {
       continue;
     }
-    read_meanings(lines[r], toks[r], reader.heading, m, w, reader.meaning_scratch);
+    read_meanings_memoised(reader.meaning_memo, lines[r], toks[r], reader.heading, m, w, reader.meaning_scratch);
     for (std::size_t k = 0; k < n; ++k) {
       if (meaning[k] == Meaning::kPlain && m[k] != Meaning::kPlain) {
         meaning[k] = m[k];
@@ -161,7 +159,8 @@ void read_row(RowReader& reader, ReadRow& row) {
 
 void classify_row(RowClassifier& classifier, ReadRow& row) {
   if (!row.same_tokens) return;
-  plan_fields(classifier.settings, row.lines, row.tokens, row.meanings, row.why, classifier.pooled, row.plan);
+  plan_fields(classifier.settings, row.lines, row.tokens, row.meanings, row.why, classifier.pooled, classifier.tolerance_texts,
+              row.plan);
 }
 
 }  // namespace draft

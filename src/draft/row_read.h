@@ -12,6 +12,7 @@
 
 #include "draft/field_plan.h"
 #include "draft/meaning.h"
+#include "draft/meaning_memo.h"
 #include "draft/pipeline.h"
 #include "draft/planner.h"
 #include "draft/tokens.h"
@@ -44,6 +45,7 @@ struct ReadRow {
 struct RowReader {
   Heading heading;                     // the column heading of the table the rows are in
   MeaningScratch meaning_scratch;
+  MeaningMemo meaning_memo;            // the meanings of the kinds of lines read lately
   std::vector<Meaning> line_meanings;  // of one reference's line
   std::vector<std::string> line_why;
 };
@@ -54,6 +56,7 @@ struct alignas(kCacheLine) RowClassifier {
   // The largest roundoff each quantity showed so far, relative to its value: by the shape of
   // its line and the field (see pooled_key).
   std::unordered_map<uint64_t, double> pooled;
+  ToleranceMemo tolerance_texts;
 
   explicit RowClassifier(const Settings& s) : settings(s) {}
 };

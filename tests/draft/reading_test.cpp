@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,57 @@ TEST(DraftReading, ReadLinesAreTheWalkedLinesAndLongOnesKeepTheirHead) {
   ASSERT_TRUE(reader.next(line));
   EXPECT_EQ(line, "2 after");
   EXPECT_FALSE(reader.next(line));
+}
+
+// What loading a reference must say of a text, from its lines as the validator walks them: the
+// first byte of a line that no text holds (line and column), an empty text, or no problem and
+// the count of its lines.
+struct Loaded {
+  std::optional<Problem> problem;
+  int64_t lines = 0;
+};
+
+Loaded expected_load(std::string_view text) {
+  Loaded l;
+  const std::vector<std::string> lines = walked(text);
+  for (std::size_t n = 0; n < lines.size() && !l.problem; ++n) {
+    for (std::size_t i = 0; i < lines[n].size(); ++i) {
+      const auto c = static_cast<unsigned char>(lines[n][i]);
+      if (c >= 0x20 || c == '\t' || c == '\b' || c == '\v' || c == '\f' || c == '\r' || c == 27) continue;
+      l.problem = Problem{"", static_cast<int64_t>(n) + 1, static_cast<int64_t>(i) + 1, ""};
+      break;
+    }
+  }
+  if (!l.problem && lines.empty()) l.problem = Problem{};
+  l.lines = static_cast<int64_t>(lines.size());
+  return l;
+}
+
+TEST(DraftReading, LoadingFindsTheFirstByteThatIsNoTextAndCountsTheLines) {
+  testsupport::TempDir dir;
+  std::mt19937 rng(17);
+  static const char kBytes[] = {'a', '1', ' ', '.', '\n', '\n', '\r', '\t', '\b', '\v', '\f', 27, 26, 0, 1, 31, 127, '\xe9'};
+  for (int round = 0; round < 400; ++round) {
+    std::string text;
+    const std::size_t size = rng() % 4 == 0 ? rng() % 8 : rng() % 300;
+    // Mostly plain text, with now and then a byte of another kind, and at times lines longer
+    // than a read.
+    for (std::size_t i = 0; i < size; ++i) {
+      text += rng() % 8 != 0 ? static_cast<char>('a' + rng() % 26) : kBytes[rng() % sizeof kBytes];
+    }
+    if (rng() % 20 == 0) text.insert(text.size() / 2, kReadBlock + 3, 'w');
+    const Loaded want = expected_load(text);
+    Reference ref;
+    const std::string name = dir.write("r.out", text);
+    const std::optional<Problem> got = load_reference(name, ref);
+    ASSERT_EQ(got.has_value(), want.problem.has_value()) << round;
+    if (got) {
+      EXPECT_EQ(got->line, want.problem->line) << round;
+      EXPECT_EQ(got->column, want.problem->column) << round;
+    } else {
+      EXPECT_EQ(ref.lines, want.lines) << round;
+    }
+  }
 }
 
 // The lines a stretch passed, searched in place while they are held, are the lines read again
