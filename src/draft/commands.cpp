@@ -23,11 +23,19 @@ bool put_delimited(TextBuffer& out, char command, std::string_view text) {
   return true;
 }
 
-std::optional<std::string> delimited(char command, std::string_view text) {
+bool append_delimited(std::string& out, char command, std::string_view text) {
   const char d = choose_delimiter(text);
-  if (d == 0) return std::nullopt;
-  std::string out(1, command);
-  out.append(1, d).append(text).append(1, d);
+  if (d == 0) return false;
+  out += command;
+  out += d;
+  out += text;
+  out += d;
+  return true;
+}
+
+std::optional<std::string> delimited(char command, std::string_view text) {
+  std::string out;
+  if (!append_delimited(out, command, text)) return std::nullopt;
   return out;
 }
 

@@ -27,6 +27,9 @@ char choose_delimiter(std::string_view text);
 // with nothing put, when no delimiter is left.
 bool put_delimited(TextBuffer& out, char command, std::string_view text);
 
+// The same, appended to a string.
+bool append_delimited(std::string& out, char command, std::string_view text);
+
 // The same as a string of its own; nullopt when no delimiter is left.
 std::optional<std::string> delimited(char command, std::string_view text);
 
