@@ -193,6 +193,7 @@ DraftResult write_draft(std::span<Reference> refs, const Options& options, const
           break;
       }
     }
+    flush(false);  // the comments of lines left out, when no row follows them
   };
   // The rows of large references are read on a thread of their own, and classified on another,
   // while the rows already classified are planned.
