@@ -32,10 +32,12 @@ struct ReadRow {
   std::vector<int64_t> offsets;         // where each line starts in its reference
   std::vector<LineTokens> tokens;       // of each line
   bool same_tokens = false;             // every line has as many tokens: the row can be planned
+  bool notice = false;                  // when same_tokens: a warning or a note (is_notice_line)
   // When same_tokens: the meaning of each token, the first that any reference gives it, and
   // what named it so (read_row); the plan of each field (classify_row).
   std::vector<Meaning> meanings;
   std::vector<std::string> why;
+  bool verdict_line = false;  // the first reference's line states a verification result
   RowPlan plan;
 };
 
