@@ -157,6 +157,7 @@ struct Run {
   LastValue last_value;
   Tally tally;
   const Observer* observer = nullptr;
+  std::string event_text;                    // a watched run: the command text of an event, when built
 };
 
 struct RunOptions;
@@ -169,6 +170,11 @@ struct RunOptions;
 
 // CMDTEXT, the command as the error line names it (blanks after it included), appended to `out`.
 void append_command_text(std::string& out, const Command& command);
+
+// The same text as a view: of the instruction line where it stands there as written (its letter
+// already upper-cased), of Command::text once its line has passed, else of `spare`, where it is
+// built. A watched run tells it after every command, mostly without copying a byte.
+std::string_view command_text(const Command& command, std::string& spare);
 
 // Keeps the command text in Command::text: the reader calls it before it replaces the line.
 void keep_command_text(Command& command);
