@@ -182,6 +182,11 @@ void keep_command_text(Command& command);
 // Carries out the command the reader delivered; X ends the run with the tally.
 [[nodiscard]] RunEnd dispatch(Run& run);
 
+// One command of a watched run (Run::observer set): reads it, carries it out and tells the
+// observer of it, or of the end when it ended the run. A watched run is these steps until one
+// ends it; a caller that walks a run itself can look at the state between them.
+[[nodiscard]] RunEnd watched_step(Run& run);
+
 // How a move by whole lines ended: done, or the error stop that names it ("Next Line", "Prev
 // Line") with the status of the read or step back that failed.
 struct LineMove {
