@@ -6,7 +6,7 @@
 
 #include "draft/commands.h"
 #include "draft/line_view.h"
-#include "draft/reference.h"
+#include "draft/passed.h"
 
 namespace draft {
 namespace {
@@ -23,7 +23,7 @@ struct PassedLine {
 std::vector<PassedLine> last_passed(const RefCursor& c) {
   std::vector<PassedLine> all;
   if (c.passed_count == 0) return all;
-  LineReader reader(*c.source, c.passed_from, c.passed_to);
+  PassedLines reader = passed_lines(c, c.passed_to);
   std::string_view line;
   std::vector<PassedLine> ring(static_cast<std::size_t>(kMaxAnchorDistance));
   int64_t n = 0;
@@ -82,7 +82,7 @@ std::optional<Anchor> anchor_commands(std::span<const RefCursor> cursors, int64_
       // passed before.
       if (leads && c.has_line) leads = find_from(c.line, c.pos, label) == 0;
       if (leads && c.passed_count > static_cast<int64_t>(lines.size())) {
-        LineReader reader(*c.source, c.passed_from, lines[0].offset);
+        PassedLines reader = passed_lines(c, lines[0].offset);
         std::string_view line;
         while (leads && reader.next(line)) leads = find_from(line, 1, label) == 0;
       }

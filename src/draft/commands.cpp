@@ -13,35 +13,66 @@ char choose_delimiter(std::string_view text) {
   return 0;
 }
 
-std::optional<std::string> delimited(char command, std::string_view text) {
+bool put_delimited(TextBuffer& out, char command, std::string_view text) {
   const char d = choose_delimiter(text);
-  if (d == 0) return std::nullopt;
-  std::string out(1, command);
-  out.append(1, d).append(text).append(1, d);
+  if (d == 0) return false;
+  out.put(command);
+  out.put(d);
+  out.put(text);
+  out.put(d);
+  return true;
+}
+
+bool append_delimited(std::string& out, char command, std::string_view text) {
+  const char d = choose_delimiter(text);
+  if (d == 0) return false;
+  out += command;
+  out += d;
+  out += text;
+  out += d;
+  return true;
+}
+
+std::optional<std::string> delimited(char command, std::string_view text) {
+  std::string out;
+  if (!append_delimited(out, command, text)) return std::nullopt;
   return out;
 }
 
 void CommandLines::add(std::string_view command) {
   if (width > 0 && width + 1 + command.size() > kMaxInstructionLine) {
-    text += '\n';
+    text.put('\n');
     width = 0;
   }
   if (width > 0) {
-    text += ' ';
+    text.put(' ');
     ++width;
   }
-  text += command;
+  text.put(command);
   width += command.size();
 }
 
-void CommandLines::add_group(std::span<const std::string> group) {
-  std::size_t size = 0;
-  for (const std::string& c : group) size += c.size() + 1;
+void CommandLines::add_group(const CommandGroup& group) {
+  if (group.ends.empty()) return;
+  // Each command and the blank before it.
+  const std::size_t size = group.text.size() + 1;
   if (width > 0 && width + size > kWrapColumn) {
-    text += '\n';
+    text.put('\n');
     width = 0;
   }
-  for (const std::string& c : group) add(c);
+  // A group that fits the line whole goes in as it stands: no command of it would wrap.
+  const std::size_t blank = width > 0 ? 1 : 0;
+  if (width + blank + group.text.size() <= kMaxInstructionLine) {
+    if (blank > 0) text.put(' ');
+    text.put(group.text.view());
+    width += blank + group.text.size();
+    return;
+  }
+  const std::string_view all = group.text.view();
+  for (std::size_t i = 0; i < group.ends.size(); ++i) {
+    const std::size_t from = i == 0 ? 0 : group.ends[i - 1] + 1;  // after the blank between two
+    add(all.substr(from, group.ends[i] - from));
+  }
 }
 
 }  // namespace draft

@@ -23,17 +23,6 @@ namespace {
 constexpr std::size_t kPieceSize = 1 << 20;
 
 
-// The coarse shape of a line and the column of its first token when that is a word: rows of
-// one table share it, and so do lines whose words differ between runs (a date, a host).
-// Folded to 32 bits: a rare collision only joins two kinds of rows.
-uint32_t row_key(const LineTokens& toks) {
-  uint64_t key = coarse_hash(toks);
-  if (!toks.tokens.empty() && toks.tokens[0].number_start == 0) {
-    key ^= static_cast<uint64_t>(toks.tokens[0].start) * uint64_t{0x9E3779B97F4A7C15};
-  }
-  return static_cast<uint32_t>(key ^ (key >> 32));
-}
-
 struct Shapes {
   std::vector<uint64_t> exact;
   std::vector<uint32_t> coarse;  // row keys
@@ -41,13 +30,16 @@ struct Shapes {
 
 Shapes shapes(const Reference& ref) {
   Shapes s;
-  LineTokens toks;
+  // Room for the lines counted when the reference was loaded: a vector grown by doubling would
+  // hold up to twice that.
+  s.exact.reserve(static_cast<std::size_t>(ref.lines));
+  s.coarse.reserve(static_cast<std::size_t>(ref.lines));
   LineReader reader(ref);
   std::string_view line;
   while (reader.next(line)) {
-    tokenize(line, toks);
-    s.exact.push_back(shape_hash(line, toks));
-    s.coarse.push_back(row_key(toks));
+    const LineKeys keys = line_keys(line);
+    s.exact.push_back(keys.shape);
+    s.coarse.push_back(keys.row);
   }
   return s;
 }
@@ -173,11 +165,11 @@ DraftResult write_draft(std::span<Reference> refs, const Options& options, const
   bool written = true;
   auto flush = [&](bool always) {
     if (written && (always || p.draft.size() >= kPieceSize)) {
-      written = sink(p.draft);
+      written = sink(p.draft.view());
       p.draft.clear();
     }
   };
-  p.draft = header(refs, options);
+  p.draft.put(header(refs, options));
 
   // Without --name, a log of several benchmarks gets an R for each.
   const bool suite = options.name.empty();
@@ -187,10 +179,10 @@ DraftResult write_draft(std::span<Reference> refs, const Options& options, const
     for (const FeedStep& s : batch.steps) {
       switch (s.kind) {
         case FeedStep::Kind::kText:
-          p.draft.append(batch.text, static_cast<std::size_t>(s.offset), s.length);
+          p.draft.put(std::string_view(batch.text).substr(static_cast<std::size_t>(s.offset), s.length));
           break;
         case FeedStep::Kind::kBenchmarkEnd:
-          p.draft += "\n" + report_command(batch.text.substr(static_cast<std::size_t>(s.offset), s.length));
+          p.draft.put("\n", report_command(batch.text.substr(static_cast<std::size_t>(s.offset), s.length)));
           break;
         case FeedStep::Kind::kPass:
           pass_line(p, s.ref, s.offset, s.length, s.irregular);
@@ -201,6 +193,7 @@ DraftResult write_draft(std::span<Reference> refs, const Options& options, const
           break;
       }
     }
+    flush(false);  // the comments of lines left out, when no row follows them
   };
   // The rows of large references are read on a thread of their own, and classified on another,
   // while the rows already classified are planned.
@@ -210,7 +203,7 @@ DraftResult write_draft(std::span<Reference> refs, const Options& options, const
   std::string name = options.name;
   if (name.empty()) name = feed.benchmark_name();
   if (name.empty()) name = name_from_path(refs[0].name);
-  p.draft += footer(p.tally, name);
+  p.draft.put(footer(p.tally, name));
   flush(true);
   result.tally = p.tally;
   result.checked = std::move(p.checked);

@@ -2,9 +2,11 @@
 #include "draft/field_plan.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "draft/commands.h"
 #include "draft/line_view.h"
@@ -31,31 +33,44 @@ namespace {
 constexpr int kCoarseDigits = 3;
 constexpr int kFixedPrecisionDecimals = 4;
 
-// A real-mode target that reads back as `value` itself.
-std::optional<NumberText> exact_target(double value) {
-  auto text = real_target(value);
-  if (!text) return std::nullopt;
-  return NumberText{std::move(*text), value};
-}
-
 // Between values that differ, the middle with as few digits as keep every value well within
 // the tolerance (within three quarters of it; the exact middle keeps them within a half).
 std::optional<NumberText> middle_target(double middle, double lo, double hi, double tol) {
   for (int digits = 1; digits <= 17; ++digits) {
-    auto text = rounded_real_target(middle, digits);
+    const auto text = rounded_real_target(middle, digits);
     if (!text) continue;
-    const double t = *read_back(*text);
-    if (std::fabs(lo - t) <= 0.75 * tol && std::fabs(hi - t) <= 0.75 * tol) return NumberText{std::move(*text), t};
+    if (std::fabs(lo - text->value) <= 0.75 * tol && std::fabs(hi - text->value) <= 0.75 * tol) return text;
   }
-  return exact_target(middle);
+  return printed_target({}, middle);
+}
+
+// The check of a number: ">/target/tolerance/", written over `check` at once.
+void set_number_check(std::string& check, std::string_view target, std::string_view tolerance) {
+  check.resize(target.size() + tolerance.size() + 4);
+  char* p = check.data();
+  *p++ = '>';
+  *p++ = '/';
+  p = std::copy(target.begin(), target.end(), p);
+  *p++ = '/';
+  p = std::copy(tolerance.begin(), tolerance.end(), p);
+  *p = '/';
+}
+
+// A plan made empty for another field, its texts keeping their room.
+void clear(FieldPlan& f) {
+  std::string check = std::move(f.check), why = std::move(f.why);
+  f = FieldPlan{};
+  check.clear();
+  why.clear();
+  f.check = std::move(check);
+  f.why = std::move(why);
 }
 
 // A number field checked within the tolerance that fits it (see tolerance.h), or left out when
 // the references differ by more than roundoff. Whole numbers, with or without a trailing
 // period, are exact.
-FieldPlan plan_number(const Settings& s, std::span<const std::string_view> lines,
-                      const std::vector<LineTokens>& toks, std::size_t k, double pooled_relative) {
-  FieldPlan f;
+void plan_number(const Settings& s, std::span<const std::string_view> lines, const std::vector<LineTokens>& toks,
+                 std::size_t k, double pooled_relative, ToleranceMemo& memo, FieldPlan& f) {
   Observed seen;
   seen.pooled_relative = pooled_relative;
   seen.low = std::numeric_limits<double>::infinity();
@@ -95,73 +110,71 @@ FieldPlan plan_number(const Settings& s, std::span<const std::string_view> lines
     } else if (!wide) {
       f.kind = FieldKind::kNumber;
       f.integer = true;
-      f.check = ">/" + integer_target(seen.low) + "/0/";
-    } else if (const auto target = real_target(seen.low)) {
+      char whole[kNumberTextRoom];
+      const auto written = std::to_chars(whole, whole + sizeof whole, static_cast<int64_t>(seen.low)).ptr;
+      set_number_check(f.check, std::string_view(whole, static_cast<std::size_t>(written - whole)), "0");
+    } else if (const auto target = printed_target(f.low, seen.low)) {
       // Too wide for an integer check: compared exactly in real mode.
       f.kind = FieldKind::kNumber;
       f.tolerance = 0.5;
-      f.check = ">/" + *target + "/0.5/";
+      set_number_check(f.check, target->text(), "0.5");
     }
-    return f;
+    return;
   }
   if (digits <= kCoarseDigits && !fixed_precision && !s.checks(Meaning::kMeasurement)) {
     // Printed too coarsely to be a result: a timing, a rate, a latency with two decimals.
     f.kind = FieldKind::kLeftOut;
     f.meaning = Meaning::kMeasurement;
     f.low = token_text(lines[0], toks[0].tokens[k], toks[0].tokens[k].number_start);
-    f.why = "printed to " + std::to_string(digits) + (digits == 1 ? " digit" : " digits");
-    return f;
+    f.why.assign("printed to ").append(std::to_string(digits)).append(digits == 1 ? " digit" : " digits");
+    return;
   }
   const auto tol = fit_tolerance(s, seen);
   if (!tol) {
     f.kind = FieldKind::kVaries;
-    return f;
+    return;
   }
   const double lo = seen.low, hi = seen.high;
   // The values the validator reads from the texts come with them.
-  const auto target = is_noise_level(seen) && !s.rel && !s.abs ? exact_target(0.0)
-                      : lo == hi                              ? exact_target(lo)
+  const auto target = is_noise_level(seen) && !s.rel && !s.abs ? printed_target("0", 0.0)
+                      : lo == hi                              ? printed_target(f.low, lo)
                                                               : middle_target(lo + (hi - lo) / 2, lo, hi, *tol);
-  const auto tolerance = tolerance_number(*tol);
-  if (!target || !tolerance) return f;
-  const std::string& target_text = target->text;
-  const std::string& tol_text = tolerance->text;
+  const auto tolerance = tolerance_number(*tol, memo);
+  if (!target || !tolerance) return;
   const double t = target->value;
   const double tl = tolerance->value;
   for (std::size_t r = 0; r < lines.size(); ++r) {
-    if (!(std::fabs(toks[r].tokens[k].value - t) < tl)) return f;  // as the validator compares
+    if (!(std::fabs(toks[r].tokens[k].value - t) < tl)) return;  // as the validator compares
   }
   f.kind = FieldKind::kNumber;
   f.tolerance = tl;
-  f.check = ">/" + target_text + "/" + tol_text + "/";
+  set_number_check(f.check, target->text(), tolerance->text());
   const double magnitude = std::max(std::fabs(lo), std::fabs(hi));
   f.last_digits_only = !s.rel && !s.abs && hi - lo > kRoundoffRelative * magnitude;
   if (hi > lo && !is_noise_level(seen)) f.relative_spread = (hi - lo) / magnitude;
-  return f;
 }
 
 }  // namespace
 
-FieldPlan plan_field(const Settings& s, std::span<const std::string_view> lines,
-                     const std::vector<LineTokens>& toks, std::size_t k, Meaning meaning, const std::string& why,
-                     double pooled_relative) {
+void plan_field(const Settings& s, std::span<const std::string_view> lines, const std::vector<LineTokens>& toks,
+                std::size_t k, Meaning meaning, const std::string& why, bool verdict_line, double pooled_relative,
+                ToleranceMemo& memo, FieldPlan& f) {
+  clear(f);
   if (!s.checks(meaning) && !toks[0].tokens[k].cut) {
-    FieldPlan left;
-    left.kind = FieldKind::kLeftOut;
-    left.meaning = meaning;
-    left.why = why;
+    f.kind = FieldKind::kLeftOut;
+    f.meaning = meaning;
+    f.why = why;
     const Token& t = toks[0].tokens[k];
-    left.low = token_text(lines[0], t, t.number_start > 0 ? t.number_start : t.start);
-    return left;
+    f.low = token_text(lines[0], t, t.number_start > 0 ? t.number_start : t.start);
+    return;
   }
   bool numbers = true, words = true, same_text = true, same_prefix = true, clean = true;
   const Token& t0 = toks[0].tokens[k];
   for (std::size_t r = 0; r < lines.size(); ++r) {
     const Token& t = toks[r].tokens[k];
     if (t.cut) {
-      FieldPlan cut;
-      cut.kind = FieldKind::kCut;
-      return cut;
+      f.kind = FieldKind::kCut;
+      return;
     }
     if (t.number_start == 0) numbers = false;
     if (t.number_start != 0) words = false;
@@ -173,8 +186,10 @@ FieldPlan plan_field(const Settings& s, std::span<const std::string_view> lines,
       same_prefix = false;
     }
   }
-  if (numbers && same_prefix) return plan_number(s, lines, toks, k, pooled_relative);
-  FieldPlan f;
+  if (numbers && same_prefix) {
+    plan_number(s, lines, toks, k, pooled_relative, memo, f);
+    return;
+  }
   // Words are compared without the tabs and colour codes around them, which a check skips.
   if (words && clean && !same_text) {
     same_text = true;
@@ -192,17 +207,16 @@ FieldPlan plan_field(const Settings& s, std::span<const std::string_view> lines,
   }
   if (words && clean && same_text) {
     const std::string_view text = word_text(lines[0], t0);
-    if (text.size() <= kMaxWord) {
-      if (auto check = delimited('=', text)) {
-        f.kind = FieldKind::kWord;
-        f.check = *check;
-        std::size_t digit = text.starts_with('-') || text.starts_with('+') ? 1 : 0;
-        if (digit < text.size() && text[digit] == '.') ++digit;
-        f.valued = digit < text.size() && textio::is_digit(text[digit]);
-      }
+    if (text.size() <= kMaxWord && choose_delimiter(text) != 0) {
+      f.kind = FieldKind::kWord;
+      f.verdict = verdict_line && is_verdict_word(text);
+      // The text of the check only for a word that is checked.
+      if (s.words || f.verdict) append_delimited(f.check, '=', text);
+      std::size_t digit = text.starts_with('-') || text.starts_with('+') ? 1 : 0;
+      if (digit < text.size() && text[digit] == '.') ++digit;
+      f.valued = digit < text.size() && textio::is_digit(text[digit]);
     }
   }
-  return f;
 }
 
 }  // namespace draft

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "draft/meaning.h"
+#include "draft/number_text.h"
 #include "draft/planner.h"
 #include "draft/tokens.h"
 
@@ -22,7 +23,7 @@ struct FieldPlan {
   FieldKind kind = FieldKind::kDiffers;
   bool integer = false;     // a number checked in integer mode
   double tolerance = 0.0;   // of a real check, as the validator reads it
-  std::string check;        // the check command, for kNumber and kWord
+  std::string check;        // the check command, for kNumber and a checked kWord
   // The range seen, for kVaries; two values of a word that differs: views of the row's lines.
   std::string_view low, high;
   Meaning meaning = Meaning::kPlain;  // for kLeftOut: what the field is; `low` shows it
@@ -41,11 +42,13 @@ struct FieldPlan {
 inline bool is_label_word(const FieldPlan& f) { return f.kind == FieldKind::kWord && !f.verdict && !f.valued; }
 
 // The plan of token k, the same token of every reference's line, which means `meaning` there
-// (`why` tells what named it so); `pooled_relative` is the spread the same quantity showed
-// before (see Observed).
-FieldPlan plan_field(const Settings& s, std::span<const std::string_view> lines,
-                     const std::vector<LineTokens>& toks, std::size_t k, Meaning meaning, const std::string& why,
-                     double pooled_relative = 0.0);
+// (`why` tells what named it so), written over `f` (whose texts keep their room); `verdict_line`:
+// the line states a verification result, so a verdict word on it is checked; `pooled_relative`
+// is the spread the same quantity showed before (see Observed); `memo` keeps the texts of the
+// tolerances made. The check of a word is written only when it is checked (--words, or a verdict).
+void plan_field(const Settings& s, std::span<const std::string_view> lines, const std::vector<LineTokens>& toks,
+                std::size_t k, Meaning meaning, const std::string& why, bool verdict_line, double pooled_relative,
+                ToleranceMemo& memo, FieldPlan& f);
 
 // The visible text of token t from column `from` on.
 std::string_view token_text(std::string_view line, const Token& t, int32_t from);

@@ -1,18 +1,20 @@
 #include "draft/labels.h"
 
+#include <algorithm>
+
 #include "draft/line_view.h"
-#include "draft/reference.h"
+#include "draft/passed.h"
 
 namespace draft {
 
 std::optional<std::string_view> label_text(std::span<const std::string_view> lines,
                                            const std::vector<LineTokens>& toks, const LabelChoice& c,
-                                           Positions& starts) {
+                                           std::span<int32_t> starts) {
   const std::size_t j = c.first;
   const std::size_t e = c.last;
   const bool to_number = c.to_number;
   std::optional<std::string_view> text;
-  starts.assign(lines.size(), 0);
+  std::fill(starts.begin(), starts.end(), 0);
   for (std::size_t r = 0; r < lines.size(); ++r) {
     const Token& first = toks[r].tokens[j];
     const Token& last = toks[r].tokens[e];
@@ -26,20 +28,21 @@ std::optional<std::string_view> label_text(std::span<const std::string_view> lin
     text = t;
     starts[r] = begin;
   }
+  // No tab or colour code, which are no part of a word.
   if (!text || text->size() > kMaxLabel || is_blank(text->back()) ||
-      text->find_first_of("\t\x1b") != std::string_view::npos) {
+      std::any_of(text->begin(), text->end(), [](char ch) { return ch == '\t' || ch == '\x1b'; })) {
     return std::nullopt;
   }
   return text;
 }
 
 bool label_leads_here(std::span<const RefCursor> cursors, std::span<const std::string_view> lines,
-                      std::string_view text, const Positions& starts) {
+                      std::string_view text, std::span<const int32_t> starts) {
   for (std::size_t r = 0; r < lines.size(); ++r) {
     const RefCursor& c = cursors[r];
     if (c.has_line && find_from(c.line, c.pos, text) != 0) return false;
     if (c.passed_count > 0) {
-      LineReader reader(*c.source, c.passed_from, c.passed_to);
+      PassedLines reader = passed_lines(c, c.passed_to);
       std::string_view passed;
       while (reader.next(passed)) {
         if (find_from(passed, 1, text) != 0) return false;
@@ -51,16 +54,16 @@ bool label_leads_here(std::span<const RefCursor> cursors, std::span<const std::s
 }
 
 bool label_found_on_line(std::span<const std::string_view> lines, std::string_view text, const Positions& pos,
-                         const Positions& starts) {
+                         std::span<const int32_t> starts) {
   for (std::size_t r = 0; r < lines.size(); ++r) {
     if (find_from(lines[r], pos[r], text) != starts[r]) return false;
   }
   return true;
 }
 
-std::vector<LabelChoice> label_choices(const std::vector<FieldPlan>& plans, const std::vector<LineTokens>& toks,
-                                       std::size_t from, std::size_t k) {
-  std::vector<LabelChoice> choices;
+void label_choices(const std::vector<FieldPlan>& plans, const std::vector<LineTokens>& toks, std::size_t from,
+                   std::size_t k, std::vector<LabelChoice>& choices) {
+  choices.clear();
   const Token& t = toks[0].tokens[k];
   const bool has_prefix = t.number_start > t.start;
   std::size_t i = k;
@@ -76,11 +79,9 @@ std::vector<LabelChoice> label_choices(const std::vector<FieldPlan>& plans, cons
     i = j;
   }
   if (has_prefix) choices.push_back({k, k, true});
-  return choices;
 }
 
-std::vector<LabelChoice> later_label_choices(const std::vector<FieldPlan>& plans, std::size_t k) {
-  std::vector<LabelChoice> choices;
+void add_later_label_choices(const std::vector<FieldPlan>& plans, std::size_t k, std::vector<LabelChoice>& choices) {
   for (std::size_t j = k + 1; j < plans.size();) {
     if (!is_label_word(plans[j])) {
       ++j;
@@ -91,7 +92,6 @@ std::vector<LabelChoice> later_label_choices(const std::vector<FieldPlan>& plans
     for (std::size_t last = e + 1; last > j; --last) choices.push_back({j, last - 1, false, true});
     j = e + 1;
   }
-  return choices;
 }
 
 }  // namespace draft

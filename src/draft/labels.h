@@ -25,29 +25,30 @@ struct LabelChoice {
   bool rewind = false;  // the label lies after the field: F finds the line, -1024 goes to column 1
 };
 
-// The label's text, the same in every reference (with its column in each in `starts`), or
-// nullopt; also nullopt when it is longer than kMaxLabel.
+// The label's text, the same in every reference (with its column in each in `starts`, one per
+// line), or nullopt; also nullopt when it is longer than kMaxLabel.
 std::optional<std::string_view> label_text(std::span<const std::string_view> lines,
                                            const std::vector<LineTokens>& toks, const LabelChoice& c,
-                                           Positions& starts);
+                                           std::span<int32_t> starts);
 
 // Whether F with `text`, from where each reference stands, finds it first at `starts` on
 // this line: not after the cursor on the last checked line, not on a line passed since.
 bool label_leads_here(std::span<const RefCursor> cursors, std::span<const std::string_view> lines,
-                      std::string_view text, const Positions& starts);
+                      std::string_view text, std::span<const int32_t> starts);
 
 // Whether F with `text` from the positions `pos` finds it on this line at `starts`.
 bool label_found_on_line(std::span<const std::string_view> lines, std::string_view text, const Positions& pos,
-                         const Positions& starts);
+                         std::span<const int32_t> starts);
 
 // The labels that may lead to token k from token `from` on: runs of constant words ending
 // before it (with the text before its number, when it has one), nearest run first, longest
-// first.
-std::vector<LabelChoice> label_choices(const std::vector<FieldPlan>& plans, const std::vector<LineTokens>& toks,
-                                       std::size_t from, std::size_t k);
+// first; put in `choices`.
+void label_choices(const std::vector<FieldPlan>& plans, const std::vector<LineTokens>& toks, std::size_t from,
+                   std::size_t k, std::vector<LabelChoice>& choices);
 
 // Labels after token k, for a line whose first number has no words before it that lead
-// there (`1 tests completed and passed`): runs of words, nearest first, longest first.
-std::vector<LabelChoice> later_label_choices(const std::vector<FieldPlan>& plans, std::size_t k);
+// there (`1 tests completed and passed`): runs of words, nearest first, longest first; added
+// to `choices`.
+void add_later_label_choices(const std::vector<FieldPlan>& plans, std::size_t k, std::vector<LabelChoice>& choices);
 
 }  // namespace draft

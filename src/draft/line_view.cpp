@@ -2,7 +2,6 @@
 #include "draft/line_view.h"
 
 #include <algorithm>
-#include <optional>
 #include <string>
 
 namespace draft {
@@ -17,10 +16,10 @@ int32_t find_from(std::string_view line, int32_t pos, std::string_view text) {
                               pos, textio::TextView(text));
 }
 
-std::optional<std::string> hops_to(std::string_view line, int32_t pos, int32_t token_start, int32_t target) {
-  std::string hops;
+bool hops_to(std::string_view line, int32_t pos, int32_t token_start, int32_t target, std::string& hops) {
+  hops.clear();
   while (pos != target) {
-    if (pos > target || pos >= kPastEnd) return std::nullopt;
+    if (pos > target || pos >= kPastEnd) return false;
     const char c = column_char(line, pos);
     char move;
     int32_t next;
@@ -34,11 +33,11 @@ std::optional<std::string> hops_to(std::string_view line, int32_t pos, int32_t t
       move = 'W';
       next = after_w(line, pos);
     }
-    if (next == pos) return std::nullopt;
+    if (next == pos) return false;
     hops += move;
     pos = next;
   }
-  return hops;
+  return true;
 }
 
 int32_t apply_hops(std::string_view line, int32_t pos, std::string_view hops) {

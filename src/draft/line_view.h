@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,8 +39,8 @@ int32_t find_from(std::string_view line, int32_t pos, std::string_view text);
 
 // The moves (B, W and #, one letter each) that walk the cursor from `pos` to column `target`
 // of the token that begins at `token_start`: B over blanks, W over the tokens before it, # to
-// the number within it; nullopt when they cannot stop there.
-std::optional<std::string> hops_to(std::string_view line, int32_t pos, int32_t token_start, int32_t target);
+// the number within it, put in `hops`; false when they cannot stop there.
+bool hops_to(std::string_view line, int32_t pos, int32_t token_start, int32_t target, std::string& hops);
 
 // The cursor after the moves `hops` from `pos`.
 int32_t apply_hops(std::string_view line, int32_t pos, std::string_view hops);

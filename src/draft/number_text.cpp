@@ -4,10 +4,14 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <algorithm>
 #include <array>
+#include <bit>
 
+#include "textio/chars.h"
+#include "textio/numfield.h"
 #include "textio/numread.h"
 
 namespace draft {
@@ -55,7 +59,16 @@ std::size_t tidy(char* text, std::size_t length, bool period) {
   return n;
 }
 
-std::optional<std::string> shortest(double value, bool period) {
+// `text` with the value it reads as, held in place; false when it does not fit.
+bool hold(std::string_view text, double value, NumberText& out) {
+  if (text.size() > out.bytes.size()) return false;
+  std::memcpy(out.bytes.data(), text.data(), text.size());
+  out.size = text.size();
+  out.value = value;
+  return true;
+}
+
+std::optional<NumberText> shortest(double value, bool period) {
   char buf[kNumberRoom];
   for (int precision : {-1, 17}) {
     const auto [end, ec] = precision < 0 ? std::to_chars(buf, buf + sizeof buf - 1, value)
@@ -64,10 +77,128 @@ std::optional<std::string> shortest(double value, bool period) {
     const std::size_t length = tidy(buf, static_cast<std::size_t>(end - buf), period);
     const std::string_view text(buf, length);
     const auto back = read_back(text);
-    if (back && *back == value) return std::string(text);
+    NumberText out;
+    if (back && *back == value && hold(text, value, out)) return out;
   }
   return std::nullopt;
 }
+
+// A decimal as a number text shows it: its significant digits, without leading and trailing
+// zeros (none for a zero), times ten to `exponent`.
+struct Decimal {
+  std::array<char, kShownDigits> digits{};
+  int count = 0;
+  int exponent = 0;  // the power of ten of the last digit
+  bool negative = false;
+};
+
+// An exponent of more digits than this is left to the general way.
+constexpr int kExponentDigits = 4;
+
+// The decimal of a number field in the forms the validator reads ("-12.50", ".5e-3", "2.5D+01",
+// "1.0+5", "7)"), when it has at most kShownDigits significant digits; false for anything else.
+bool read_decimal(std::string_view number, Decimal& d) {
+  std::size_t i = 0;
+  const std::size_t n = number.size();
+  d = Decimal{};
+  if (i < n && textio::is_sign(number[i])) d.negative = number[i++] == '-';
+  bool period = false, digit = false;
+  int decimals = 0, zeros = 0;  // zeros seen after the last nonzero digit, not yet kept
+  for (; i < n; ++i) {
+    const char c = number[i];
+    if (c == '.' && !period) {
+      period = true;
+      continue;
+    }
+    if (!textio::is_digit(c)) break;
+    digit = true;
+    if (period) ++decimals;
+    if (c == '0') {
+      if (d.count > 0) ++zeros;
+      continue;
+    }
+    if (d.count + zeros + 1 > kShownDigits) return false;
+    for (; zeros > 0; --zeros) d.digits[static_cast<std::size_t>(d.count++)] = '0';
+    d.digits[static_cast<std::size_t>(d.count++)] = c;
+  }
+  if (!digit) return false;
+  int exponent = 0;
+  if (i < n && !textio::numfield::is_terminator(number[i])) {
+    if (textio::numfield::is_exponent_letter(number[i])) {
+      ++i;
+    } else if (!textio::is_sign(number[i])) {
+      return false;
+    }
+    bool negative = false;
+    if (i < n && textio::is_sign(number[i])) negative = number[i++] == '-';
+    int shown = 0;
+    for (; i < n && textio::is_digit(number[i]); ++i) {
+      if (++shown > kExponentDigits) return false;
+      exponent = exponent * 10 + (number[i] - '0');
+    }
+    if (shown == 0) return false;
+    if (negative) exponent = -exponent;
+  }
+  if (i < n && !textio::numfield::is_terminator(number[i])) return false;
+  d.exponent = exponent - decimals + zeros;
+  return true;
+}
+
+// The power of ten of the first digit of a decimal that has digits.
+int leading_power(const Decimal& d) { return d.exponent + d.count - 1; }
+
+// Writes a decimal as std::to_chars writes the shortest text of a double with those digits, in
+// fixed notation unless the exponent notation is shorter, then tidied (see tidy). False for a
+// whole number of more than kShownDigits digits in fixed notation: to_chars writes all the
+// digits of the double's exact value there (...992 for ...000), which the decimal does not show.
+bool write_shortest(const Decimal& d, bool period, NumberText& out) {
+  char* p = out.bytes.data();
+  if (d.negative) *p++ = '-';
+  const auto digits = [&](int from, int to) {
+    for (int k = from; k < to; ++k) *p++ = d.digits[static_cast<std::size_t>(k)];
+  };
+  if (d.count == 0) {
+    *p++ = '0';
+    if (period) *p++ = '.';
+    out.size = static_cast<std::size_t>(p - out.bytes.data());
+    return true;
+  }
+  const int last = d.exponent;
+  const int lead = leading_power(d);
+  constexpr int kLeastExponentDigits = 2;  // "1e+05"
+  const int exponent_digits = std::abs(lead) >= 100 ? 3 : kLeastExponentDigits;
+  const int scientific = d.count + (d.count > 1 ? 1 : 0) + 2 + exponent_digits;
+  const int fixed = last >= 0 ? d.count + last : lead >= 0 ? d.count + 1 : 2 - last;
+  if (fixed <= scientific) {
+    if (last >= 0) {
+      if (d.count + last > kShownDigits) return false;
+      digits(0, d.count);
+      for (int k = 0; k < last; ++k) *p++ = '0';
+      if (period) *p++ = '.';
+    } else if (lead >= 0) {
+      digits(0, lead + 1);
+      *p++ = '.';
+      digits(lead + 1, d.count);
+    } else {
+      *p++ = '0';
+      *p++ = '.';
+      for (int k = 0; k < -lead - 1; ++k) *p++ = '0';
+      digits(0, d.count);
+    }
+  } else {
+    digits(0, 1);
+    if (d.count > 1 || period) *p++ = '.';
+    digits(1, d.count);
+    *p++ = 'e';
+    if (lead < 0) *p++ = '-';
+    p = std::to_chars(p, out.bytes.data() + out.bytes.size(), std::abs(lead)).ptr;
+  }
+  out.size = static_cast<std::size_t>(p - out.bytes.data());
+  return true;
+}
+
+// Whether the digits of a decimal are the shortest text of the double it reads as.
+bool is_shortest(const Decimal& d) { return d.count == 0 || std::abs(leading_power(d)) <= kShownDecades; }
 
 }  // namespace
 
@@ -75,17 +206,37 @@ std::string integer_target(double value) { return std::to_string(static_cast<int
 
 std::optional<std::string> real_target(double value) {
   if (!std::isfinite(value)) return std::nullopt;
-  return shortest(value, true);
+  const auto text = shortest(value, true);
+  if (!text) return std::nullopt;
+  return std::string(text->text());
 }
 
-std::optional<std::string> rounded_real_target(double value, int digits) {
+std::optional<NumberText> rounded_real_target(double value, int digits) {
   if (!std::isfinite(value)) return std::nullopt;
   char buf[kNumberRoom];
   const auto [end, ec] = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::general, digits);
   if (ec != std::errc()) return std::nullopt;
   const auto rounded = read_back(std::string_view(buf, tidy(buf, static_cast<std::size_t>(end - buf), true)));
-  if (!rounded) return std::nullopt;
+  if (!rounded || !std::isfinite(*rounded)) return std::nullopt;
   return shortest(*rounded, true);
+}
+
+std::optional<NumberText> shown_target(std::string_view printed, double value) {
+  Decimal d;
+  if (!std::isfinite(value) || !read_decimal(printed, d) || !is_shortest(d)) return std::nullopt;
+  // A zero keeps the sign of its double ("-0." for -0.0), as the written-out text does.
+  if (d.count == 0 ? value != 0 : d.negative != std::signbit(value)) return std::nullopt;
+  d.negative = std::signbit(value);
+  NumberText out;
+  if (!write_shortest(d, true, out)) return std::nullopt;
+  out.value = value;
+  return out;
+}
+
+std::optional<NumberText> printed_target(std::string_view printed, double value) {
+  if (auto shown = shown_target(printed, value)) return shown;
+  if (!std::isfinite(value)) return std::nullopt;
+  return shortest(value, true);
 }
 
 std::optional<NumberText> tolerance_number(double value) {
@@ -93,17 +244,37 @@ std::optional<NumberText> tolerance_number(double value) {
   // A tolerance needs no last bit: 15 digits drop the noise of REL x |value| (1.247e-5, not
   // 1.2470000000000001e-5). The caller checks the references against what reads back.
   char buf[kNumberRoom];
-  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, kShownDigits);
   if (ec == std::errc()) {
-    if (const auto rounded = read_back(std::string_view(buf, end)); rounded && *rounded > 0) {
-      auto text = shortest(*rounded, false);
-      if (!text) return std::nullopt;
-      return NumberText{std::move(*text), *rounded};
+    const std::string_view rounded_text(buf, static_cast<std::size_t>(end - buf));
+    // Fifteen digits are the shortest text of the double they read as: written as they are.
+    if (Decimal d; read_decimal(rounded_text, d) && d.count > 0 && is_shortest(d)) {
+      NumberText out;
+      const auto rounded = write_shortest(d, false, out) ? read_back(out.text()) : std::nullopt;
+      if (rounded && *rounded > 0) {
+        out.value = *rounded;
+        return out;
+      }
     }
+    if (const auto rounded = read_back(rounded_text); rounded && *rounded > 0) return shortest(*rounded, false);
   }
-  auto text = shortest(value, false);
-  if (!text) return std::nullopt;
-  return NumberText{std::move(*text), value};
+  return shortest(value, false);
+}
+
+std::optional<NumberText> tolerance_number(double value, ToleranceMemo& memo) {
+  static_assert((ToleranceMemo::kSlots & (ToleranceMemo::kSlots - 1)) == 0);
+  uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  constexpr uint64_t kSpread = 0x9E3779B97F4A7C15ull;  // mixes the low bits of the mantissa into the top
+  constexpr int kSlotBits = std::countr_zero(ToleranceMemo::kSlots);
+  const auto slot = static_cast<std::size_t>((bits * kSpread) >> (64 - kSlotBits));
+  if (memo.values[slot] == value && value > 0) return memo.texts[slot];
+  auto text = tolerance_number(value);
+  if (text) {
+    memo.values[slot] = value;
+    memo.texts[slot] = *text;
+  }
+  return text;
 }
 
 PrintedForm printed_form(std::string_view number) {

@@ -2,6 +2,8 @@
 // the same double, in the mode the check needs.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,18 +21,60 @@ std::string integer_target(double value);
 // `value` itself.
 std::optional<std::string> real_target(double value);
 
-// A real-mode target for `value` rounded to `digits` significant digits.
-std::optional<std::string> rounded_real_target(double value, int digits);
+// Room for any text of a target or tolerance: the longest, a negative 17-digit value with a
+// three-digit exponent ("-1.2345678901234567e-308"), takes 24 bytes.
+inline constexpr std::size_t kNumberTextRoom = 32;
 
-// A text of a target or tolerance, and the double the validator reads from it.
+// A text of a target or tolerance, held in place (one is made for nearly every number of a
+// draft), and the double the validator reads from it.
 struct NumberText {
-  std::string text;
+  std::array<char, kNumberTextRoom> bytes{};
+  std::size_t size = 0;
   double value = 0.0;
+
+  std::string_view text() const { return {bytes.data(), size}; }
 };
 
-// A tolerance: the shortest text that reads back as `value` (rounded to 15 digits when that
-// shortens it), with what it reads back as.
+// A real-mode target for `value` rounded to `digits` significant digits, with what it reads
+// back as.
+std::optional<NumberText> rounded_real_target(double value, int digits);
+
+// The real-mode target of `value`, which the validator read from the number text `printed`
+// (a number field, without the prefix before its number; empty for a value that was not read):
+// the text real_target gives, with `value`. Written from the printed digits themselves when
+// they are few enough to be the shortest text of the value (see shown_target); otherwise the
+// value is written out.
+std::optional<NumberText> printed_target(std::string_view printed, double value);
+
+// The real-mode target of `value` written from the digits of `printed`, which the validator
+// read as `value`: a decimal of at most kShownDigits significant digits is the one decimal of
+// so few digits that reads as its double, hence the shortest text of it. Nullopt when the
+// text shows more digits, lies outside kShownDecades, or is in a form this does not take
+// apart (then printed_target writes the value out).
+std::optional<NumberText> shown_target(std::string_view printed, double value);
+
+// Every decimal of this many significant digits or fewer reads as a double that writes back,
+// to as many digits, as the same decimal ...
+inline constexpr int kShownDigits = 15;
+// ... within these powers of ten, well inside the range of normal doubles.
+inline constexpr int kShownDecades = 300;
+
+// A tolerance: the shortest text that reads back as `value` rounded to 15 digits (which drops
+// the noise of a product), or as `value` itself when the rounding does not hold; with what it
+// reads back as.
 std::optional<NumberText> tolerance_number(double value);
+
+// The texts of the tolerances made last, by their value: the tolerances of a draft repeat (2.5
+// steps of the last digit of every value printed to the same decimals), and each text costs
+// conversions both ways. A tolerance's text depends on its value alone.
+struct ToleranceMemo {
+  static constexpr std::size_t kSlots = 64;  // a power of two
+  std::array<double, kSlots> values{};       // 0 for an empty slot: no tolerance is 0
+  std::array<NumberText, kSlots> texts{};
+};
+
+// tolerance_number(value), remembered in `memo`.
+std::optional<NumberText> tolerance_number(double value, ToleranceMemo& memo);
 
 // The double the validator reads from a target or tolerance text.
 std::optional<double> read_back(std::string_view text);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -11,7 +12,9 @@
 #include <vector>
 
 #include "draft/meaning.h"
+#include "draft/passed.h"
 #include "draft/reference.h"
+#include "draft/text_buffer.h"
 #include "draft/tokens.h"
 
 namespace draft {
@@ -67,10 +70,17 @@ struct RefCursor {
   // line, a warning printed at other places, a row of a table left out. A line count over it
   // would count differently in a run that prints it elsewhere or not at all. 0 for none.
   int64_t irregular_at = 0;
+  HeldLines held;                         // the stretch's lines, while they are few and short
   const Reference* source = nullptr;      // whose stretch it is
 };
 
+// The lines `c` passed, up to the one before byte `to` (its passed_to: all of them).
+inline PassedLines passed_lines(const RefCursor& c, int64_t to) {
+  return PassedLines(*c.source, c.held, c.passed_from, to);
+}
+
 struct ReadRow;  // see row_read.h
+struct PlanWork;  // the work memory of planning a row (planner.cpp)
 
 // On cache lines of its own (see kCacheLine): it is written all the time while the rows ahead
 // are read on other threads.
@@ -78,7 +88,7 @@ struct alignas(64) Planner {
   Settings settings;
   std::vector<RefCursor> refs;
   Tally tally;
-  std::string draft;                   // text of the draft not yet written out
+  TextBuffer draft;                    // text of the draft not yet written out
   std::vector<LineTokens> scratch;     // tokens of the current row, one per reference
   std::vector<int64_t> offsets;        // where the lines of the current row start, per reference
   std::vector<CheckedField> checked;   // with settings.record
@@ -92,15 +102,20 @@ struct alignas(64) Planner {
     // elsewhere in the table.
     bool by_value = false;
   } index;
+  // The buffers of planning one row, which keep their room from row to row.
+  std::unique_ptr<PlanWork> work;
 
-  Planner(const Settings& s, std::size_t references)
-      : settings(s), refs(references), scratch(references), offsets(references, 0) {}
+  Planner(const Settings& s, std::size_t references);
+  Planner(const Planner&) = delete;
+  Planner& operator=(const Planner&) = delete;
+  ~Planner();
 };
 
 // A line of reference `ref`, `length` bytes long from byte `offset`, that no check uses
 // (unmatched, not chosen, or nothing to check); `irregular` when not every reference prints it
-// there.
-void pass_line(Planner& p, std::size_t ref, int64_t offset, std::size_t length, bool irregular = false);
+// there; `line` its text when it is at hand.
+void pass_line(Planner& p, std::size_t ref, int64_t offset, std::size_t length, bool irregular = false,
+               std::optional<std::string_view> line = std::nullopt);
 
 // A row read by read_row (row_read.h): its checks are appended to the draft, or, when none can be made,
 // each line is passed. The row's buffers are swapped with the planner's while it is planned.

@@ -34,7 +34,62 @@ bool take_line(std::string_view text, std::size_t length, std::string_view& line
   return !held.ends_file;
 }
 
-std::optional<Problem> check_text(const Reference& ref) {
+// Bytes looked at together in all_text_bytes: few enough that a byte counts their line feeds.
+constexpr std::size_t kScanChunk = 128;
+
+// Whether every byte of `block` is a text byte (is_text_byte, in operations on bytes alone, no
+// branch: the compiler turns a chunk into a few wide vector steps); counts its line feeds into
+// `line_feeds`.
+bool all_text_bytes(std::string_view block, int64_t& line_feeds) {
+  uint8_t other = 0;
+  for (std::size_t at = 0; at < block.size(); at += kScanChunk) {
+    const std::size_t n = std::min(kScanChunk, block.size() - at);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(block.data() + at);
+    uint8_t feeds = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const unsigned char b = bytes[i];
+      // Below the blank, and neither backspace to carriage return (the line feed among them) nor escape.
+      other |= static_cast<uint8_t>((b < 0x20) & (static_cast<unsigned char>(b - '\b') > '\r' - '\b') & (b != 27));
+      feeds = static_cast<uint8_t>(feeds + (b == textio::kLineFeed));
+    }
+    line_feeds += feeds;
+  }
+  return other == 0;
+}
+
+// The quick check of a whole reference: every byte a text byte (so no byte 26 either, which
+// could end the text early) and the file read to its size. Then its lines are those its line
+// feeds end, and one more after the last one; nullopt when check_text must look line by line.
+std::optional<int64_t> lines_of_plain_text(const Reference& ref) {
+  if (ref.size == 0) return std::nullopt;
+  int64_t feeds = 0;
+  char last = 0;
+  if (ref.fd < 0) {
+    if (!all_text_bytes(ref.owned, feeds)) return std::nullopt;
+    last = ref.owned.back();
+  } else {
+    std::vector<char> block(static_cast<std::size_t>(std::min(ref.size, static_cast<int64_t>(kReadBlock))));
+    for (int64_t at = 0; at < ref.size;) {
+      const auto want = static_cast<std::size_t>(std::min(ref.size - at, static_cast<int64_t>(block.size())));
+      const ssize_t n = ::pread(ref.fd, block.data(), want, at);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return std::nullopt;
+      const std::string_view got(block.data(), static_cast<std::size_t>(n));
+      if (!all_text_bytes(got, feeds)) return std::nullopt;
+      last = got.back();
+      at += n;
+    }
+  }
+  return feeds + (last == textio::kLineFeed ? 0 : 1);
+}
+
+// Line by line, to say where the first byte that is no text stands, or that the text ends
+// before its first line; `ref.lines` is set to its lines.
+std::optional<Problem> check_text(Reference& ref) {
+  if (const std::optional<int64_t> lines = lines_of_plain_text(ref)) {
+    ref.lines = *lines;
+    return std::nullopt;
+  }
   LineReader reader(ref);
   std::string_view line;
   int64_t number = 0;
@@ -50,6 +105,7 @@ std::optional<Problem> check_text(const Reference& ref) {
   }
   if (ref.changed) return Problem{ref.name, 0, 0, "changed while it was read"};
   if (number == 0) return Problem{ref.name, 0, 0, "empty reference: no line to draft from"};
+  ref.lines = number;
   return std::nullopt;
 }
 
@@ -75,7 +131,12 @@ std::optional<Problem> read_stream(int fd, Reference& ref) {
 }  // namespace
 
 Reference::Reference(Reference&& other) noexcept
-    : name(std::move(other.name)), fd(other.fd), size(other.size), owned(std::move(other.owned)), changed(other.changed.load()) {
+    : name(std::move(other.name)),
+      fd(other.fd),
+      size(other.size),
+      owned(std::move(other.owned)),
+      lines(other.lines),
+      changed(other.changed.load()) {
   other.fd = -1;
 }
 

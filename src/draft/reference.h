@@ -32,6 +32,7 @@ struct Reference {
   int fd = -1;                   // a regular file, read again when its lines are needed
   int64_t size = 0;              // the length of its text when it was checked
   std::string owned;             // the text of a stream (fd is -1)
+  int64_t lines = 0;             // how many lines it held when it was checked
   // A later read found the file shorter: the draft is void. Set by any reader of the reference,
   // which may be on another thread than this one's.
   mutable std::atomic<bool> changed{false};

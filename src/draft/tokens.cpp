@@ -1,6 +1,7 @@
 // Tokens of a line and the numbers the validator reads in them.
 #include "draft/tokens.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -56,13 +57,13 @@ void find_core(std::string_view text, int32_t start, Token& t) {
   t.core_end = start + static_cast<int32_t>(to);
 }
 
-}  // namespace
-
-bool read_number_field(std::string_view field, double& value, bool& integer_form) {
-  std::size_t end = 0;
+// Whether the field holds only the characters of a number up to its end (the first
+// terminator), a digit among them and none after it: the fields worth reading as a number.
+// `end` is where it ends; `integer_form` whether it has neither a point nor an exponent.
+bool number_characters(std::string_view field, std::size_t& end, bool& integer_form) {
   bool digit = false;
   integer_form = true;
-  for (; end < field.size() && !is_terminator(field[end]); ++end) {
+  for (end = 0; end < field.size() && !is_terminator(field[end]); ++end) {
     const char c = field[end];
     if (is_digit(c)) {
       digit = true;
@@ -76,6 +77,155 @@ bool read_number_field(std::string_view field, double& value, bool& integer_form
   for (std::size_t i = end; i < field.size(); ++i) {
     if (is_digit(field[i])) return false;  // 1,234 or 3/4: more than one number
   }
+  return true;
+}
+
+// Mantissas of more digits, and exponents of more digits, are left to the reading itself.
+constexpr int kPlainMantissaDigits = 100;
+constexpr int kPlainExponentDigits = 3;
+// A plain number whose digits and exponent add up to less than this lies far below the
+// largest double, so the reading never finds it too large.
+constexpr int kPlainDecades = 300;
+
+// What the shape of a field that begins with a number character says, without its value.
+enum class FieldShape : uint8_t {
+  kNumber,  // the validator reads it as a number
+  kWord,    // a plain number with digits after it (1,234 or 3/4)
+  kAsk,     // no plain shape: only the reading knows
+};
+
+// The plainest shape the validator reads as a number, whatever its value: a sign, digits with
+// at most one point, and an exponent of "e", "E", "d" or "D", a sign and one to three digits,
+// far from overflowing; then the field's end or a terminator, and no digit after it.
+FieldShape plain_shape(std::string_view field) {
+  std::size_t i = 0;
+  const std::size_t n = field.size();
+  if (i < n && textio::is_sign(field[i])) ++i;
+  int digits = 0;
+  bool point = false;
+  for (; i < n; ++i) {
+    if (is_digit(field[i])) {
+      ++digits;
+    } else if (field[i] == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0 || digits > kPlainMantissaDigits) return FieldShape::kAsk;
+  if (i < n && !is_terminator(field[i])) {
+    const char letter = static_cast<char>(field[i] | 0x20);
+    if (letter != 'e' && letter != 'd') return FieldShape::kAsk;
+    ++i;
+    const bool negative = i < n && field[i] == '-';
+    if (i < n && textio::is_sign(field[i])) ++i;
+    const std::size_t exponent_start = i;
+    int exponent = 0;
+    for (; i < n && is_digit(field[i]) && i - exponent_start < kPlainExponentDigits; ++i) {
+      exponent = exponent * 10 + (field[i] - '0');
+    }
+    if (i == exponent_start || (!negative && exponent + digits >= kPlainDecades)) return FieldShape::kAsk;
+    if (i < n && !is_terminator(field[i])) return FieldShape::kAsk;
+  }
+  for (; i < n; ++i) {
+    if (is_digit(field[i])) return FieldShape::kWord;
+  }
+  return FieldShape::kNumber;
+}
+
+// Where the number of a token's visible text may begin: its first number character, or the one
+// after a "=" that follows a key with a digit in it ("HPL_Anorm1=10096.6", "FFT_235=0"); npos
+// when it holds none, or when the number is glued to a word before it ("node017").
+std::size_t number_offset(std::string_view text) {
+  std::size_t offset = 0;
+  while (offset < text.size() && !is_number_char(text[offset])) ++offset;
+  if (offset == text.size()) return std::string_view::npos;
+  if (const auto eq = text.find('='); offset > 0 && is_word_char(text[offset - 1]) && eq != std::string_view::npos &&
+                                      eq > offset && eq + 1 < text.size() && is_number_char(text[eq + 1])) {
+    offset = eq + 1;
+  }
+  const bool prefix_ends_in_punctuation = offset == 0 || !is_word_char(text[offset - 1]);
+  return prefix_ends_in_punctuation ? offset : std::string_view::npos;
+}
+
+// Calls `take(start, col, text)` for each token of `line` that begins within the visible
+// columns: its first column, the column after it (past kPastEnd when it is cut) and its visible
+// text. Returns how many tokens begin beyond the last column.
+template <typename Take>
+int32_t walk_tokens(std::string_view line, Take take) {
+  const std::string_view shown = visible(line);
+  const auto size = static_cast<int32_t>(line.size());
+  int32_t beyond = 0;
+  int32_t col = 1;
+  while (col <= size) {
+    if (is_blank(line[static_cast<std::size_t>(col - 1)])) {
+      ++col;
+      continue;
+    }
+    const int32_t start = col;
+    while (col <= size && !is_blank(line[static_cast<std::size_t>(col - 1)])) ++col;
+    if (start > kColumns) {
+      ++beyond;
+      continue;
+    }
+    const int32_t end = std::min(col, kPastEnd);
+    take(start, col, shown.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(end - start)));
+  }
+  return beyond;
+}
+
+// The hash of a word in the line's shape: its digits masked, a run of them as one "0".
+void mix_word(uint64_t& h, std::string_view text) {
+  bool in_digits = false;
+  for (char c : text) {
+    if (is_digit(c)) {
+      if (!in_digits) mix(h, '0');
+      in_digits = true;
+    } else {
+      mix(h, c);
+      in_digits = false;
+    }
+  }
+}
+
+// The hash of a number in the line's shape: the prefix before it, and "#".
+void mix_number(uint64_t& h, std::string_view prefix) {
+  for (char c : prefix) mix(h, c);
+  mix(h, '#');
+}
+
+// Mixes a token's visible text into the shape hash `h` as shape_hash does, and tells whether it
+// holds a number (as tokenize finds it): the bytes of a number are never looked at twice.
+bool mix_token(uint64_t& h, std::string_view text) {
+  const std::size_t n = text.size();
+  std::size_t off = 0;
+  for (; off < n && !is_number_char(text[off]); ++off) mix(h, text[off]);  // no digit among them
+  if (off == n) return false;
+  if (off == 0 || !is_word_char(text[off - 1])) {
+    if (is_number_field(text.substr(off))) {
+      mix(h, '#');
+      return true;
+    }
+  } else if (const auto eq = text.find('='); eq != std::string_view::npos && eq > off && eq + 1 < n &&
+                                             is_number_char(text[eq + 1]) && is_number_field(text.substr(eq + 1))) {
+    mix_number(h, text.substr(off, eq + 1 - off));  // a key with a digit in it: its value after the "="
+    return true;
+  }
+  mix_word(h, text.substr(off));
+  return false;
+}
+
+// The row key from the coarse hash and the column of the first token when that is a word.
+uint32_t fold_row_key(uint64_t coarse, bool word_first, int32_t first_start) {
+  if (word_first) coarse ^= static_cast<uint64_t>(first_start) * uint64_t{0x9E3779B97F4A7C15};
+  return static_cast<uint32_t>(coarse ^ (coarse >> 32));
+}
+
+}  // namespace
+
+bool read_number_field(std::string_view field, double& value, bool& integer_form) {
+  std::size_t end = 0;
+  if (!number_characters(field, end, integer_form)) return false;
   // NaN is never read: still NaN after a good status means the field gave no value.
   double read = std::numeric_limits<double>::quiet_NaN();
   if (textio::read_real(field, read) != textio::NumStatus::kOk || std::isnan(read)) return false;
@@ -83,48 +233,35 @@ bool read_number_field(std::string_view field, double& value, bool& integer_form
   return true;
 }
 
+bool is_number_field(std::string_view field) {
+  switch (plain_shape(field)) {
+    case FieldShape::kNumber:
+      return true;
+    case FieldShape::kWord:
+      return false;
+    case FieldShape::kAsk:
+      break;
+  }
+  double value = 0.0;
+  bool integer_form = false;
+  return read_number_field(field, value, integer_form);
+}
+
 void tokenize(std::string_view line, LineTokens& out) {
   out.tokens.clear();
-  out.beyond = 0;
-  const std::string_view shown = visible(line);
-  const auto size = static_cast<int32_t>(line.size());
-  int32_t col = 1;
-  while (col <= size) {
-    if (is_blank(column_char(line, col))) {
-      ++col;
-      continue;
-    }
-    const int32_t start = col;
-    while (col <= size && !is_blank(line[static_cast<std::size_t>(col - 1)])) ++col;
-    if (start > kColumns) {
-      ++out.beyond;
-      continue;
-    }
+  out.beyond = walk_tokens(line, [&](int32_t start, int32_t col, std::string_view text) {
     Token t;
     t.start = start;
     t.cut = col > kPastEnd;
     t.end = std::min(col, kPastEnd);
-    const std::string_view text = shown.substr(static_cast<std::size_t>(start - 1),
-                                               static_cast<std::size_t>(t.end - start));
-    std::size_t offset = 0;
-    while (offset < text.size() && !is_number_char(text[offset])) ++offset;
-    // A key with a digit in it ("HPL_Anorm1=10096.6", "FFT_235=0") holds its value after the
-    // '=' all the same.
-    if (const auto eq = text.find('='); offset < text.size() && offset > 0 && is_word_char(text[offset - 1]) &&
-                                        eq != std::string_view::npos && eq > offset && eq + 1 < text.size() &&
-                                        is_number_char(text[eq + 1])) {
-      offset = eq + 1;
-    }
-    const bool prefix_ends_in_punctuation =
-        offset == 0 || !is_word_char(text[offset - 1]);
-    if (offset < text.size() && prefix_ends_in_punctuation &&
-        read_number_field(text.substr(offset), t.value, t.integer_form)) {
+    const std::size_t offset = number_offset(text);
+    if (offset != std::string_view::npos && read_number_field(text.substr(offset), t.value, t.integer_form)) {
       t.number_start = start + static_cast<int32_t>(offset);
     } else {
       find_core(text, start, t);
     }
     out.tokens.push_back(t);
-  }
+  });
 }
 
 uint64_t shape_hash(std::string_view line, const LineTokens& tokens) {
@@ -133,19 +270,9 @@ uint64_t shape_hash(std::string_view line, const LineTokens& tokens) {
   for (const Token& t : tokens.tokens) {
     const auto text = shown.substr(static_cast<std::size_t>(t.start - 1), static_cast<std::size_t>(t.end - t.start));
     if (t.number_start > 0) {
-      for (char c : text.substr(0, static_cast<std::size_t>(t.number_start - t.start))) mix(h, c);
-      mix(h, '#');
+      mix_number(h, text.substr(0, static_cast<std::size_t>(t.number_start - t.start)));
     } else {
-      bool in_digits = false;
-      for (char c : text) {
-        if (is_digit(c)) {
-          if (!in_digits) mix(h, '0');
-          in_digits = true;
-        } else {
-          mix(h, c);
-          in_digits = false;
-        }
-      }
+      mix_word(h, text);
     }
     mix(h, ' ');
   }
@@ -158,6 +285,31 @@ uint64_t coarse_hash(const LineTokens& tokens) {
   for (const Token& t : tokens.tokens) mix(h, t.number_start > 0 ? '#' : 'w');
   mix(h, static_cast<char>(tokens.beyond & 0x7f));
   return h;
+}
+
+uint32_t row_key(const LineTokens& tokens) {
+  const bool word_first = !tokens.tokens.empty() && tokens.tokens[0].number_start == 0;
+  return fold_row_key(coarse_hash(tokens), word_first, word_first ? tokens.tokens[0].start : 0);
+}
+
+LineKeys line_keys(std::string_view line) {
+  uint64_t shape = kFnvBasis;
+  uint64_t coarse = kFnvBasis;
+  bool first = true, word_first = false;
+  int32_t first_start = 0;
+  const int32_t beyond = walk_tokens(line, [&](int32_t start, int32_t, std::string_view text) {
+    const bool number = mix_token(shape, text);
+    mix(shape, ' ');
+    mix(coarse, number ? '#' : 'w');
+    if (first) {
+      first = false;
+      word_first = !number;
+      first_start = start;
+    }
+  });
+  mix(shape, static_cast<char>(beyond & 0x7f));
+  mix(coarse, static_cast<char>(beyond & 0x7f));
+  return {shape, fold_row_key(coarse, word_first, first_start)};
 }
 
 }  // namespace draft

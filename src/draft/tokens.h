@@ -41,11 +41,30 @@ void tokenize(std::string_view line, LineTokens& out);
 // number (see tokenize); false for a word.
 bool read_number_field(std::string_view field, double& value, bool& integer_form);
 
+// Whether read_number_field takes `field` as a number, without reading its value where its
+// shape already says so.
+bool is_number_field(std::string_view field);
+
 // A hash of the line's shape: its tokens with their numbers and digits masked, blank runs as
 // one blank. Lines of the same shape differ only in numbers, digits within words and spacing.
 uint64_t shape_hash(std::string_view line, const LineTokens& tokens);
 
 // A hash of the line's coarse shape: how many tokens it has and which of them are numbers.
 uint64_t coarse_hash(const LineTokens& tokens);
+
+// The coarse shape of a line and the column of its first token when that is a word: rows of
+// one table share it, and so do lines whose words differ between runs (a date, a host).
+// Folded to 32 bits: a rare collision only joins two kinds of rows.
+uint32_t row_key(const LineTokens& tokens);
+
+// The keys by which the lines of references are matched.
+struct LineKeys {
+  uint64_t shape = 0;  // shape_hash
+  uint32_t row = 0;    // row_key
+};
+
+// The keys of a line, as shape_hash and row_key give them from its tokens, in one pass over
+// its bytes that reads no number's value.
+LineKeys line_keys(std::string_view line);
 
 }  // namespace draft

@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "draft/draft.h"
+#include "draft/line_view.h"
+#include "draft/passed.h"
 #include "draft/reference.h"
 #include "support/child_run.h"
+#include "support/random.h"
 #include "support/temp_dir.h"
 
 namespace draft {
@@ -65,6 +70,106 @@ TEST(DraftReading, ReadLinesAreTheWalkedLinesAndLongOnesKeepTheirHead) {
   ASSERT_TRUE(reader.next(line));
   EXPECT_EQ(line, "2 after");
   EXPECT_FALSE(reader.next(line));
+}
+
+// What loading a reference must say of a text, from its lines as the validator walks them: the
+// first byte of a line that no text holds (line and column), an empty text, or no problem and
+// the count of its lines.
+struct Loaded {
+  std::optional<Problem> problem;
+  int64_t lines = 0;
+};
+
+Loaded expected_load(std::string_view text) {
+  Loaded l;
+  const std::vector<std::string> lines = walked(text);
+  for (std::size_t n = 0; n < lines.size() && !l.problem; ++n) {
+    for (std::size_t i = 0; i < lines[n].size(); ++i) {
+      const auto c = static_cast<unsigned char>(lines[n][i]);
+      if (c >= 0x20 || c == '\t' || c == '\b' || c == '\v' || c == '\f' || c == '\r' || c == 27) continue;
+      l.problem = Problem{"", static_cast<int64_t>(n) + 1, static_cast<int64_t>(i) + 1, ""};
+      break;
+    }
+  }
+  if (!l.problem && lines.empty()) l.problem = Problem{};
+  l.lines = static_cast<int64_t>(lines.size());
+  return l;
+}
+
+TEST(DraftReading, LoadingFindsTheFirstByteThatIsNoTextAndCountsTheLines) {
+  testsupport::TempDir dir;
+  std::mt19937 rng(17);
+  static const char kBytes[] = {'a', '1', ' ', '.', '\n', '\n', '\r', '\t', '\b', '\v', '\f', 27, 26, 0, 1, 31, 127, '\xe9'};
+  for (int round = 0; round < 400; ++round) {
+    std::string text;
+    const std::size_t size = rng() % 4 == 0 ? rng() % 8 : rng() % 300;
+    // Mostly plain text, with now and then a byte of another kind, and at times lines longer
+    // than a read.
+    for (std::size_t i = 0; i < size; ++i) {
+      text += rng() % 8 != 0 ? static_cast<char>('a' + rng() % 26) : kBytes[rng() % sizeof kBytes];
+    }
+    if (rng() % 20 == 0) text.insert(text.size() / 2, kReadBlock + 3, 'w');
+    const Loaded want = expected_load(text);
+    Reference ref;
+    const std::string name = dir.write("r.out", text);
+    const std::optional<Problem> got = load_reference(name, ref);
+    ASSERT_EQ(got.has_value(), want.problem.has_value()) << round;
+    if (got) {
+      EXPECT_EQ(got->line, want.problem->line) << round;
+      EXPECT_EQ(got->column, want.problem->column) << round;
+    } else {
+      EXPECT_EQ(ref.lines, want.lines) << round;
+    }
+  }
+}
+
+// The lines a stretch passed, searched in place while they are held, are the lines read again
+// from the reference (as far as a search sees them), with the same offsets, up to any line:
+// over empty lines (the last among them), carriage returns, lines past the last column, and
+// stretches too long to hold.
+TEST(DraftReading, HeldPassedLinesAreTheLinesReadAgain) {
+  testsupport::TempDir dir;
+  uint64_t state = 7;
+  std::string text;
+  const std::string kinds[] = {"", "step 12 residual 1.5e-3", "\r", std::string(1500, 'y'),
+                               "  Total time = 3.5 s\r", std::string(3000, 'z')};
+  for (int i = 0; i < 400; ++i) text.append(kinds[testsupport::advance(state) % std::size(kinds)]).append("\n");
+  Reference ref;
+  ASSERT_FALSE(load_reference(dir.write("r.out", text), ref));
+  std::vector<std::string> lines;
+  std::vector<int64_t> offsets;
+  LineReader all(ref);
+  std::string_view line;
+  while (all.next(line)) {
+    lines.emplace_back(line);
+    offsets.push_back(all.offset());
+  }
+  auto seen = [](PassedLines passed) {
+    std::vector<std::pair<std::string, int64_t>> out;
+    std::string_view l;
+    while (passed.next(l)) out.emplace_back(std::string(visible(l)), passed.offset());
+    return out;
+  };
+  for (int trial = 0; trial < 300; ++trial) {
+    const std::size_t first = testsupport::advance(state) % lines.size();
+    const std::size_t count = 1 + testsupport::advance(state) % std::min<std::size_t>(lines.size() - first, 80);
+    HeldLines held, unheld;
+    held.restart();
+    unheld.restart();
+    for (std::size_t i = first; i < first + count; ++i) {
+      held.add(offsets[i], lines[i]);
+      unheld.add(offsets[i], std::nullopt);
+    }
+    EXPECT_FALSE(unheld.whole);
+    const std::size_t last = first + count - 1;
+    const int64_t from = offsets[first];
+    const int64_t ends[] = {offsets[last] + static_cast<int64_t>(lines[last].size()),
+                            offsets[first + testsupport::advance(state) % count]};
+    for (const int64_t to : ends) {
+      EXPECT_EQ(seen(PassedLines(ref, held, from, to)), seen(PassedLines(ref, unheld, from, to)))
+          << "lines " << first << " to " << last << ", held " << held.whole;
+    }
+  }
 }
 
 // Cut short between the check of the references and the draft: once mapped, this file killed

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -9,9 +10,11 @@
 #include <vector>
 
 #include "draft/align.h"
+#include "draft/commands.h"
 #include "draft/number_text.h"
 #include "draft/options.h"
 #include "draft/reference.h"
+#include "draft/text_buffer.h"
 #include "draft/tokens.h"
 
 namespace draft {
@@ -117,11 +120,157 @@ TEST(DraftNumberText, EveryDoubleReadsBackExactlyFromItsTarget) {
 }
 
 TEST(DraftNumberText, TolerancesDropTheNoiseOfTheProductButNeverReachZero) {
-  EXPECT_EQ(tolerance_number(1e-6 * 12.47)->text, "1.247e-5");
-  EXPECT_EQ(tolerance_number(0.5)->text, "0.5");
-  EXPECT_EQ(tolerance_number(5e-324)->text, "5e-324");
-  EXPECT_GT(*read_back(tolerance_number(5e-324)->text), 0.0);
+  EXPECT_EQ(tolerance_number(1e-6 * 12.47)->text(), "1.247e-5");
+  EXPECT_EQ(tolerance_number(0.5)->text(), "0.5");
+  EXPECT_EQ(tolerance_number(5e-324)->text(), "5e-324");
+  EXPECT_GT(*read_back(tolerance_number(5e-324)->text()), 0.0);
   EXPECT_FALSE(tolerance_number(0).has_value());
+}
+
+// A number text as benchmarks print them, drawn at random: a sign or none, 1 to 17 significant
+// digits with leading and trailing zeros, the period anywhere or nowhere, an exponent with any
+// of the letters (or a sign alone), tiny and huge, and a terminator after it or none.
+struct PrintedNumber {
+  std::string text;
+  int significant = 0;  // digits from the first to the last nonzero one
+};
+
+PrintedNumber random_printed_number(std::mt19937_64& rng) {
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<uint64_t>(n)); };
+  PrintedNumber out;
+  static const char* const kSigns[] = {"", "", "-", "+"};
+  std::string digits(static_cast<std::size_t>(pick(3)), '0');
+  if (pick(8) == 0) {
+    digits += std::string(static_cast<std::size_t>(1 + pick(4)), '0');  // a zero
+  } else {
+    out.significant = 1 + pick(17);
+    for (int k = 0; k < out.significant; ++k) {
+      const bool end = k == 0 || k + 1 == out.significant;
+      digits += static_cast<char>('0' + (end ? 1 + pick(9) : pick(10)));
+    }
+    digits += std::string(static_cast<std::size_t>(pick(4)), '0');
+  }
+  if (pick(4) != 0) digits.insert(static_cast<std::size_t>(pick(static_cast<int>(digits.size()) + 1)), ".");
+  out.text = std::string(kSigns[pick(4)]) + digits;
+  if (pick(3) != 0) {
+    static const char* const kLetters[] = {"e", "E", "d", "D", "q", "Q", ""};
+    const std::string letter = kLetters[pick(7)];
+    const int size = pick(4) == 0 ? 300 + pick(40) : pick(4) == 0 ? pick(300) : pick(30);
+    std::string sign = pick(2) == 0 ? "-" : (pick(2) == 0 ? "+" : "");
+    if (letter.empty() && sign.empty()) sign = "+";  // "1.5-7": the sign alone begins it
+    std::string exponent = std::to_string(size);
+    if (exponent.size() < 3 && pick(2) == 0) exponent.insert(0, "0");
+    out.text += letter + sign + exponent;
+  }
+  static const char* const kEnds[] = {"", "", "", ",", ")"};
+  out.text += kEnds[pick(5)];
+  return out;
+}
+
+TEST(DraftNumberText, APrintedNumberOfFewDigitsIsWrittenFromItsDigitsAsTheValueIsWrittenOut) {
+  std::mt19937_64 rng(19);
+  int shown = 0;
+  for (int i = 0; i < 200000; ++i) {
+    const PrintedNumber printed = random_printed_number(rng);
+    double value = 0;
+    bool integer_form = false;
+    if (!read_number_field(printed.text, value, integer_form) || !std::isfinite(value)) continue;
+    const auto written_out = real_target(value);
+    ASSERT_TRUE(written_out.has_value()) << printed.text;
+    const auto from_digits = shown_target(printed.text, value);
+    // Whenever the digits are few enough and the value is well inside the range, they are used,
+    // but for a whole number beyond them ("12345678901234500000.").
+    const bool in_range = printed.significant == 0 || (std::fabs(value) > 1e-299 && std::fabs(value) < 1e299);
+    const bool long_whole = std::fabs(value) >= 1e15 && std::fabs(value) < 1e21 && value == std::trunc(value);
+    if (printed.significant <= kShownDigits && in_range && !long_whole) {
+      EXPECT_TRUE(from_digits.has_value()) << printed.text;
+    }
+    if (printed.significant > kShownDigits) {
+      EXPECT_FALSE(from_digits.has_value()) << printed.text;
+    }
+    if (!from_digits) continue;
+    ++shown;
+    EXPECT_EQ(from_digits->text(), *written_out) << printed.text;
+    EXPECT_EQ(std::signbit(from_digits->value), std::signbit(value)) << printed.text;
+    EXPECT_EQ(from_digits->value, value) << printed.text;
+    const auto target = printed_target(printed.text, value);
+    ASSERT_TRUE(target.has_value()) << printed.text;
+    EXPECT_EQ(target->text(), *written_out) << printed.text;
+  }
+  EXPECT_GT(shown, 100000);
+}
+
+TEST(DraftNumberText, APrintedTargetIsTheWrittenOutTargetInEveryForm) {
+  const struct {
+    const char* printed;
+    double value;
+    const char* target;
+  } cases[] = {
+      {"-5.5432382191E+03", -5543.2382191, "-5543.2382191"},
+      {"4.594345764426D-02", 4.594345764426e-2, "0.04594345764426"},
+      {"0.1000E+06", 1e5, "1.e5"},         {"10000.", 1e4, "10000."},
+      {"1.0+5", 1e5, "1.e5"},              {"-.5e-3)", -5e-4, "-5.e-4"},  
+      {"-0.000", -0.0, "-0."},             {"0.0E+00,", 0.0, "0."},
+      {"1.5Q-300", 1.5e-300, "1.5e-300"},  {"007.50", 7.5, "7.5"},
+      // More digits than a decimal keeps through a double: the value is written out.
+      {"0.12345678901234567", 0.12345678901234567, "0.12345678901234566"},
+      {"", 0.1 + 0.2, "0.30000000000000004"},
+  };
+  for (const auto& c : cases) {
+    const auto target = printed_target(c.printed, c.value);
+    ASSERT_TRUE(target.has_value()) << c.printed;
+    EXPECT_EQ(target->text(), c.target) << c.printed;
+    EXPECT_EQ(target->value, c.value) << c.printed;
+    EXPECT_EQ(*real_target(c.value), c.target) << c.printed;
+  }
+}
+
+// The tolerance text made the long way: rounded to 15 digits, read back, written out shortest
+// (real_target without the period it adds to a mantissa that has none).
+std::string tolerance_the_long_way(double value) {
+  char buf[64];
+  const auto end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15).ptr;
+  const auto rounded = read_back(std::string_view(buf, static_cast<std::size_t>(end - buf)));
+  std::string text = *real_target(rounded && *rounded > 0 ? *rounded : value);
+  const std::size_t e = std::min(text.find('e'), text.size());
+  if (text[e - 1] == '.') text.erase(e - 1, 1);
+  return text;
+}
+
+TEST(DraftNumberText, ToleranceTextsAreTheLongWaysAndTheMemoGivesThemAgain) {
+  std::mt19937_64 rng(23);
+  ToleranceMemo memo;
+  std::vector<double> made;
+  for (int i = 0; i < 50000; ++i) {
+    double value = 0;
+    switch (rng() % 4) {
+      case 0: {  // any positive double
+        const uint64_t bits = rng() >> 1;
+        std::memcpy(&value, &bits, sizeof value);
+        break;
+      }
+      case 1:  // steps of a last digit, and a relative part of a printed value
+        value = 2.5 * std::pow(10.0, static_cast<int>(rng() % 40) - 30);
+        break;
+      case 2:
+        value = 1e-10 * static_cast<double>(rng() % 100000000000ull) * std::pow(10.0, static_cast<int>(rng() % 20) - 10);
+        break;
+      default:  // one made before: the memo's
+        value = made.empty() ? 0.5 : made[rng() % made.size()];
+    }
+    if (!std::isfinite(value) || !(value > 0)) continue;
+    made.push_back(value);
+    const auto text = tolerance_number(value);
+    ASSERT_TRUE(text.has_value()) << value;
+    EXPECT_EQ(text->text(), tolerance_the_long_way(value)) << value;
+    EXPECT_EQ(text->value, *read_back(text->text())) << value;
+    const auto remembered = tolerance_number(value, memo);
+    ASSERT_TRUE(remembered.has_value()) << value;
+    EXPECT_EQ(remembered->text(), text->text()) << value;
+    EXPECT_EQ(remembered->value, text->value) << value;
+  }
+  EXPECT_FALSE(tolerance_number(0, memo).has_value());
+  EXPECT_FALSE(tolerance_number(-1, memo).has_value());
 }
 
 // The longest common subsequence by dynamic programming, for comparison.
@@ -131,6 +280,70 @@ std::size_t lcs_length(const std::vector<uint64_t>& a, const std::vector<uint64_
     for (std::size_t j = 1; j <= b.size(); ++j)
       t[i][j] = a[i - 1] == b[j - 1] ? t[i - 1][j - 1] + 1 : std::max(t[i - 1][j], t[i][j - 1]);
   return t[a.size()][b.size()];
+}
+
+// Pieces of every length, from every place of a text, put one after another (growing the room
+// many times over) and after a cut, are the text the string's own appends make.
+TEST(DraftText, PiecesOfEveryLengthAreCopiedWhole) {
+  std::string source;
+  for (int i = 0; i < 300; ++i) source += static_cast<char>('!' + (i * 7) % 90);
+  TextBuffer buffer;
+  std::string expected;
+  for (std::size_t length = 0; length <= 40; ++length) {
+    for (std::size_t from = 0; from + length <= source.size(); from += 13) {
+      buffer.put(std::string_view(source).substr(from, length));
+      expected.append(source, from, length);
+      buffer.put('|');
+      expected += '|';
+    }
+    buffer.put_number(-static_cast<int64_t>(length) * 1000003);
+    expected += std::to_string(-static_cast<int64_t>(length) * 1000003);
+  }
+  ASSERT_EQ(buffer.view(), expected);
+  buffer.cut(5);
+  buffer.put("tail");
+  EXPECT_EQ(buffer.view(), expected.substr(0, 5) + "tail");
+}
+
+// The commands of a field go onto the draft's lines as they would one by one: a new line before
+// a field that would pass the wrap column, and before any command that would make a line longer
+// than the validator reads (long words checked with --words), whether the field's commands go
+// in whole or not.
+TEST(DraftCommands, AFieldsCommandsWrapAsEachWouldAlone) {
+  std::mt19937 random(11);
+  auto length = [&] {
+    const std::size_t pick = random() % 20;
+    return static_cast<std::size_t>(pick < 15 ? 1 + random() % 12 : pick < 19 ? 20 + random() % 80 : 900 + random() % 300);
+  };
+  for (int trial = 0; trial < 300; ++trial) {
+    CommandLines lines;
+    // One command at a time: the width and wrapping as a model.
+    std::string model;
+    std::size_t width = 0;
+    auto add_one = [&](const std::string& c) {
+      if (width > 0 && width + 1 + c.size() > kMaxInstructionLine) model += '\n', width = 0;
+      if (width > 0) model += ' ', ++width;
+      model += c;
+      width += c.size();
+    };
+    const int fields = 1 + static_cast<int>(random() % 12);
+    for (int f = 0; f < fields; ++f) {
+      CommandGroup group;
+      std::vector<std::string> commands;
+      const int count = 1 + static_cast<int>(random() % 6);
+      for (int c = 0; c < count; ++c) {
+        commands.emplace_back(length(), static_cast<char>('a' + c));
+        group.add(commands.back());
+      }
+      std::size_t size = 0;
+      for (const std::string& c : commands) size += c.size() + 1;
+      if (width > 0 && width + size > kWrapColumn) model += '\n', width = 0;
+      for (const std::string& c : commands) add_one(c);
+      lines.add_group(group);
+    }
+    ASSERT_EQ(lines.text.view(), model) << "trial " << trial;
+    EXPECT_EQ(lines.width, width);
+  }
 }
 
 TEST(DraftAlign, MatchesALongestCommonSubsequenceInOrder) {
