@@ -56,16 +56,6 @@ void set_number_check(std::string& check, std::string_view target, std::string_v
   *p = '/';
 }
 
-// A plan made empty for another field, its texts keeping their room.
-void clear(FieldPlan& f) {
-  std::string check = std::move(f.check), why = std::move(f.why);
-  f = FieldPlan{};
-  check.clear();
-  why.clear();
-  f.check = std::move(check);
-  f.why = std::move(why);
-}
-
 // A number field checked within the tolerance that fits it (see tolerance.h), or left out when
 // the references differ by more than roundoff. Whole numbers, with or without a trailing
 // period, are exact.
@@ -139,7 +129,13 @@ void plan_number(const Settings& s, std::span<const std::string_view> lines, con
   const auto target = is_noise_level(seen) && !s.rel && !s.abs ? printed_target("0", 0.0)
                       : lo == hi                              ? printed_target(f.low, lo)
                                                               : middle_target(lo + (hi - lo) / 2, lo, hi, *tol);
-  const auto tolerance = tolerance_number(*tol, memo);
+  // A tolerance held to a part of the value, or to stay small around 0, is the value's printed
+  // digits shifted; the rest are steps of the last digit and spreads, which repeat.
+  const double magnitude = std::max(std::fabs(lo), std::fabs(hi));
+  const std::string_view magnitude_text = std::fabs(lo) >= std::fabs(hi) ? f.low : f.high;
+  auto tolerance = scaled_tolerance_number(*tol, magnitude_text, magnitude, kHeldRelativeScale);
+  if (!tolerance) tolerance = scaled_tolerance_number(*tol, magnitude_text, magnitude, kNoiseMarginScale);
+  if (!tolerance) tolerance = tolerance_number(*tol, memo);
   if (!target || !tolerance) return;
   const double t = target->value;
   const double tl = tolerance->value;
@@ -149,7 +145,6 @@ void plan_number(const Settings& s, std::span<const std::string_view> lines, con
   f.kind = FieldKind::kNumber;
   f.tolerance = tl;
   set_number_check(f.check, target->text(), tolerance->text());
-  const double magnitude = std::max(std::fabs(lo), std::fabs(hi));
   f.last_digits_only = !s.rel && !s.abs && hi - lo > kRoundoffRelative * magnitude;
   if (hi > lo && !is_noise_level(seen)) f.relative_spread = (hi - lo) / magnitude;
 }
@@ -159,7 +154,7 @@ void plan_number(const Settings& s, std::span<const std::string_view> lines, con
 void plan_field(const Settings& s, std::span<const std::string_view> lines, const std::vector<LineTokens>& toks,
                 std::size_t k, Meaning meaning, const std::string& why, bool verdict_line, double pooled_relative,
                 ToleranceMemo& memo, FieldPlan& f) {
-  clear(f);
+  reset(f);
   if (!s.checks(meaning) && !toks[0].tokens[k].cut) {
     f.kind = FieldKind::kLeftOut;
     f.meaning = meaning;

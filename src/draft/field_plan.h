@@ -34,7 +34,27 @@ struct FieldPlan {
   // last digit: roundoff only where nothing else on its line varies (see classify_row).
   bool last_digits_only = false;
   double relative_spread = 0.0;  // of a real kNumber: how far the references spread, relative to it
+
+  bool operator==(const FieldPlan&) const = default;
 };
+
+// Makes `f` a new plan, its texts keeping their room: every member, one by one (a plan is
+// reset for every field of every row, and assigning a whole new one costs far more).
+inline void reset(FieldPlan& f) {
+  static const FieldPlan blank;
+  f.kind = blank.kind;
+  f.integer = blank.integer;
+  f.tolerance = blank.tolerance;
+  f.check.clear();
+  f.low = blank.low;
+  f.high = blank.high;
+  f.meaning = blank.meaning;
+  f.why.clear();
+  f.verdict = blank.verdict;
+  f.valued = blank.valued;
+  f.last_digits_only = blank.last_digits_only;
+  f.relative_spread = blank.relative_spread;
+}
 
 // Whether a field may be part of a label for F: a constant word that is no checked verdict
 // (a label that held it would not be found when the verdict changes), and holds no value

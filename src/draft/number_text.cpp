@@ -197,6 +197,20 @@ bool write_shortest(const Decimal& d, bool period, NumberText& out) {
   return true;
 }
 
+// The double nearest a decimal: with both its digits and its power of ten exact doubles, one
+// operation rounds correctly, as the validator's reading does; otherwise it reads `text`.
+std::optional<double> nearest_double(const Decimal& d, std::string_view text) {
+  if (textio::kExactOperationsRoundOnce && std::abs(d.exponent) <= textio::kLargestExactPower) {
+    int64_t digits = 0;
+    for (int k = 0; k < d.count; ++k) digits = digits * 10 + (d.digits[static_cast<std::size_t>(k)] - '0');
+    const auto whole = static_cast<double>(digits);  // at most kShownDigits digits: exact
+    const double power = textio::kExactPowersOfTen[std::abs(d.exponent)];
+    const double magnitude = d.exponent < 0 ? whole / power : whole * power;
+    return d.negative ? -magnitude : magnitude;
+  }
+  return read_back(text);
+}
+
 // Whether the digits of a decimal are the shortest text of the double it reads as.
 bool is_shortest(const Decimal& d) { return d.count == 0 || std::abs(leading_power(d)) <= kShownDecades; }
 
@@ -259,6 +273,25 @@ std::optional<NumberText> tolerance_number(double value) {
     if (const auto rounded = read_back(rounded_text); rounded && *rounded > 0) return shortest(*rounded, false);
   }
   return shortest(value, false);
+}
+
+std::optional<NumberText> scaled_tolerance_number(double value, std::string_view printed, double magnitude,
+                                                  DecimalScale scale) {
+  // The product is within 3e-16 of the printed decimal times the power (both roundings and the
+  // factor's own), less than half a unit in the 15th digit: the rounding gives the decimal back.
+  if (!(value > 0) || !std::isfinite(value) || value != scale.factor * magnitude) return std::nullopt;
+  Decimal d;
+  // The printed value itself must be well inside the range too: a double far below it (1e-318)
+  // keeps fewer digits than the decimal shows.
+  if (!read_decimal(printed, d) || d.count == 0 || !is_shortest(d)) return std::nullopt;
+  d.negative = false;
+  d.exponent += scale.exponent;
+  NumberText out;
+  if (!is_shortest(d) || !write_shortest(d, false, out)) return std::nullopt;
+  const auto back = nearest_double(d, out.text());
+  if (!back || !(*back > 0)) return std::nullopt;
+  out.value = *back;
+  return out;
 }
 
 std::optional<NumberText> tolerance_number(double value, ToleranceMemo& memo) {

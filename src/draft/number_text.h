@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "textio/powers.h"
+
 namespace draft {
 
 // The largest value an integer-mode check compares exactly (its rounding works in 32 bits).
@@ -63,6 +65,27 @@ inline constexpr int kShownDecades = 300;
 // the noise of a product), or as `value` itself when the rounding does not hold; with what it
 // reads back as.
 std::optional<NumberText> tolerance_number(double value);
+
+// A power of ten as a double, with its exponent: 1e-10 and -10. What a tolerance scales a
+// value by, so that its text can be written from the value's printed digits.
+struct DecimalScale {
+  double factor = 1.0;
+  int exponent = 0;
+};
+
+// 10 to the power `exponent`, within the powers doubles hold exactly (to 10^22) and their
+// reciprocals (one division of exact doubles rounds to the nearest double, as a literal does).
+constexpr DecimalScale decimal_scale(int exponent) {
+  return {exponent < 0 ? 1.0 / textio::kExactPowersOfTen[-exponent] : textio::kExactPowersOfTen[exponent], exponent};
+}
+
+// tolerance_number(value) for a tolerance that may be `scale` times `magnitude`, the size of
+// the number the validator read from `printed`: when it is exactly that product and `printed`
+// shows at most kShownDigits significant digits, the rounding to 15 digits gives back those
+// digits, shifted (1e-10 of a printed 1261.126592633 is 1.261126592633e-7), and they are
+// written as they are. Nullopt otherwise.
+std::optional<NumberText> scaled_tolerance_number(double value, std::string_view printed, double magnitude,
+                                                  DecimalScale scale);
 
 // The texts of the tolerances made last, by their value: the tolerances of a draft repeat (2.5
 // steps of the last digit of every value printed to the same decimals), and each text costs
