@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "draft/line_view.h"
 #include "draft/meaning.h"
 #include "draft/number_text.h"
 #include "draft/planner.h"
@@ -61,20 +63,38 @@ inline void reset(FieldPlan& f) {
 // glued to a letter (whose digits change with the value: "-3.60c" is "-3.61c" in another run).
 inline bool is_label_word(const FieldPlan& f) { return f.kind == FieldKind::kWord && !f.verdict && !f.valued; }
 
+// Whether a line states a verification result (is_verdict_line), asked once and only when a
+// word on it is a verdict word: few lines hold one, and the question looks at every word.
+struct VerdictLine {
+  std::string_view line;
+  const LineTokens* tokens = nullptr;
+  std::optional<bool> known;
+
+  bool states() {
+    if (!known) known = is_verdict_line(line, *tokens);
+    return *known;
+  }
+};
+
 // The plan of token k, the same token of every reference's line, which means `meaning` there
 // (`why` tells what named it so), written over `f` (whose texts keep their room); `verdict_line`:
-// the line states a verification result, so a verdict word on it is checked; `pooled_relative`
+// whether the line states a verification result, so a verdict word on it is checked; `pooled_relative`
 // is the spread the same quantity showed before (see Observed); `memo` keeps the texts of the
 // tolerances made. The check of a word is written only when it is checked (--words, or a verdict).
 void plan_field(const Settings& s, std::span<const std::string_view> lines, const std::vector<LineTokens>& toks,
-                std::size_t k, Meaning meaning, const std::string& why, bool verdict_line, double pooled_relative,
+                std::size_t k, Meaning meaning, const std::string& why, VerdictLine& verdict_line, double pooled_relative,
                 ToleranceMemo& memo, FieldPlan& f);
 
 // The visible text of token t from column `from` on.
-std::string_view token_text(std::string_view line, const Token& t, int32_t from);
+inline std::string_view token_text(std::string_view line, const Token& t, int32_t from) {
+  return visible(line).substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(t.end - from));
+}
 
 // The word of token t without the tabs and colour codes at its ends; empty when it has none
 // (see Token::core_start).
-std::string_view word_text(std::string_view line, const Token& t);
+inline std::string_view word_text(std::string_view line, const Token& t) {
+  if (!has_core(t)) return {};
+  return visible(line).substr(static_cast<std::size_t>(t.core_start - 1), static_cast<std::size_t>(t.core_end - t.core_start));
+}
 
 }  // namespace draft

@@ -176,7 +176,7 @@ TEST(DraftNumberText, APrintedNumberOfFewDigitsIsWrittenFromItsDigitsAsTheValueI
     if (!read_number_field(printed.text, value, integer_form) || !std::isfinite(value)) continue;
     const auto written_out = real_target(value);
     ASSERT_TRUE(written_out.has_value()) << printed.text;
-    const auto from_digits = shown_target(printed.text, value);
+    const auto from_digits = shown_target(shown_decimal(printed.text), value);
     // Whenever the digits are few enough and the value is well inside the range, they are used,
     // but for a whole number beyond them ("12345678901234500000.").
     const bool in_range = printed.significant == 0 || (std::fabs(value) > 1e-299 && std::fabs(value) < 1e299);
@@ -192,7 +192,7 @@ TEST(DraftNumberText, APrintedNumberOfFewDigitsIsWrittenFromItsDigitsAsTheValueI
     EXPECT_EQ(from_digits->text(), *written_out) << printed.text;
     EXPECT_EQ(std::signbit(from_digits->value), std::signbit(value)) << printed.text;
     EXPECT_EQ(from_digits->value, value) << printed.text;
-    const auto target = printed_target(printed.text, value);
+    const auto target = printed_target(shown_decimal(printed.text), value);
     ASSERT_TRUE(target.has_value()) << printed.text;
     EXPECT_EQ(target->text(), *written_out) << printed.text;
   }
@@ -216,7 +216,7 @@ TEST(DraftNumberText, APrintedTargetIsTheWrittenOutTargetInEveryForm) {
       {"", 0.1 + 0.2, "0.30000000000000004"},
   };
   for (const auto& c : cases) {
-    const auto target = printed_target(c.printed, c.value);
+    const auto target = printed_target(shown_decimal(c.printed), c.value);
     ASSERT_TRUE(target.has_value()) << c.printed;
     EXPECT_EQ(target->text(), c.target) << c.printed;
     EXPECT_EQ(target->value, c.value) << c.printed;
@@ -286,9 +286,9 @@ TEST(DraftNumberText, AToleranceThatScalesAPrintedValueIsItsDigitsShifted) {
     const double magnitude = std::fabs(value);
     const double tolerance = scale.factor * magnitude;
     if (!std::isfinite(tolerance) || !(tolerance > 0)) continue;
-    const auto from_digits = scaled_tolerance_number(tolerance, printed.text, magnitude, scale);
+    const auto from_digits = scaled_tolerance_number(tolerance, shown_decimal(printed.text), magnitude, scale);
     // Another tolerance than the product is no shifted value.
-    EXPECT_FALSE(scaled_tolerance_number(std::nextafter(tolerance, 0.0), printed.text, magnitude, scale).has_value());
+    EXPECT_FALSE(scaled_tolerance_number(std::nextafter(tolerance, 0.0), shown_decimal(printed.text), magnitude, scale).has_value());
     const bool in_range = tolerance > 1e-299 && tolerance < 1e299 && magnitude > 1e-299 && magnitude < 1e299;
     const bool long_whole = tolerance >= 1e15 && tolerance < 1e21;
     if (printed.significant <= kShownDigits && in_range && !long_whole) {
