@@ -1,7 +1,5 @@
 #include "draft/commands.h"
 
-#include <charconv>
-
 namespace draft {
 
 char choose_delimiter(std::string_view text) {
@@ -13,6 +11,16 @@ char choose_delimiter(std::string_view text) {
     if (c != '!' && text.find(static_cast<char>(c)) == std::string_view::npos) return static_cast<char>(c);
   }
   return 0;
+}
+
+bool put_delimited(TextBuffer& out, char command, std::string_view text) {
+  const char d = choose_delimiter(text);
+  if (d == 0) return false;
+  out.put(command);
+  out.put(d);
+  out.put(text);
+  out.put(d);
+  return true;
 }
 
 bool append_delimited(std::string& out, char command, std::string_view text) {
@@ -31,36 +39,39 @@ std::optional<std::string> delimited(char command, std::string_view text) {
   return out;
 }
 
-void append_number(std::string& out, int64_t n) {
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-  out.append(digits, static_cast<std::size_t>(end - digits));
-}
-
 void CommandLines::add(std::string_view command) {
   if (width > 0 && width + 1 + command.size() > kMaxInstructionLine) {
-    text += '\n';
+    text.put('\n');
     width = 0;
   }
   if (width > 0) {
-    text += ' ';
+    text.put(' ');
     ++width;
   }
-  text += command;
+  text.put(command);
   width += command.size();
 }
 
 void CommandLines::add_group(const CommandGroup& group) {
+  if (group.ends.empty()) return;
   // Each command and the blank before it.
-  const std::size_t size = group.text.size() + group.ends.size();
+  const std::size_t size = group.text.size() + 1;
   if (width > 0 && width + size > kWrapColumn) {
-    text += '\n';
+    text.put('\n');
     width = 0;
   }
-  std::size_t from = 0;
-  for (const std::size_t end : group.ends) {
-    add(std::string_view(group.text).substr(from, end - from));
-    from = end;
+  // A group that fits the line whole goes in as it stands: no command of it would wrap.
+  const std::size_t blank = width > 0 ? 1 : 0;
+  if (width + blank + group.text.size() <= kMaxInstructionLine) {
+    if (blank > 0) text.put(' ');
+    text.put(group.text.view());
+    width += blank + group.text.size();
+    return;
+  }
+  const std::string_view all = group.text.view();
+  for (std::size_t i = 0; i < group.ends.size(); ++i) {
+    const std::size_t from = i == 0 ? 0 : group.ends[i - 1] + 1;  // after the blank between two
+    add(all.substr(from, group.ends[i] - from));
   }
 }
 

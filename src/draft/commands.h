@@ -1,5 +1,5 @@
 // The commands of the draft: delimiters that the text does not hold, and command lines
-// wrapped between the groups that reach and check one field. Commands are appended to buffers
+// wrapped between the groups that reach and check one field. Commands are put into buffers
 // that keep their room from row to row, never built as strings of their own.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "draft/text_buffer.h"
 #include "textio/field.h"
 
 namespace draft {
@@ -22,46 +23,57 @@ inline constexpr auto kMaxInstructionLine = static_cast<std::size_t>(textio::kLi
 // A delimiter for a text argument: a character that the text does not hold; 0 when none is left.
 char choose_delimiter(std::string_view text);
 
-// Appends the command letter with its text between delimiters (F/Time =/) to `out`; false,
-// with nothing appended, when no delimiter is left.
+// Puts the command letter with its text between delimiters (F/Time =/) into `out`; false,
+// with nothing put, when no delimiter is left.
+bool put_delimited(TextBuffer& out, char command, std::string_view text);
+
+// The same, appended to a string.
 bool append_delimited(std::string& out, char command, std::string_view text);
 
 // The same as a string of its own; nullopt when no delimiter is left.
 std::optional<std::string> delimited(char command, std::string_view text);
 
-// Appends a number in decimal (a count, a field's ordinal).
-void append_number(std::string& out, int64_t n);
-
-// The commands that reach and check one field, one after another in `text`.
+// The commands that reach and check one field, one after another in `text` with a blank
+// between two, as a line of the draft holds them.
 struct CommandGroup {
-  std::string text;
+  TextBuffer text;
   std::vector<std::size_t> ends;  // where each command ends in `text`
 
   void clear() {
     text.clear();
     ends.clear();
   }
-  // Ends the command appended to `text` since the last one ended.
+  // The blank before a command that follows another; then the command is put into `text`,
+  // and end_command() marks its end.
+  void begin_command() {
+    if (!ends.empty()) text.put(' ');
+  }
   void end_command() { ends.push_back(text.size()); }
   void add(std::string_view command) {
-    text += command;
-    end_command();
-  }
-  void add(char letter) {
-    text += letter;
+    begin_command();
+    text.put(command);
     end_command();
   }
   // A letter and its count (+3).
   void add(char letter, int64_t count) {
-    text += letter;
-    append_number(text, count);
+    begin_command();
+    text.put(letter);
+    text.put_number(count);
     end_command();
+  }
+  // Moves of one letter each (B, W, #), each a command of its own.
+  void add_moves(std::string_view letters) {
+    for (const char c : letters) {
+      begin_command();
+      text.put(c);
+      end_command();
+    }
   }
 };
 
 // The commands of one line of the reference, as lines of the draft.
 struct CommandLines {
-  std::string text;
+  TextBuffer text;
   std::size_t width = 0;
 
   void clear() {

@@ -165,11 +165,11 @@ DraftResult write_draft(std::span<Reference> refs, const Options& options, const
   bool written = true;
   auto flush = [&](bool always) {
     if (written && (always || p.draft.size() >= kPieceSize)) {
-      written = sink(p.draft);
+      written = sink(p.draft.view());
       p.draft.clear();
     }
   };
-  p.draft = header(refs, options);
+  p.draft.put(header(refs, options));
 
   // Without --name, a log of several benchmarks gets an R for each.
   const bool suite = options.name.empty();
@@ -179,10 +179,10 @@ DraftResult write_draft(std::span<Reference> refs, const Options& options, const
     for (const FeedStep& s : batch.steps) {
       switch (s.kind) {
         case FeedStep::Kind::kText:
-          p.draft.append(batch.text, static_cast<std::size_t>(s.offset), s.length);
+          p.draft.put(std::string_view(batch.text).substr(static_cast<std::size_t>(s.offset), s.length));
           break;
         case FeedStep::Kind::kBenchmarkEnd:
-          p.draft += "\n" + report_command(batch.text.substr(static_cast<std::size_t>(s.offset), s.length));
+          p.draft.put("\n", report_command(batch.text.substr(static_cast<std::size_t>(s.offset), s.length)));
           break;
         case FeedStep::Kind::kPass:
           pass_line(p, s.ref, s.offset, s.length, s.irregular);
@@ -193,6 +193,7 @@ DraftResult write_draft(std::span<Reference> refs, const Options& options, const
           break;
       }
     }
+    flush(false);  // the comments of lines left out, when no row follows them
   };
   // The rows of large references are read on a thread of their own, and classified on another,
   // while the rows already classified are planned.
@@ -202,7 +203,7 @@ DraftResult write_draft(std::span<Reference> refs, const Options& options, const
   std::string name = options.name;
   if (name.empty()) name = feed.benchmark_name();
   if (name.empty()) name = name_from_path(refs[0].name);
-  p.draft += footer(p.tally, name);
+  p.draft.put(footer(p.tally, name));
   flush(true);
   result.tally = p.tally;
   result.checked = std::move(p.checked);

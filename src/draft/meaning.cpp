@@ -20,7 +20,7 @@ using textio::is_letter;
 bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
 
 // Words are compared with the lists below regardless of case, in place: no lower-case copy.
-char lower_char(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr char lower_char(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string lower(std::string_view s) {
   std::string out(s);
@@ -57,13 +57,22 @@ bool contains_ci(std::string_view word, std::string_view part) {
   return false;
 }
 
+// The bit of a word's first character, lower-cased, in WordSet::first: a letter's own, one
+// bit for every other character.
+constexpr uint32_t first_bit(char c) {
+  const char l = lower_char(c);
+  return l >= 'a' && l <= 'z' ? uint32_t{1} << (l - 'a') : uint32_t{1} << 31;
+}
+
 // A list of lower-case words, looked up regardless of case. The words are kept by length, so
-// that a word is compared only with those of its own length.
+// that a word is compared only with those of its own length, and only when one of them begins
+// with its first letter (most words looked up are in no list).
 template <std::size_t N>
 struct WordSet {
   static constexpr std::size_t kLongest = 64;  // no word of a list is longer
   std::array<std::string_view, N> words{};
   std::array<uint8_t, kLongest + 2> from{};    // the words of length L: words[from[L], from[L + 1])
+  std::array<uint32_t, kLongest + 1> first{};  // the first_bit of each word of length L
 
   constexpr WordSet(const std::array<std::string_view, N>& list) {
     static_assert(N < 256);
@@ -71,13 +80,15 @@ struct WordSet {
     for (std::size_t length = 0; length <= kLongest; ++length) {
       from[length] = static_cast<uint8_t>(at);
       for (std::string_view w : list) {
-        if (w.size() == length) words[at++] = w;
+        if (w.size() != length) continue;
+        words[at++] = w;
+        if (!w.empty()) first[length] |= first_bit(w[0]);
       }
     }
     from[kLongest + 1] = static_cast<uint8_t>(at);
   }
   bool has(std::string_view word) const {
-    if (word.size() > kLongest) return false;
+    if (word.empty() || word.size() > kLongest || (first[word.size()] & first_bit(word[0])) == 0) return false;
     for (std::size_t i = from[word.size()]; i < from[word.size() + 1]; ++i) {
       if (same_ci(word, words[i])) return true;
     }
@@ -547,19 +558,27 @@ std::string_view text_of(std::string_view line, const Token& t) {
 
 // Dates spread over tokens: a month name with the day, year and time next to it, a weekday
 // before them, a zone or AM/PM after a time.
+// The text before a number token's number: "time=" of "time=1.85".
+std::string_view prefix_of(std::string_view line, const Token& t) {
+  return text_of(line, t).substr(0, static_cast<std::size_t>(t.number_start - t.start));
+}
+
+// Whether a token is a number that may be the day or the year of a date, with only brackets or
+// quotes before it: "(29 Oct 2020)".
+bool is_day_or_year(std::string_view line, const Token& t) {
+  if (t.number_start == 0) return false;
+  const double v = t.value;
+  // The range first: a value past int's range must never be converted to it.
+  if (!((v >= 1 && v <= 31) || (v >= 1900 && v <= 2199)) || v != std::floor(v)) return false;
+  const std::string_view before = prefix_of(line, t);
+  return std::all_of(before.begin(), before.end(), [](char c) { return kOpening(c); });
+}
+
 void mark_dates(std::string_view line, const LineTokens& toks, std::vector<Meaning>& m) {
   const std::size_t n = toks.tokens.size();
   auto text = [&](std::size_t k) { return text_of(line, toks.tokens[k]); };
   auto number = [&](std::size_t k) { return toks.tokens[k].number_start > 0; };
-  auto day_or_year = [&](std::size_t k) {
-    if (!number(k)) return false;
-    // Only brackets or quotes before it: "(29 Oct 2020)".
-    const std::string_view before = text(k).substr(0, static_cast<std::size_t>(toks.tokens[k].number_start - toks.tokens[k].start));
-    if (!std::all_of(before.begin(), before.end(), [](char c) { return kOpening(c); })) return false;
-    const double v = toks.tokens[k].value;
-    // The range first: a value past int's range must never be converted to it.
-    return ((v >= 1 && v <= 31) || (v >= 1900 && v <= 2199)) && v == std::floor(v);
-  };
+  auto day_or_year = [&](std::size_t k) { return is_day_or_year(line, toks.tokens[k]); };
   for (std::size_t k = 0; k < n; ++k) {
     if (is_time(text(k)) || (!number(k) && is_date_form(text(k)))) m[k] = Meaning::kDate;
   }
@@ -607,6 +626,97 @@ bool is_heading(std::string_view line, const LineTokens& tokens) {
     if (std::any_of(text.begin(), text.end(), is_letter)) ++words;
   }
   return words >= 2;
+}
+
+namespace {
+
+// What the key of a number token says of it: each a test that reading meanings makes of the
+// token's text or value, which differ between lines of one kind only where the meanings may.
+enum NumberRead : uint8_t {
+  kReadsAsTime = 1 << 0,       // is_time
+  kReadsAsZone = 1 << 1,       // is_zone: an offset such as "+0200" is a number token
+  kDayOrYear = 1 << 2,         // is_day_or_year
+  kYearOrLater = 1 << 3,       // and its value at least 1900 (set only with kDayOrYear)
+  kDimension = 1 << 4,         // is_dimension: then its whole text is a word of a label
+  kOrdinal = 1 << 5,           // is_ordinal
+  kStartsStep = 1 << 6,        // "step" begins it, after a "time" that would then label it
+};
+
+// Writes a key into room made for each token before it is written, so that no byte is
+// appended one by one.
+struct KeyWriter {
+  std::string& key;
+  std::size_t at = 0;
+  void room(std::size_t n) {
+    if (key.size() < at + n) key.resize(std::max(2 * key.size(), at + n));
+  }
+  void length(std::size_t n) {
+    key[at] = static_cast<char>(n & 0xff);
+    key[at + 1] = static_cast<char>((n >> 8) & 0xff);
+    at += 2;
+  }
+  void text(std::string_view t) {
+    length(t.size());
+    std::copy(t.begin(), t.end(), key.begin() + static_cast<std::ptrdiff_t>(at));
+    at += t.size();
+  }
+  void byte(char c) { key[at++] = c; }
+};
+
+// Whether a number token reads as a dimension ("3d"): only when it holds one of the letters.
+bool reads_as_dimension(std::string_view text) {
+  const bool letter = std::any_of(text.begin(), text.end(), [](char c) {
+    const char l = lower_char(c);
+    return l == 'd' || l == 'e' || l == 'q';
+  });
+  return letter && is_dimension(value_of(text));
+}
+
+}  // namespace
+
+// Everything below is what read_meanings reads of the line, and nothing more: a word is read
+// whole (its text, and as the neighbour of others); a number only through its prefix, the
+// tests in NumberRead and, under a heading, the heading tokens over its columns. The words
+// it is compared with as a neighbour ("on", "by", "user", "=") hold no digit, so a number,
+// which holds one, never equals them. Lengths go before texts, so no two lines share a key.
+void meaning_key(std::string_view line, const LineTokens& toks, const Heading& heading, std::string& key) {
+  const std::vector<Token>& columns = heading.tokens.tokens;
+  KeyWriter out{key};
+  out.room(3);
+  out.byte(heading.active ? 'h' : '-');
+  out.length(toks.tokens.size());
+  for (const Token& t : toks.tokens) {
+    const std::string_view text = text_of(line, t);
+    // Its tag, its tests, two lengths and its text twice at most (a dimension's prefix and text).
+    out.room(6 + 2 * text.size());
+    if (t.number_start == 0) {
+      out.byte('w');
+      out.text(text);
+      continue;
+    }
+    uint8_t read = 0;
+    if (is_time(text)) read |= kReadsAsTime;
+    if (is_zone(text)) read |= kReadsAsZone;
+    if (is_day_or_year(line, t)) read |= t.value >= 1900 ? kDayOrYear | kYearOrLater : kDayOrYear;
+    const bool dimension = reads_as_dimension(text);
+    if (dimension) read |= kDimension;
+    if (is_ordinal(text)) read |= kOrdinal;
+    if (starts_ci(text, "step")) read |= kStartsStep;
+    out.byte('n');
+    out.byte(static_cast<char>(read));
+    out.text(text.substr(0, static_cast<std::size_t>(t.number_start - t.start)));
+    if (dimension) out.text(text);
+    if (!heading.active) continue;
+    // The heading tokens over its columns, which alone may name it as a column.
+    const auto over = [&](const Token& h) { return h.end > t.start && h.start < t.end; };
+    const auto count = static_cast<std::size_t>(std::count_if(columns.begin(), columns.end(), over));
+    out.room(2 + 2 * count);
+    out.length(count);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      if (over(columns[i])) out.length(i);
+    }
+  }
+  key.resize(out.at);
 }
 
 void read_meanings(std::string_view line, const LineTokens& toks, const Heading& heading,
@@ -704,7 +814,7 @@ void read_meanings(std::string_view line, const LineTokens& toks, const Heading&
     for (std::size_t j = label_from; j < k; ++j) {
       if (meanings[j] == Meaning::kPlain) words_of(text(j), label);
     }
-    const std::string_view prefix = text(k).substr(0, static_cast<std::size_t>(t.number_start - t.start));
+    const std::string_view prefix = prefix_of(line, t);
     words_of(prefix, label);
     // The words after it that may be its unit: not those that label the next number ("Threads =").
     after.clear();

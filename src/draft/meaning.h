@@ -56,6 +56,11 @@ void read_meanings(std::string_view line, const LineTokens& tokens, const Headin
 void read_meanings(std::string_view line, const LineTokens& tokens, const Heading& heading,
                    std::vector<Meaning>& meanings, std::vector<std::string>& why);
 
+// What the meanings of `line` depend on, but the identity of `heading` (which the memo of
+// meanings tells apart itself), written into `key`: two lines with the same key and the same
+// heading have the same meanings and reasons (see MeaningMemo).
+void meaning_key(std::string_view line, const LineTokens& tokens, const Heading& heading, std::string& key);
+
 // Whether a word states a verification result: "SUCCESSFUL", "passed", "Verified", "converged".
 bool is_verdict_word(std::string_view word);
 

@@ -19,7 +19,7 @@ namespace {
 
 // How the cursor reaches the row: the command, and the first field checked after it.
 struct Position {
-  std::string command;       // F/label/ or N count; empty when the row cannot be reached
+  TextBuffer command;        // F/label/ or N count; empty when the row cannot be reached
   bool rewind = false;       // the label lies after the first check: -1024 follows it
   std::size_t first_check = 0;
   std::size_t label_first = 0, label_last = 0;  // label words not checked again (words mode)
@@ -40,7 +40,7 @@ struct Position {
 struct RowChecks {
   CommandLines commands;
   std::vector<CheckedField> recorded;
-  std::string notes;
+  TextBuffer notes;
   int64_t checks = 0;
   Positions pos;             // the cursor in each reference after the last check
 
@@ -72,7 +72,6 @@ struct PlanWork {
   CommandGroup group;
   std::string hops;
   std::string row_text;                    // the start of the row that F may find it by
-  std::string command;                     // a command put together before it is added
 };
 
 namespace {
@@ -81,19 +80,15 @@ bool has_digit(std::string_view text) {
   return std::any_of(text.begin(), text.end(), textio::is_digit);
 }
 
-void quote(std::string& draft, std::string_view line) {
-  draft += "\n! ";
-  draft += visible(line);
-  draft += '\n';
-}
+void quote(TextBuffer& draft, std::string_view line) { draft.put("\n! ", visible(line), "\n"); }
 
 void pass_row(Planner& p, std::span<const std::string_view> lines) {
   for (std::size_t r = 0; r < lines.size(); ++r) pass_line(p, r, p.offsets[r], lines[r].size(), false, lines[r]);
 }
 
-void append_field_name(std::string& out, std::size_t k) {
-  out += "field ";
-  append_number(out, static_cast<int64_t>(k + 1));
+void put_field_name(TextBuffer& out, std::size_t k) {
+  out.put("field ");
+  out.put_number(static_cast<int64_t>(k + 1));
 }
 
 // Numbers that stay put, and words with --words or when they state the line's verdict.
@@ -182,7 +177,7 @@ void choose_position(const Planner& p, PlanWork& w, const RowPlan& row, std::spa
       if (!t.text || (pass == 0) == t.digits) continue;
       const std::span<const int32_t> starts = starts_of(i);
       if (!label_leads_here(p.refs, lines, *t.text, starts)) continue;
-      if (!append_delimited(at.command, 'F', *t.text)) continue;
+      if (!put_delimited(at.command, 'F', *t.text)) continue;
       for (std::size_t r = 0; r < refs; ++r) at.pos[r] = starts[r] + static_cast<int32_t>(t.text->size());
       at.first_check = first_check;
       if (c.rewind) {
@@ -215,7 +210,7 @@ void choose_position(const Planner& p, PlanWork& w, const RowPlan& row, std::spa
     if (!first_on_line) continue;
     const auto anchored = anchor_commands(p.refs, same ? count : 0, *t.text);
     if (!anchored || !anchored->by_row_start) continue;
-    at.command = anchored->commands;
+    at.command.put(anchored->commands);
     for (std::size_t r = 0; r < refs; ++r) at.pos[r] = starts[r] + static_cast<int32_t>(t.text->size());
     at.first_check = c.to_number ? c.last : c.last + 1;
     return;
@@ -248,7 +243,7 @@ void choose_position(const Planner& p, PlanWork& w, const RowPlan& row, std::spa
     if (row_start.empty()) return false;
     w.starts.assign(refs, 1);
     if (!label_leads_here(p.refs, lines, row_start, w.starts)) return false;
-    if (!append_delimited(at.command, 'F', row_start)) return false;
+    if (!put_delimited(at.command, 'F', row_start)) return false;
     at.rewind = checked;
     at.by_value = checked;
     at.first_check = checked ? first_check : 1;
@@ -269,10 +264,10 @@ void choose_position(const Planner& p, PlanWork& w, const RowPlan& row, std::spa
   if (!same || count > 1) anchored = anchor_commands(p.refs, same ? count : 0, table_start);
   if (anchored || same) {
     if (anchored) {
-      at.command = anchored->commands;
+      at.command.put(anchored->commands);
     } else {
-      at.command = 'N';
-      append_number(at.command, count);
+      at.command.put('N');
+      at.command.put_number(count);
     }
     at.counted = true;
     at.first_check = 0;
@@ -312,11 +307,11 @@ void plan_checks(const Planner& p, PlanWork& w, const RowPlan& row, std::span<co
   const std::size_t n = row.fields.size();
   RowChecks& out = w.checks;
   out.reset(at.pos);
-  out.commands.add(at.command);
+  out.commands.add(at.command.view());
   if (at.rewind) {
-    w.command.assign(1, '-');
-    append_number(w.command, kColumns);
-    out.commands.add(w.command);
+    w.group.clear();
+    w.group.add('-', kColumns);
+    out.commands.add(w.group.text.view());
   }
   Positions& starts = w.starts;
   Positions& from = w.from;
@@ -334,7 +329,8 @@ void plan_checks(const Planner& p, PlanWork& w, const RowPlan& row, std::span<co
       for (const LabelChoice& c : w.field_choices) {
         const auto text = label_text(lines, toks, c, starts);
         if (!text || !label_found_on_line(lines, *text, out.pos, starts)) continue;
-        if (append_delimited(group.text, 'F', *text)) {
+        group.begin_command();
+        if (put_delimited(group.text, 'F', *text)) {
           group.end_command();
           for (std::size_t r = 0; r < refs; ++r) from[r] = starts[r] + static_cast<int32_t>(text->size());
           break;
@@ -361,16 +357,16 @@ void plan_checks(const Planner& p, PlanWork& w, const RowPlan& row, std::span<co
       }
     }
     if (!reached) {
-      out.notes += "!   not reached: ";
-      append_field_name(out.notes, k);
-      out.notes += '\n';
+      out.notes.put("!   not reached: ");
+      put_field_name(out.notes, k);
+      out.notes.put('\n');
       continue;
     }
-    for (char h : w.hops) group.add(h);
+    group.add_moves(w.hops);
     if (lead > 0) group.add('+', lead);
-    group.add('<');
+    group.add("<");
     if (to_blank) {
-      group.add('W');
+      group.add("W");
     } else {
       group.add('+', span);
     }
@@ -392,18 +388,18 @@ void plan_checks(const Planner& p, PlanWork& w, const RowPlan& row, std::span<co
 void note_left_out(Planner& p, const RowPlan& row) {
   const auto& plans = row.fields;
   const auto& toks = p.scratch;
-  std::string& d = p.draft;
+  TextBuffer& d = p.draft;
   for (std::size_t k = 0; k < plans.size(); ++k) {
     const FieldPlan& f = plans[k];
     if (f.kind == FieldKind::kVaries) {
-      d.append("!   varies: ").append(f.low).append(" .. ").append(f.high).append(" (");
-      append_field_name(d, k);
-      d.append(")\n");
+      d.put("!   varies: ", f.low, " .. ", f.high, " (");
+      put_field_name(d, k);
+      d.put(")\n");
       ++p.tally.varying;
     } else if (f.kind == FieldKind::kDiffers && !f.high.empty()) {
-      d.append("!   differs: ").append(f.low).append(", ").append(f.high).append(" (");
-      append_field_name(d, k);
-      d.append(")\n");
+      d.put("!   differs: ", f.low, ", ", f.high, " (");
+      put_field_name(d, k);
+      d.put(")\n");
     } else if (f.kind == FieldKind::kLeftOut) {
       // A run of fields of one meaning with no reason of their own (a date) is one comment.
       std::size_t last = k;
@@ -414,19 +410,19 @@ void note_left_out(Planner& p, const RowPlan& row) {
         number = number || toks[0].tokens[last].number_start > 0;
       }
       if (number || p.settings.words) {
-        d.append("!   ").append(meaning_name(f.meaning)).append(": ").append(f.low);
-        for (std::size_t i = k + 1; i <= last; ++i) d.append(" ").append(plans[i].low);
-        d.append(" (");
+        d.put("!   ", meaning_name(f.meaning), ": ", f.low);
+        for (std::size_t i = k + 1; i <= last; ++i) d.put(" ", plans[i].low);
+        d.put(" (");
         if (last == k) {
-          append_field_name(d, k);
+          put_field_name(d, k);
         } else {
-          d.append("fields ");
-          append_number(d, static_cast<int64_t>(k + 1));
-          d += '-';
-          append_number(d, static_cast<int64_t>(last + 1));
+          d.put("fields ");
+          d.put_number(static_cast<int64_t>(k + 1));
+          d.put('-');
+          d.put_number(static_cast<int64_t>(last + 1));
         }
-        if (!f.why.empty()) d.append(", ").append(f.why);
-        d.append(")\n");
+        if (!f.why.empty()) d.put(", ", f.why);
+        d.put(")\n");
         p.tally.left_out += static_cast<int64_t>(last - k + 1);
       }
       k = last;
@@ -439,14 +435,12 @@ void write_row(Planner& p, const RowPlan& row, std::span<const std::string_view>
   quote(p.draft, lines[0]);
   note_left_out(p, row);
   if (row.beyond > 0) {
-    p.draft += "!   beyond column 1024, not checked: ";
-    append_number(p.draft, row.beyond);
-    p.draft += row.beyond == 1 ? " field\n" : " fields\n";
+    p.draft.put("!   beyond column 1024, not checked: ");
+    p.draft.put_number(row.beyond);
+    p.draft.put(row.beyond == 1 ? " field\n" : " fields\n");
     p.tally.beyond += row.beyond;
   }
-  p.draft += checks.notes;
-  p.draft += checks.commands.text;
-  p.draft += '\n';
+  p.draft.put(checks.notes.view(), checks.commands.text.view(), "\n");
   p.tally.checks += checks.checks;
   p.checked.insert(p.checked.end(), checks.recorded.begin(), checks.recorded.end());
   ++p.tally.lines;
@@ -482,10 +476,10 @@ void plan_read_row(Planner& p, const ReadRow& read) {
   if (!read.same_tokens) return pass_row(p, lines);
   const std::size_t n = p.scratch[0].tokens.size();
   const RowPlan& row = read.plan;
-  if (is_notice_line(lines[0], p.scratch[0])) {
+  if (read.notice) {
     if (std::any_of(row.fields.begin(), row.fields.end(), [&](const FieldPlan& f) { return is_checked(p.settings, f); })) {
       quote(p.draft, lines[0]);
-      p.draft += "!   left out: a warning or a note, which another good run may print elsewhere or not at all\n";
+      p.draft.put("!   left out: a warning or a note, which another good run may print elsewhere or not at all\n");
     }
     return pass_row(p, lines);
   }
@@ -516,12 +510,12 @@ void plan_read_row(Planner& p, const ReadRow& read) {
   if (checks.checks == 0) {
     if (row.any_left_out) {
       quote(p.draft, lines[0]);
-      p.draft += "!   left out, nothing on it to check\n";
+      p.draft.put("!   left out, nothing on it to check\n");
       note_left_out(p, row);
     } else if (!at.command.empty() && at.first_check >= n) {
       // A row that is its running index alone: the F that would find it is all there is.
       quote(p.draft, lines[0]);
-      p.draft += "!   left out, nothing on it to check but the index that finds it\n";
+      p.draft.put("!   left out, nothing on it to check but the index that finds it\n");
     }
     return pass_row(p, lines);
   }

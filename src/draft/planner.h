@@ -14,6 +14,7 @@
 #include "draft/meaning.h"
 #include "draft/passed.h"
 #include "draft/reference.h"
+#include "draft/text_buffer.h"
 #include "draft/tokens.h"
 
 namespace draft {
@@ -87,7 +88,7 @@ struct alignas(64) Planner {
   Settings settings;
   std::vector<RefCursor> refs;
   Tally tally;
-  std::string draft;                   // text of the draft not yet written out
+  TextBuffer draft;                    // text of the draft not yet written out
   std::vector<LineTokens> scratch;     // tokens of the current row, one per reference
   std::vector<int64_t> offsets;        // where the lines of the current row start, per reference
   std::vector<CheckedField> checked;   // with settings.record

@@ -54,7 +54,8 @@ bool RowFeed::fill(FeedBatch& batch) {
     next_index_.assign(refs_.size(), 0);
   }
   std::string_view line;
-  while (batch.rows_used < kBatchRows && batch.lines.bytes() < kBatchBytes) {
+  while (batch.rows_used < kBatchRows && batch.lines.bytes() < kBatchBytes && batch.text.size() < kBatchBytes &&
+         batch.steps.size() < kBatchSteps) {
     if (!readers_[0].next(line)) return false;
     read_line(batch, line);
     ++index_;

@@ -21,9 +21,12 @@
 
 namespace draft {
 
-// A batch ends after this many rows, or once its lines hold this many bytes.
+// A batch ends after this many rows, once its lines or its text for the draft hold this many
+// bytes, or after this many steps: lines passed or left out are steps without a row, and a
+// stretch of them must not gather into one batch as large as the references.
 inline constexpr std::size_t kBatchRows = 256;
 inline constexpr std::size_t kBatchBytes = std::size_t{1} << 18;
+inline constexpr std::size_t kBatchSteps = 4096;
 
 // One step of the draft, in order.
 struct FeedStep {

@@ -131,6 +131,7 @@ void read_row(RowReader& reader, ReadRow& row) {
   for (std::size_t r = 1; r < lines.size(); ++r) {
     if (toks[r].tokens.size() != n || toks[r].beyond != toks[0].beyond) row.same_tokens = false;
   }
+  row.notice = row.same_tokens && is_notice_line(lines[0], toks[0]);
   if (!row.same_tokens) return;
   std::vector<Meaning>& meaning = row.meanings;
   std::vector<std::string>& why = row.why;
@@ -145,7 +146,7 @@ void read_row(RowReader& reader, ReadRow& row) {
         lines.begin() + static_cast<std::ptrdiff_t>(r)) {
       continue;
     }
-    read_meanings(lines[r], toks[r], reader.heading, m, w, reader.meaning_scratch);
+    read_meanings_memoised(reader.meaning_memo, lines[r], toks[r], reader.heading, m, w, reader.meaning_scratch);
     for (std::size_t k = 0; k < n; ++k) {
       if (meaning[k] == Meaning::kPlain && m[k] != Meaning::kPlain) {
         meaning[k] = m[k];

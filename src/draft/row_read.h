@@ -12,6 +12,7 @@
 
 #include "draft/field_plan.h"
 #include "draft/meaning.h"
+#include "draft/meaning_memo.h"
 #include "draft/pipeline.h"
 #include "draft/planner.h"
 #include "draft/tokens.h"
@@ -30,6 +31,7 @@ struct ReadRow {
   std::vector<int64_t> offsets;         // where each line starts in its reference
   std::vector<LineTokens> tokens;       // of each line
   bool same_tokens = false;             // every line has as many tokens: the row can be planned
+  bool notice = false;                  // when same_tokens: a warning or a note (is_notice_line)
   // When same_tokens: the meaning of each token, the first that any reference gives it, and
   // what named it so (read_row); the plan of each field (classify_row).
   std::vector<Meaning> meanings;
@@ -42,6 +44,7 @@ struct ReadRow {
 struct RowReader {
   Heading heading;                     // the column heading of the table the rows are in
   MeaningScratch meaning_scratch;
+  MeaningMemo meaning_memo;            // the meanings of the kinds of lines read lately
   std::vector<Meaning> line_meanings;  // of one reference's line
   std::vector<std::string> line_why;
 };

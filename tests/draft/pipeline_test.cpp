@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "draft/line_choice.h"
 #include "draft/pipeline.h"
 #include "draft/row_feed.h"
 #include "draft_helpers.h"
@@ -95,6 +96,74 @@ TEST(DraftPipeline, LineStoreKeepsEveryLineWhereItIsUntilCleared) {
     store.clear();
     EXPECT_EQ(store.bytes(), 0u);
   }
+}
+
+// Lines that no check takes need a step each but no row: passed (none chosen) or left out with
+// a comment (their kind wanders). A batch of them stays small, and so does each piece of the
+// draft handed on, however many of them there are.
+TEST(DraftPipeline, BatchesAndPiecesStaySmallWhereNoLineIsDrafted) {
+  testsupport::TempDir dir;
+  constexpr std::size_t kLines = 20000;
+  // Lines of twenty kinds in turn (one to twenty numbers), each kind missing once from the
+  // second reference, so that every kind stands at other places in each.
+  std::string first, second;
+  for (std::size_t i = 0; i < kLines; ++i) {
+    std::string line = " step";
+    for (std::size_t k = 0; k <= i % 20; ++k) {
+      line += ' ';
+      line += std::to_string(i * 7 + k);
+      line += ".25";
+    }
+    line += '\n';
+    first += line;
+    if (i < 100 || i >= 120) second += line;
+  }
+  std::vector<Reference> refs(2);
+  ASSERT_FALSE(load_reference(dir.write("a.out", first), refs[0]));
+  ASSERT_FALSE(load_reference(dir.write("b.out", second), refs[1]));
+  const std::span<const Reference> one(refs.data(), 1);
+  const std::vector<std::vector<int32_t>> no_matches;
+
+  // No line chosen: lines passed. Every line left out with its comment.
+  LineChoice none;
+  std::string detail;
+  ASSERT_TRUE(compile_choice({"no such line"}, {}, none, detail));
+  const std::vector<LeftOut> kept, wandering(kLines, LeftOut::kWanders);
+  const LineChoice all;
+  const struct {
+    const LineChoice& choice;
+    const std::vector<LeftOut>& left_out;
+  } feeds[] = {{none, kept}, {all, wandering}};
+  for (const auto& f : feeds) {
+    RowFeed feed(one, no_matches, f.left_out, f.choice, false, false);
+    FeedBatch batch;
+    std::size_t steps = 0, text = 0;
+    for (bool more = true; more;) {
+      more = feed.fill(batch);
+      EXPECT_LE(batch.steps.size(), kBatchSteps);
+      EXPECT_LT(batch.text.size(), kBatchBytes + 1024);  // and one comment more
+      EXPECT_EQ(batch.rows_used, 0u);
+      steps += batch.steps.size();
+      text += batch.text.size();
+    }
+    EXPECT_GE(steps, kLines);
+    if (!f.left_out.empty()) {
+      EXPECT_GT(text, std::size_t{3} << 20);
+    }
+  }
+
+  // The draft of both references: its comments handed on in pieces.
+  std::vector<std::size_t> pieces;
+  std::size_t drafted = 0;
+  const DraftResult result = write_draft(refs, Options{}, [&](std::string_view piece) {
+    pieces.push_back(piece.size());
+    drafted += piece.size();
+    return true;
+  });
+  ASSERT_EQ(result.status, DraftStatus::kDone);
+  EXPECT_GT(drafted, std::size_t{3} << 20);
+  EXPECT_GT(pieces.size(), 2u);
+  for (const std::size_t size : pieces) EXPECT_LT(size, std::size_t{2} << 20);
 }
 
 // Every batch passes every stage in order; a failure of any stage, at the first batch or

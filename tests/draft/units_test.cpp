@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "draft/align.h"
+#include "draft/commands.h"
 #include "draft/field_plan.h"
 #include "draft/number_text.h"
 #include "draft/options.h"
 #include "draft/reference.h"
+#include "draft/text_buffer.h"
 #include "draft/tokens.h"
 
 namespace draft {
@@ -329,6 +331,70 @@ std::size_t lcs_length(const std::vector<uint64_t>& a, const std::vector<uint64_
     for (std::size_t j = 1; j <= b.size(); ++j)
       t[i][j] = a[i - 1] == b[j - 1] ? t[i - 1][j - 1] + 1 : std::max(t[i - 1][j], t[i][j - 1]);
   return t[a.size()][b.size()];
+}
+
+// Pieces of every length, from every place of a text, put one after another (growing the room
+// many times over) and after a cut, are the text the string's own appends make.
+TEST(DraftText, PiecesOfEveryLengthAreCopiedWhole) {
+  std::string source;
+  for (int i = 0; i < 300; ++i) source += static_cast<char>('!' + (i * 7) % 90);
+  TextBuffer buffer;
+  std::string expected;
+  for (std::size_t length = 0; length <= 40; ++length) {
+    for (std::size_t from = 0; from + length <= source.size(); from += 13) {
+      buffer.put(std::string_view(source).substr(from, length));
+      expected.append(source, from, length);
+      buffer.put('|');
+      expected += '|';
+    }
+    buffer.put_number(-static_cast<int64_t>(length) * 1000003);
+    expected += std::to_string(-static_cast<int64_t>(length) * 1000003);
+  }
+  ASSERT_EQ(buffer.view(), expected);
+  buffer.cut(5);
+  buffer.put("tail");
+  EXPECT_EQ(buffer.view(), expected.substr(0, 5) + "tail");
+}
+
+// The commands of a field go onto the draft's lines as they would one by one: a new line before
+// a field that would pass the wrap column, and before any command that would make a line longer
+// than the validator reads (long words checked with --words), whether the field's commands go
+// in whole or not.
+TEST(DraftCommands, AFieldsCommandsWrapAsEachWouldAlone) {
+  std::mt19937 random(11);
+  auto length = [&] {
+    const std::size_t pick = random() % 20;
+    return static_cast<std::size_t>(pick < 15 ? 1 + random() % 12 : pick < 19 ? 20 + random() % 80 : 900 + random() % 300);
+  };
+  for (int trial = 0; trial < 300; ++trial) {
+    CommandLines lines;
+    // One command at a time: the width and wrapping as a model.
+    std::string model;
+    std::size_t width = 0;
+    auto add_one = [&](const std::string& c) {
+      if (width > 0 && width + 1 + c.size() > kMaxInstructionLine) model += '\n', width = 0;
+      if (width > 0) model += ' ', ++width;
+      model += c;
+      width += c.size();
+    };
+    const int fields = 1 + static_cast<int>(random() % 12);
+    for (int f = 0; f < fields; ++f) {
+      CommandGroup group;
+      std::vector<std::string> commands;
+      const int count = 1 + static_cast<int>(random() % 6);
+      for (int c = 0; c < count; ++c) {
+        commands.emplace_back(length(), static_cast<char>('a' + c));
+        group.add(commands.back());
+      }
+      std::size_t size = 0;
+      for (const std::string& c : commands) size += c.size() + 1;
+      if (width > 0 && width + size > kWrapColumn) model += '\n', width = 0;
+      for (const std::string& c : commands) add_one(c);
+      lines.add_group(group);
+    }
+    ASSERT_EQ(lines.text.view(), model) << "trial " << trial;
+    EXPECT_EQ(lines.width, width);
+  }
 }
 
 TEST(DraftAlign, MatchesALongestCommonSubsequenceInOrder) {

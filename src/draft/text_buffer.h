@@ -1,0 +1,73 @@
+// Text put together from many small pieces (the commands and comments of the draft): each piece
+// is copied into room kept from use to use, without a call of the string's own for each piece,
+// which for pieces of one to twenty bytes cost more than the copy.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace draft {
+
+// Copies n bytes: up to 16 by two overlapping moves of a word (or a half word, or bytes), which
+// the compiler keeps in line, and more by the C library.
+inline void copy_bytes(char* to, const char* from, std::size_t n) {
+  if (n > 16) {
+    std::memcpy(to, from, n);
+  } else if (n >= 8) {
+    uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + n - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + n - 8, &tail, 8);
+  } else if (n >= 4) {
+    uint32_t head, tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + n - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + n - 4, &tail, 4);
+  } else if (n > 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
+
+class TextBuffer {
+ public:
+  void clear() { size_ = 0; }
+  bool empty() const { return size_ == 0; }
+  std::size_t size() const { return size_; }
+  std::string_view view() const { return {room_.data(), size_}; }
+  char back() const { return room_[size_ - 1]; }
+
+  [[gnu::always_inline]] void put(char c) {
+    if (size_ == room_.size()) grow(1);
+    room_.data()[size_++] = c;
+  }
+  [[gnu::always_inline]] void put(std::string_view piece) {
+    if (room_.size() - size_ < piece.size()) grow(piece.size());
+    copy_bytes(room_.data() + size_, piece.data(), piece.size());
+    size_ += piece.size();
+  }
+  template <typename... Pieces>
+  void put(std::string_view first, const Pieces&... rest) {
+    put(first);
+    (put(rest), ...);
+  }
+  // A number in decimal (a count, a field's ordinal).
+  void put_number(int64_t n);
+  // Keeps only the first `size` bytes.
+  void cut(std::size_t size) { size_ = std::min(size, size_); }
+
+ private:
+  void grow(std::size_t more);
+
+  std::string room_;  // the text is its first size_ bytes
+  std::size_t size_ = 0;
+};
+
+}  // namespace draft
