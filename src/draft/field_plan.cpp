@@ -149,7 +149,7 @@ void plan_number(const Settings& s, std::span<const std::string_view> lines, con
 }  // namespace
 
 void plan_field(const Settings& s, std::span<const std::string_view> lines, const std::vector<LineTokens>& toks,
-                std::size_t k, Meaning meaning, const std::string& why, VerdictLine& verdict_line, double pooled_relative,
+                std::size_t k, Meaning meaning, const std::string& why, bool verdict_line, double pooled_relative,
                 ToleranceMemo& memo, FieldPlan& f) {
   reset(f);
   if (!s.checks(meaning) && !toks[0].tokens[k].cut) {
@@ -203,7 +203,7 @@ void plan_field(const Settings& s, std::span<const std::string_view> lines, cons
     const std::string_view text = word_text(lines[0], t0);
     if (text.size() <= kMaxWord && choose_delimiter(text) != 0) {
       f.kind = FieldKind::kWord;
-      f.verdict = is_verdict_word(text) && verdict_line.states();
+      f.verdict = verdict_line && is_verdict_word(text);
       // The text of the check only for a word that is checked.
       if (s.words || f.verdict) append_delimited(f.check, '=', text);
       std::size_t digit = text.starts_with('-') || text.starts_with('+') ? 1 : 0;

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -63,26 +62,13 @@ inline void reset(FieldPlan& f) {
 // glued to a letter (whose digits change with the value: "-3.60c" is "-3.61c" in another run).
 inline bool is_label_word(const FieldPlan& f) { return f.kind == FieldKind::kWord && !f.verdict && !f.valued; }
 
-// Whether a line states a verification result (is_verdict_line), asked once and only when a
-// word on it is a verdict word: few lines hold one, and the question looks at every word.
-struct VerdictLine {
-  std::string_view line;
-  const LineTokens* tokens = nullptr;
-  std::optional<bool> known;
-
-  bool states() {
-    if (!known) known = is_verdict_line(line, *tokens);
-    return *known;
-  }
-};
-
 // The plan of token k, the same token of every reference's line, which means `meaning` there
 // (`why` tells what named it so), written over `f` (whose texts keep their room); `verdict_line`:
-// whether the line states a verification result, so a verdict word on it is checked; `pooled_relative`
+// the line states a verification result, so a verdict word on it is checked; `pooled_relative`
 // is the spread the same quantity showed before (see Observed); `memo` keeps the texts of the
 // tolerances made. The check of a word is written only when it is checked (--words, or a verdict).
 void plan_field(const Settings& s, std::span<const std::string_view> lines, const std::vector<LineTokens>& toks,
-                std::size_t k, Meaning meaning, const std::string& why, VerdictLine& verdict_line, double pooled_relative,
+                std::size_t k, Meaning meaning, const std::string& why, bool verdict_line, double pooled_relative,
                 ToleranceMemo& memo, FieldPlan& f);
 
 // The visible text of token t from column `from` on.
