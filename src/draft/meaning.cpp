@@ -979,7 +979,7 @@ bool is_verdict_line(std::string_view line, const LineTokens& tokens) {
 }
 
 LineFacts line_facts(std::string_view line, const LineTokens& tokens) {
-  return LineFacts{is_verdict_line(line, tokens), is_heading(line, tokens)};
+  return LineFacts{is_verdict_line(line, tokens), is_heading(line, tokens), is_notice_line(line, tokens)};
 }
 
 }  // namespace draft

@@ -130,7 +130,7 @@ void read_row(RowReader& reader, ReadRow& row) {
   for (std::size_t r = 1; r < lines.size(); ++r) {
     if (toks[r].tokens.size() != n || toks[r].beyond != toks[0].beyond) row.same_tokens = false;
   }
-  row.notice = row.same_tokens && is_notice_line(lines[0], toks[0]);
+  row.notice = false;
   if (!row.same_tokens) return;
   std::vector<Meaning>& meaning = row.meanings;
   std::vector<std::string>& why = row.why;
@@ -157,6 +157,7 @@ void read_row(RowReader& reader, ReadRow& row) {
     }
   }
   row.verdict_line = facts.verdict;
+  row.notice = facts.notice;
   follow_heading(reader.heading, lines[0], toks[0], facts.heading);
 }
 

@@ -47,8 +47,8 @@ draft::Heading heading_of(const std::string& line, bool active = true) {
 }
 
 // Words of every kind that reading meanings tells apart: labels, units, neighbours that name
-// hosts, users and ids, dates, build words, factors, verdicts and their conditions, tabs and
-// colour codes.
+// hosts, users and ids, dates, build words, factors, verdicts and their conditions, notices,
+// tabs and colour codes.
 const char* const kWords[] = {
     "Iter", "time", "Time", "step", "steps", "=", ":", "Threads", "threads", "by", "x", "of", "on", "host", "user",
     "pid", "Job", "ID:", "JobId=", "Mop/s", "s", "ms", "MB", "%", "C", "K", "W", "total", "calls", "Jan", "Oct",
@@ -57,7 +57,7 @@ const char* const kWords[] = {
     "19-Jan-2024", "0x7ffd5a2c", "jdoe", "started", "(wall", "clock)", "PASSED", "Latency(us)", "Energy:",
     "\x1b[1mEnergy\x1b[0m", "\tTotal", "|", "(", ")", "NumCPUs=", "StdEnv/2023", "Timing:", "counter", "time-step",
     "page", "faults:", "tasks,", "files", "grid", "MPI", "processes", "GB,", "Gflops", "rate", "node1", "cn042",
-    "passed.", "Result=PASSED", "SUCCESSFUL!", "if", "within", "tolerance"};
+    "passed.", "Result=PASSED", "SUCCESSFUL!", "if", "within", "tolerance", "WARNING:", "***Note!"};
 
 // A number of one of many kinds, with its value drawn afresh: days, years, times as numbers,
 // zones as offsets, dimensions, ordinals, prefixes, exponents, signs.
@@ -195,6 +195,7 @@ TEST(DraftMeaningMemo, GivesWhatReadingTheLineGives) {
       ASSERT_EQ(memoised.why, plain.why) << "seed " << seed << " line " << i << ": [" << line << "]";
       ASSERT_EQ(memoised.facts.verdict, plain.facts.verdict) << "seed " << seed << " line " << i << ": [" << line << "]";
       ASSERT_EQ(memoised.facts.heading, plain.facts.heading) << "seed " << seed << " line " << i << ": [" << line << "]";
+      ASSERT_EQ(memoised.facts.notice, plain.facts.notice) << "seed " << seed << " line " << i << ": [" << line << "]";
     }
     EXPECT_EQ(memo.hits + memo.misses, static_cast<uint64_t>(lines));
     EXPECT_GT(memo.hits, static_cast<uint64_t>(lines / 4)) << "too few lines were found in the memo to try the property on";
