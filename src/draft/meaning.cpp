@@ -938,9 +938,15 @@ void read_meanings(std::string_view line, const LineTokens& toks, const Heading&
 // "PASSED", and the value of "Result=PASSED".
 // A sentence's last word keeps its full stop or exclamation mark: "completed successfully.".
 bool is_verdict_word(std::string_view word) {
-  std::string_view w = trimmed(word);
+  const std::string_view whole = trimmed(word);
+  std::string_view w = whole;
   while (!w.empty() && (w.back() == '.' || w.back() == '!')) w.remove_suffix(1);
-  return kVerdictWords.has(trimmed(w)) || kVerdictWords.has(value_of(word));
+  // What is trimmed once stays as it is when trimmed again: the word of the sentence is
+  // trimmed again only when a stop came off, and its value looked up only when it differs.
+  const std::string_view in_sentence = w.size() == whole.size() ? whole : trimmed(w);
+  if (kVerdictWords.has(in_sentence)) return true;
+  const std::string_view value = trimmed(value_part(whole));  // value_of(word)
+  return value != in_sentence && kVerdictWords.has(value);
 }
 
 bool is_notice_line(std::string_view line, const LineTokens& tokens) {
@@ -960,14 +966,20 @@ bool is_verdict_line(std::string_view line, const LineTokens& tokens) {
     if (t.number_start > 0) continue;
     const std::string_view w = text_of(line, t);
     // "tests pass if scaled residuals are less than 16.0" states the condition, not a result.
-    const bool condition = k + 1 < tokens.tokens.size() && kConditionWords.has(trimmed(text_of(line, tokens.tokens[k + 1])));
-    if (is_verdict_word(w) && !condition) return true;
+    if (is_verdict_word(w) &&
+        !(k + 1 < tokens.tokens.size() && kConditionWords.has(trimmed(text_of(line, tokens.tokens[k + 1]))))) {
+      return true;
+    }
     if (same_ci(trimmed(w), "within") && k + 1 < tokens.tokens.size() &&
         starts_ci(trimmed(text_of(line, tokens.tokens[k + 1])), "toleran")) {
       return true;
     }
   }
   return false;
+}
+
+LineFacts line_facts(std::string_view line, const LineTokens& tokens) {
+  return LineFacts{is_verdict_line(line, tokens), is_heading(line, tokens), is_notice_line(line, tokens)};
 }
 
 }  // namespace draft

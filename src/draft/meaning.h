@@ -61,6 +61,16 @@ void read_meanings(std::string_view line, const LineTokens& tokens, const Headin
 // heading have the same meanings and reasons (see MeaningMemo).
 void meaning_key(std::string_view line, const LineTokens& tokens, const Heading& heading, std::string& key);
 
+// What a line is, as the rows are read: a statement of a verification result (is_verdict_line),
+// a column heading (is_heading), a warning or a note (is_notice_line). Like the meanings, a
+// function of meaning_key.
+struct LineFacts {
+  bool verdict = false;
+  bool heading = false;
+  bool notice = false;
+};
+LineFacts line_facts(std::string_view line, const LineTokens& tokens);
+
 // Whether a word states a verification result: "SUCCESSFUL", "passed", "Verified", "converged".
 bool is_verdict_word(std::string_view word);
 

@@ -29,8 +29,9 @@ uint64_t heading_id(MeaningMemo& memo, const Heading& heading) {
 }
 
 void store(MeaningMemo::Entry& entry, const std::string& key, uint64_t heading, const std::vector<Meaning>& meanings,
-           const std::vector<std::string>& why) {
+           const std::vector<std::string>& why, LineFacts facts) {
   entry.key = key;
+  entry.facts = facts;
   entry.heading = heading;
   entry.meanings = meanings;
   entry.reasons.clear();
@@ -65,10 +66,12 @@ std::size_t reasons_size(const std::vector<std::string>& why) {
 }  // namespace
 
 void read_meanings_memoised(MeaningMemo& memo, std::string_view line, const LineTokens& tokens, const Heading& heading,
-                            std::vector<Meaning>& meanings, std::vector<std::string>& why, MeaningScratch& scratch) {
+                            std::vector<Meaning>& meanings, std::vector<std::string>& why, LineFacts& facts,
+                            MeaningScratch& scratch) {
   if (tokens.tokens.size() > MeaningMemo::kMostTokens) {
     ++memo.misses;
     read_meanings(line, tokens, heading, meanings, why, scratch);
+    facts = line_facts(line, tokens);
     return;
   }
   meaning_key(line, tokens, heading, memo.key);
@@ -86,17 +89,19 @@ void read_meanings_memoised(MeaningMemo& memo, std::string_view line, const Line
       ++memo.hits;
       memo.last_used[set] = static_cast<uint8_t>(way);
       recall(ways[way], meanings, why);
+      facts = ways[way].facts;
       return;
     }
   }
   ++memo.misses;
   read_meanings(line, tokens, heading, meanings, why, scratch);
+  facts = line_facts(line, tokens);
   if (memo.key.size() <= MeaningMemo::kLongestKey && reasons_size(why) <= MeaningMemo::kLongestReasons) {
     // The way not used last: of two kinds that alternate, both stay.
     const std::size_t way = (memo.last_used[set] + 1u) % MeaningMemo::kWays;
     memo.last_used[set] = static_cast<uint8_t>(way);
     MeaningMemo::Entry& entry = ways[way];
-    store(entry, memo.key, id, meanings, why);
+    store(entry, memo.key, id, meanings, why, facts);
   }
 }
 

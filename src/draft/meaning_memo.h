@@ -1,7 +1,7 @@
 // The meanings of a line, read once per kind of line: a benchmark's log prints the same lines
 // (steps, iterations, rows of a table) thousands of times with other numbers, and their tokens
 // mean the same every time. The memo keeps the meanings of recent lines by their key
-// (meaning_key): everything reading them depends on. A hit compares the stored key whole, so
+// (meaning_key): everything reading them depends on, and the facts of the line (LineFacts) too. A hit compares the stored key whole, so
 // another line never lends its meanings, however the keys hash.
 #pragma once
 
@@ -30,6 +30,7 @@ struct MeaningMemo {
     std::vector<Meaning> meanings;
     std::string reasons;           // the reasons, one after another
     std::vector<uint16_t> reason_ends;
+    LineFacts facts;
   };
   std::vector<Entry> entries;      // made by the first line; the kWays of a set side by side
   std::vector<uint8_t> last_used;  // of each set, the way found or stored last
@@ -43,8 +44,10 @@ struct MeaningMemo {
   uint64_t hits = 0, misses = 0;   // lines found, and lines read (stored or too large)
 };
 
-// read_meanings through the memo: the same meanings and reasons, read once for each kind of line.
+// read_meanings and line_facts through the memo: the same meanings, reasons and facts, read
+// once for each kind of line.
 void read_meanings_memoised(MeaningMemo& memo, std::string_view line, const LineTokens& tokens, const Heading& heading,
-                            std::vector<Meaning>& meanings, std::vector<std::string>& why, MeaningScratch& scratch);
+                            std::vector<Meaning>& meanings, std::vector<std::string>& why, LineFacts& facts,
+                            MeaningScratch& scratch);
 
 }  // namespace draft

@@ -17,10 +17,10 @@ bool is_rule_line(std::string_view line) {
 // The column heading the rows below it are read with: set by a line of words only, ended by
 // an empty line, or by a rule line after its rows (the line under a table's last row, before
 // a line that is no row of it).
-void follow_heading(Heading& heading, std::string_view line, const LineTokens& toks) {
+void follow_heading(Heading& heading, std::string_view line, const LineTokens& toks, bool is_heading_line) {
   if (toks.tokens.empty()) {
     heading.active = false;
-  } else if (is_heading(line, toks)) {
+  } else if (is_heading_line) {
     heading.line.assign(visible(line));
     heading.tokens = toks;
     heading.active = true;
@@ -71,13 +71,13 @@ void leave_out_counts_beside_varying_ones(const Settings& s, const std::vector<L
 // The plan of each field of a row whose tokens mean `meaning`, the first that any reference
 // gives them (`why` tells what named them so).
 void plan_fields(const Settings& s, std::span<const std::string_view> lines, const std::vector<LineTokens>& toks,
-                 const std::vector<Meaning>& meaning, const std::vector<std::string>& why,
+                 const std::vector<Meaning>& meaning, const std::vector<std::string>& why, bool verdict_line,
                  std::unordered_map<uint64_t, double>& pooled_map, ToleranceMemo& memo, RowPlan& row) {
   const std::size_t n = toks[0].tokens.size();
   row.fields.resize(n);
   row.beyond = toks[0].beyond;
   row.any_left_out = false;
-  row.verdict = is_verdict_line(lines[0], toks[0]);
+  row.verdict = verdict_line;
   // The spreads of this line's quantities before: looked up only when some were seen, and
   // kept only when the references differ on this line.
   const bool differs = std::any_of(lines.begin() + 1, lines.end(), [&](std::string_view l) { return l != lines[0]; });
@@ -131,22 +131,25 @@ void read_row(RowReader& reader, ReadRow& row) {
   for (std::size_t r = 1; r < lines.size(); ++r) {
     if (toks[r].tokens.size() != n || toks[r].beyond != toks[0].beyond) row.same_tokens = false;
   }
-  row.notice = row.same_tokens && is_notice_line(lines[0], toks[0]);
+  row.notice = false;
   if (!row.same_tokens) return;
   std::vector<Meaning>& meaning = row.meanings;
   std::vector<std::string>& why = row.why;
-  meaning.assign(n, Meaning::kPlain);
-  why.resize(n);
-  for (std::string& x : why) x.clear();
+  // The first line's meanings as they are (a plain token has no reason), then those that the
+  // other lines give where it gives none.
+  LineFacts facts;
+  read_meanings_memoised(reader.meaning_memo, lines[0], toks[0], reader.heading, meaning, why, facts,
+                         reader.meaning_scratch);
   std::vector<Meaning>& m = reader.line_meanings;
   std::vector<std::string>& w = reader.line_why;
-  for (std::size_t r = 0; r < lines.size(); ++r) {
+  for (std::size_t r = 1; r < lines.size(); ++r) {
     // A line the same as an earlier reference's means what that one does.
     if (std::find(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(r), lines[r]) !=
         lines.begin() + static_cast<std::ptrdiff_t>(r)) {
       continue;
     }
-    read_meanings_memoised(reader.meaning_memo, lines[r], toks[r], reader.heading, m, w, reader.meaning_scratch);
+    LineFacts other;
+    read_meanings_memoised(reader.meaning_memo, lines[r], toks[r], reader.heading, m, w, other, reader.meaning_scratch);
     for (std::size_t k = 0; k < n; ++k) {
       if (meaning[k] == Meaning::kPlain && m[k] != Meaning::kPlain) {
         meaning[k] = m[k];
@@ -154,13 +157,15 @@ void read_row(RowReader& reader, ReadRow& row) {
       }
     }
   }
-  follow_heading(reader.heading, lines[0], toks[0]);
+  row.verdict_line = facts.verdict;
+  row.notice = facts.notice;
+  follow_heading(reader.heading, lines[0], toks[0], facts.heading);
 }
 
 void classify_row(RowClassifier& classifier, ReadRow& row) {
   if (!row.same_tokens) return;
-  plan_fields(classifier.settings, row.lines, row.tokens, row.meanings, row.why, classifier.pooled, classifier.tolerance_texts,
-              row.plan);
+  plan_fields(classifier.settings, row.lines, row.tokens, row.meanings, row.why, row.verdict_line, classifier.pooled,
+              classifier.tolerance_texts, row.plan);
 }
 
 }  // namespace draft

@@ -37,6 +37,7 @@ struct ReadRow {
   // what named it so (read_row); the plan of each field (classify_row).
   std::vector<Meaning> meanings;
   std::vector<std::string> why;
+  bool verdict_line = false;  // the first reference's line states a verification result
   RowPlan plan;
 };
 

@@ -17,6 +17,7 @@ namespace {
 struct Meanings {
   std::vector<draft::Meaning> meanings;
   std::vector<std::string> why;
+  draft::LineFacts facts;
 };
 
 Meanings read_plainly(const std::string& line, const draft::Heading& heading) {
@@ -24,6 +25,7 @@ Meanings read_plainly(const std::string& line, const draft::Heading& heading) {
   draft::tokenize(line, toks);
   Meanings out;
   draft::read_meanings(line, toks, heading, out.meanings, out.why);
+  out.facts = draft::line_facts(line, toks);
   return out;
 }
 
@@ -32,7 +34,7 @@ Meanings read_through(draft::MeaningMemo& memo, const std::string& line, const d
   draft::tokenize(line, toks);
   Meanings out;
   draft::MeaningScratch scratch;
-  draft::read_meanings_memoised(memo, line, toks, heading, out.meanings, out.why, scratch);
+  draft::read_meanings_memoised(memo, line, toks, heading, out.meanings, out.why, out.facts, scratch);
   return out;
 }
 
@@ -45,7 +47,8 @@ draft::Heading heading_of(const std::string& line, bool active = true) {
 }
 
 // Words of every kind that reading meanings tells apart: labels, units, neighbours that name
-// hosts, users and ids, dates, build words, factors, verdicts, tabs and colour codes.
+// hosts, users and ids, dates, build words, factors, verdicts and their conditions, notices,
+// tabs and colour codes.
 const char* const kWords[] = {
     "Iter", "time", "Time", "step", "steps", "=", ":", "Threads", "threads", "by", "x", "of", "on", "host", "user",
     "pid", "Job", "ID:", "JobId=", "Mop/s", "s", "ms", "MB", "%", "C", "K", "W", "total", "calls", "Jan", "Oct",
@@ -53,7 +56,8 @@ const char* const kWords[] = {
     "/lus/work/run", "in.lj", "H2O-64.inp", "24.7%", "3.4s", "12:01:02", "0:28.12", "2020-04-19T12:01:02Z",
     "19-Jan-2024", "0x7ffd5a2c", "jdoe", "started", "(wall", "clock)", "PASSED", "Latency(us)", "Energy:",
     "\x1b[1mEnergy\x1b[0m", "\tTotal", "|", "(", ")", "NumCPUs=", "StdEnv/2023", "Timing:", "counter", "time-step",
-    "page", "faults:", "tasks,", "files", "grid", "MPI", "processes", "GB,", "Gflops", "rate", "node1", "cn042"};
+    "page", "faults:", "tasks,", "files", "grid", "MPI", "processes", "GB,", "Gflops", "rate", "node1", "cn042",
+    "passed.", "Result=PASSED", "SUCCESSFUL!", "if", "within", "tolerance", "WARNING:", "***Note!"};
 
 // A number of one of many kinds, with its value drawn afresh: days, years, times as numbers,
 // zones as offsets, dimensions, ordinals, prefixes, exponents, signs.
@@ -86,10 +90,11 @@ std::string number(std::mt19937& rng, int kind) {
     case 14: return join({"HPL_N=", pick(1, 40000)});
     case 15: return join({small, ","});
     case 16: return join({pick(1, 9), "e"});
+    case 17: return join({"tolerance=", small});
     default: return join({"[", small, "]"});
   }
 }
-constexpr int kNumberKinds = 18;
+constexpr int kNumberKinds = 19;
 constexpr int kDay = 1, kYear = 2, kWhole = 0, kZone = 6, kDimension = 7, kItem = 8;
 
 // A slot of a kind of line: a word (an index into kWords), or a number of either of two kinds,
@@ -110,7 +115,7 @@ Slot word_slot(std::string_view w) {
 Slot number_slot(int kind, int other_kind) { return Slot{-1, kind, other_kind}; }
 
 // Phrases where a number's kind decides what its neighbours mean: dates spread over tokens,
-// zones, an item's number, a dimension in a label.
+// zones, an item's number, a dimension in a label, a tolerance that a verdict is within.
 std::vector<Template> phrases() {
   return {
       {word_slot("12:01:02"), number_slot(kZone, kWhole)},
@@ -121,6 +126,7 @@ std::vector<Template> phrases() {
       {number_slot(kItem, kItem), word_slot("total"), number_slot(3, 3), word_slot("s")},
       {word_slot("Gflops"), number_slot(kDimension, 16), word_slot("="), number_slot(3, kDimension)},
       {word_slot("time"), number_slot(11, 12), word_slot("steps")},
+      {word_slot("within"), number_slot(17, kWhole)},
   };
 }
 
@@ -157,7 +163,7 @@ std::string make_line(std::mt19937& rng, const Template& t) {
 }
 
 // The property: whatever lines come, under whatever headings, in whatever order, the memo
-// gives the meanings and the reasons that reading the line itself gives. The lines repeat
+// gives the meanings, the reasons and the facts that reading the line itself gives. The lines repeat
 // their kinds with other numbers, so most are found in the memo; there are more kinds than
 // entries, so entries are replaced; some lines are too long to be kept.
 TEST(DraftMeaningMemo, GivesWhatReadingTheLineGives) {
@@ -187,6 +193,9 @@ TEST(DraftMeaningMemo, GivesWhatReadingTheLineGives) {
       const Meanings plain = read_plainly(line, heading);
       ASSERT_EQ(memoised.meanings, plain.meanings) << "seed " << seed << " line " << i << ": [" << line << "]";
       ASSERT_EQ(memoised.why, plain.why) << "seed " << seed << " line " << i << ": [" << line << "]";
+      ASSERT_EQ(memoised.facts.verdict, plain.facts.verdict) << "seed " << seed << " line " << i << ": [" << line << "]";
+      ASSERT_EQ(memoised.facts.heading, plain.facts.heading) << "seed " << seed << " line " << i << ": [" << line << "]";
+      ASSERT_EQ(memoised.facts.notice, plain.facts.notice) << "seed " << seed << " line " << i << ": [" << line << "]";
     }
     EXPECT_EQ(memo.hits + memo.misses, static_cast<uint64_t>(lines));
     EXPECT_GT(memo.hits, static_cast<uint64_t>(lines / 4)) << "too few lines were found in the memo to try the property on";
