@@ -7,12 +7,14 @@
 // The run must end with 0, 8 or the condition of an unreadable > argument (24, 59, 64), and
 // leave both files as they were.
 //
-// The same pair is then taken through the command loop one command at a time, through the
-// program's own dispatcher, to see the state between commands: the cursor column within 0 to
-// 1025, the line number never negative, the count never below -1 (only P before the first line
-// leaves -1), no tally count negative, the marked field within the line. That walk must end as
-// the run did. A third run, watched by an observer, must end as the first one, with one end
-// event that tells its status, and every command event must name a site in the instructions.
+// The same pair is then taken through the command loop one command at a time, watched by an
+// observer, through the program's own dispatcher and the steps of its watched runs, to see the
+// state between commands: the cursor column within 0 to 1025, the line number never negative,
+// the count never below -1 (only P before the first line leaves -1), no tally count negative, the
+// marked field within the line. Every command event must name a site in the instructions with
+// its cursor within the line, and the walk must end as the run did, with one end event that
+// tells its status. (One walk serves both: it reads and carries out each command once, where a
+// walk and a watched run of their own took every command twice more than the run.)
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -54,10 +56,9 @@ const engine::LentFiles& lent_files() {
   return files;
 }
 
-// How every run is set up: the kept buffers, the lent descriptors, and the observer if any.
-engine::RunOptions run_options(const engine::Observer* observer) {
+// How every run is set up: the kept buffers and the lent descriptors.
+engine::RunOptions run_options() {
   engine::RunOptions options;
-  options.observer = observer;
   options.kept_memory = &kept_memory();
   options.lent_files = &lent_files();
   return options;
@@ -81,19 +82,41 @@ void check_state(const engine::Run& run) {
           "the marked field lies within the line");
 }
 
-// The command loop one command at a time; returns how the run ended.
-int walk(std::span<const std::string_view> args, std::size_t instruction_bytes) {
+// Checks what an observer is told: every command event names its site and a cursor within its
+// line, and the run ends with one end event that tells its status.
+struct Watch {
+  engine::Observer observer;
+  int ends = 0;
+  int told_status = -1;
+
+  Watch() {
+    observer.command_done = [](const engine::CommandEvent& e) {
+      require(e.site.line >= 1 && e.site.column >= 1 && e.site.letter != ' ', "a command event names its site");
+      require(e.cursor.column >= 0 && e.cursor.column <= engine::kPastEnd, "the cursor of an event is within its line");
+      require(e.argument.count >= -1, "the count of an event is never below -1");
+    };
+    observer.run_ended = [this](const engine::EndEvent& e) {
+      ++ends;
+      told_status = e.status;
+    };
+  }
+  Watch(const Watch&) = delete;
+  Watch& operator=(const Watch&) = delete;
+};
+
+// The command loop one watched command at a time, the state checked between them; returns how
+// the run ended.
+int walk(std::span<const std::string_view> args, std::size_t instruction_bytes, const engine::Observer& observer) {
   engine::Run run;
   run.output.channels = textio::Out{fuzzing::output_sink(), fuzzing::output_sink(), false};
+  run.observer = &observer;
   engine::lend_run_memory(run, kept_memory());
-  require(!engine::start(run, args, run_options(nullptr)), "both files open");
+  require(!engine::start(run, args, run_options()), "both files open");
+  check_state(run);
   RunEnd end;
   for (std::size_t commands = 0; !end; ++commands) {
     require(commands <= instruction_bytes, "every command consumes a byte of the instruction file");
-    end = engine::read_command(run.reader, run.command, run.output);
-    if (end) break;
-    check_state(run);
-    end = engine::dispatch(run);
+    end = engine::watched_step(run);
     if (!end) check_state(run);
   }
   engine::take_back_run_memory(run, kept_memory());
@@ -114,26 +137,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   const std::string_view args[] = {test_file().name, instruction_file().name};
   const int status =
-      engine::run(args, textio::Out{fuzzing::output_sink(), fuzzing::output_sink(), false}, run_options(nullptr));
+      engine::run(args, textio::Out{fuzzing::output_sink(), fuzzing::output_sink(), false}, run_options());
   require(is_specified_end(status), "a run ends with 0, 8, 24, 59 or 64");
   require(test_file().holds(test) && instruction_file().holds(instructions), "a run changes neither file");
 
-  require(walk(args, instructions.size()) == status, "the walk ends as the run did");
+  Watch watch;
+  require(walk(args, instructions.size(), watch.observer) == status, "the walk ends as the run did");
+  require(watch.ends == 1 && watch.told_status == status, "the walk's end is told once, with its status");
   require(test_file().holds(test) && instruction_file().holds(instructions), "the walk changes neither file");
-
-  int ends = 0;
-  int told_status = -1;
-  engine::Observer observer;
-  observer.command_done = [](const engine::CommandEvent& e) {
-    require(e.site.line >= 1 && e.site.column >= 1 && e.site.letter != ' ', "a command event names its site");
-    require(e.cursor.column >= 0 && e.cursor.column <= engine::kPastEnd, "the cursor of an event is within its line");
-  };
-  observer.run_ended = [&](const engine::EndEvent& e) {
-    ++ends;
-    told_status = e.status;
-  };
-  const int watched =
-      engine::run(args, textio::Out{fuzzing::output_sink(), fuzzing::output_sink(), false}, run_options(&observer));
-  require(watched == status && ends == 1 && told_status == status, "a watched run ends as the run did, told once");
   return 0;
 }

@@ -157,6 +157,7 @@ struct Run {
   LastValue last_value;
   Tally tally;
   const Observer* observer = nullptr;
+  std::string event_text;                    // a watched run: the command text of an event, when built
 };
 
 struct RunOptions;
@@ -170,11 +171,21 @@ struct RunOptions;
 // CMDTEXT, the command as the error line names it (blanks after it included), appended to `out`.
 void append_command_text(std::string& out, const Command& command);
 
+// The same text as a view: of the instruction line where it stands there as written (its letter
+// already upper-cased), of Command::text once its line has passed, else of `spare`, where it is
+// built. A watched run tells it after every command, mostly without copying a byte.
+std::string_view command_text(const Command& command, std::string& spare);
+
 // Keeps the command text in Command::text: the reader calls it before it replaces the line.
 void keep_command_text(Command& command);
 
 // Carries out the command the reader delivered; X ends the run with the tally.
 [[nodiscard]] RunEnd dispatch(Run& run);
+
+// One command of a watched run (Run::observer set): reads it, carries it out and tells the
+// observer of it, or of the end when it ended the run. A watched run is these steps until one
+// ends it; a caller that walks a run itself can look at the state between them.
+[[nodiscard]] RunEnd watched_step(Run& run);
 
 // How a move by whole lines ended: done, or the error stop that names it ("Next Line", "Prev
 // Line") with the status of the read or step back that failed.

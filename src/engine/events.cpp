@@ -6,14 +6,16 @@
 namespace engine {
 namespace {
 
-// The site of the command; its text is built into `text`, which must outlive the event.
-CommandSite site_of(const Command& c, std::string& text) {
+// The site of the command; its text is a view of the instruction line where it can be, else
+// built into `spare`, which must outlive the event.
+CommandSite site_of(const Command& c, std::string& spare) {
   CommandSite site;
   site.line = c.line;
   site.letter = c.letter;
   site.column = c.letter == ' ' ? 0 : c.column;
-  append_command_text(text, c);
-  site.text = textio::trim(text);
+  const std::string_view text = command_text(c, spare);
+  // Seldom anything to cut: only a text that runs to the end of its line can end in a blank.
+  site.text = text.empty() || text.back() != textio::kBlank ? text : textio::trim(text);
   return site;
 }
 
@@ -64,13 +66,12 @@ CursorView cursor_of(const Run& run) {
 
 Before before_command(const Run& run) { return Before{run.cursor.line_number, run.cursor.column, run.tally}; }
 
-void tell_command(const Run& run, const Before& before) {
+void tell_command(Run& run, const Before& before) {
   if (run.observer == nullptr || !run.observer->command_done) return;
   const char letter = run.command.letter;
   const Tally& tally = run.tally;
-  std::string text;
   // Built in place: an event is told after every command.
-  CommandEvent e{.site = site_of(run.command, text),
+  CommandEvent e{.site = site_of(run.command, run.event_text),
                  .argument = argument_of(run),
                  .line_before = before.line,
                  .column_before = before.column,
@@ -100,18 +101,17 @@ void tell_command(const Run& run, const Before& before) {
   run.observer->command_done(e);
 }
 
-void tell_end(const Run& run, const Before& before, int status) {
+void tell_end(Run& run, const Before& before, int status) {
   if (run.observer == nullptr || !run.observer->run_ended) return;
   const Ending& ending = run.output.ending;
   EndEvent e;
-  std::string text;
   e.status = status;
   // Another status than the one noted: a write was refused on the way (condition 38).
   const bool as_noted = ending.status == status;
   e.kind = as_noted ? ending.kind : EndKind::kUnhandledFailure;
   if (e.kind == EndKind::kUnhandledFailure || e.kind == EndKind::kOpenFailed) e.condition = status;
   if (e.kind != EndKind::kUsage && e.kind != EndKind::kOpenFailed) {
-    e.site = site_of(run.command, text);
+    e.site = site_of(run.command, run.event_text);
     e.argument = argument_of(run);
     e.line_before = before.line;
     e.column_before = before.column;

@@ -15,10 +15,10 @@ struct Before {
 Before before_command(const Run& run);
 
 // Tells the observer of the command just done.
-void tell_command(const Run& run, const Before& before);
+void tell_command(Run& run, const Before& before);
 
 // Tells the observer (when one watches) that the run ended with `status`; `before` is the state
 // before the command that was running.
-void tell_end(const Run& run, const Before& before, int status);
+void tell_end(Run& run, const Before& before, int status);
 
 }  // namespace engine

@@ -76,22 +76,24 @@ RunEnd stop_unless_done(Run& run, LineMove move) {
 // The same loop, telling the observer of each command and of the end.
 int watched_command_loop(Run& run) {
   for (;;) {
-    // Reading a command moves neither the cursor nor the counts.
-    const Before before = before_command(run);
-    RunEnd end = read_command(run.reader, run.command, run.output);
-    if (!end) {
-      end = dispatch(run);
-      // A command that ends the run is told in the end event; only X is also a command done.
-      if (!end || (run.command.letter == 'X' && *end == 0)) tell_command(run, before);
-    }
-    if (end) {
-      tell_end(run, before, *end);
-      return *end;
-    }
+    if (RunEnd e = watched_step(run)) return *e;
   }
 }
 
 }  // namespace
+
+RunEnd watched_step(Run& run) {
+  // Reading a command moves neither the cursor nor the counts.
+  const Before before = before_command(run);
+  RunEnd end = read_command(run.reader, run.command, run.output);
+  if (!end) {
+    end = dispatch(run);
+    // A command that ends the run is told in the end event; only X is also a command done.
+    if (!end || (run.command.letter == 'X' && *end == 0)) tell_command(run, before);
+  }
+  if (end) tell_end(run, before, *end);
+  return end;
+}
 
 RunEnd start(Run& run, std::span<const std::string_view> args, const RunOptions& options) {
   if (args.size() != 2) return usage(run.output);

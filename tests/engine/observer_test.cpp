@@ -77,10 +77,8 @@ std::string read_back(int fd) {
   return bytes;
 }
 
-// One run in this process, optionally watched, with its output captured.
-Watched run_watched(const testsupport::TempDir& dir, std::vector<std::string> args, bool watch = true,
-                    bool never_create = false) {
-  Watched w;
+// An observer that copies every event it is told into `w`.
+Observer copying_into(Watched& w) {
   Observer observer;
   observer.command_done = [&w](const CommandEvent& e) {
     Command c;
@@ -126,10 +124,24 @@ Watched run_watched(const testsupport::TempDir& dir, std::vector<std::string> ar
     end.target_text = e.argument.target_text;
     w.ends.push_back(end);
   };
+  return observer;
+}
+
+// Output channels on two files of the folder, read back by read_back.
+textio::Out captured_output(const testsupport::TempDir& dir) {
   textio::Out out;
   out.out_fd = ::open((dir / "stdout").c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
   out.err_fd = ::open((dir / "stderr").c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
   out.stack_trace = false;
+  return out;
+}
+
+// One run in this process, optionally watched, with its output captured.
+Watched run_watched(const testsupport::TempDir& dir, std::vector<std::string> args, bool watch = true,
+                    bool never_create = false) {
+  Watched w;
+  const Observer observer = copying_into(w);
+  const textio::Out out = captured_output(dir);
   std::vector<std::string_view> views(args.begin(), args.end());
   RunOptions options;
   options.observer = watch ? &observer : nullptr;
@@ -137,6 +149,23 @@ Watched run_watched(const testsupport::TempDir& dir, std::vector<std::string> ar
   w.status = run(views, out, options);
   w.out = read_back(out.out_fd);
   w.err = read_back(out.err_fd);
+  return w;
+}
+
+// The same watched run taken by its caller one step at a time (the files open).
+Watched run_stepped(const testsupport::TempDir& dir, std::vector<std::string> args) {
+  Watched w;
+  const Observer observer = copying_into(w);
+  std::vector<std::string_view> views(args.begin(), args.end());
+  Run r;
+  r.output.channels = captured_output(dir);
+  r.observer = &observer;
+  RunEnd end = start(r, views, RunOptions{});
+  EXPECT_FALSE(end) << "both files open";
+  while (!end) end = watched_step(r);
+  w.status = *end;
+  w.out = read_back(r.output.channels.out_fd);
+  w.err = read_back(r.output.channels.err_fd);
   return w;
 }
 
@@ -393,6 +422,40 @@ TEST(Observer, WatchingChangesNothingTheRunWrites) {
       EXPECT_EQ(w->out, plain.out);
       EXPECT_EQ(w->err, plain.err);
     }
+  }
+}
+
+TEST(Observer, StepsTakenOneAtATimeTellWhatAWatchedRunTells) {
+  // A caller that walks a run with watched_step (the fuzz target does, to look at the state
+  // between commands) is told the same events, writes the same and ends the same.
+  testsupport::TempDir dir;
+  const std::string test = dir.write("t", std::string(kTestBytes));
+  for (const std::string instructions :
+       {"N2 # < W >/12/1/ ? R/a/ X\n", "N1 F/zzz/\n", "N2 # < W >/1/q/\n", "n9\n", "N1 <W >/1/1/ r/b/\n\n\n"}) {
+    SCOPED_TRACE(instructions);
+    const std::string instr = dir.write("i", instructions);
+    const Watched watched = run_watched(dir, {test, instr});
+    const Watched stepped = run_stepped(dir, {test, instr});
+    EXPECT_EQ(stepped.status, watched.status);
+    EXPECT_EQ(stepped.out, watched.out);
+    EXPECT_EQ(stepped.err, watched.err);
+    ASSERT_EQ(stepped.commands.size(), watched.commands.size());
+    for (std::size_t i = 0; i < watched.commands.size(); ++i) {
+      const Command& a = stepped.commands[i];
+      const Command& b = watched.commands[i];
+      EXPECT_EQ(a.letter, b.letter);
+      EXPECT_EQ(a.text, b.text);
+      EXPECT_EQ(a.line_after, b.line_after);
+      EXPECT_EQ(a.column_after, b.column_after);
+      EXPECT_EQ(a.field, b.field);
+      EXPECT_EQ(a.passed, b.passed);
+    }
+    ASSERT_EQ(stepped.ends.size(), 1u);
+    ASSERT_EQ(watched.ends.size(), 1u);
+    EXPECT_EQ(stepped.ends[0].kind, watched.ends[0].kind);
+    EXPECT_EQ(stepped.ends[0].status, watched.ends[0].status);
+    EXPECT_EQ(stepped.ends[0].letter, watched.ends[0].letter);
+    EXPECT_EQ(stepped.ends[0].message, watched.ends[0].message);
   }
 }
 

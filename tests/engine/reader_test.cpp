@@ -148,7 +148,8 @@ TEST(Reader, CommandTextIsTheCommandAsWritten) {
   // Commands whose delimiters the reader blanks out (among them a blank, the letter itself and
   // a delimiter that never closes), counts and plain letters, in random order: the text of each
   // delivered command is its letter, upper-cased, followed by what the line as read holds after
-  // it; and the end of the instructions, after blank lines, names the last command read.
+  // it, whether built or seen where it stands; and the end of the instructions, after blank
+  // lines, names the last command read.
   const std::vector<std::string> pieces = {">/12.5/0.5/", ">:1E3:1:", ">x1x.5x", "F/a b/", "f/x", "FF",
                                            "F 1 ", "=|OK|", "R/name/", "n12", "P", "+3", "w", "<", "#",
                                            "! note", "F/never closed"};
@@ -174,6 +175,8 @@ TEST(Reader, CommandTextIsTheCommandAsWritten) {
     const RunEnd end = read_command(reader, command, output);
     std::string text;
     append_command_text(text, command);
+    std::string spare;
+    EXPECT_EQ(command_text(command, spare), text) << "the text as a view is the text as built, command " << i;
     if (end) {
       EXPECT_EQ(text, text_before) << "the end names the last command";
       break;
