@@ -15,15 +15,6 @@
 
 namespace draft {
 
-std::string_view token_text(std::string_view line, const Token& t, int32_t from) {
-  return visible(line).substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(t.end - from));
-}
-
-std::string_view word_text(std::string_view line, const Token& t) {
-  if (!has_core(t)) return {};
-  return visible(line).substr(static_cast<std::size_t>(t.core_start - 1), static_cast<std::size_t>(t.core_end - t.core_start));
-}
-
 namespace {
 
 // A real number printed with this many significant digits or fewer is a measurement, unless
@@ -41,29 +32,20 @@ std::optional<NumberText> middle_target(double middle, double lo, double hi, dou
     if (!text) continue;
     if (std::fabs(lo - text->value) <= 0.75 * tol && std::fabs(hi - text->value) <= 0.75 * tol) return text;
   }
-  return printed_target({}, middle);
+  return printed_target(ShownDecimal{}, middle);
 }
 
 // The check of a number: ">/target/tolerance/", written over `check` at once.
 void set_number_check(std::string& check, std::string_view target, std::string_view tolerance) {
-  check.resize(target.size() + tolerance.size() + 4);
-  char* p = check.data();
+  char text[2 * kNumberTextRoom + 4];
+  char* p = text;
   *p++ = '>';
   *p++ = '/';
-  p = std::copy(target.begin(), target.end(), p);
+  p = std::copy_n(target.data(), std::min(target.size(), kNumberTextRoom), p);
   *p++ = '/';
-  p = std::copy(tolerance.begin(), tolerance.end(), p);
-  *p = '/';
-}
-
-// A plan made empty for another field, its texts keeping their room.
-void clear(FieldPlan& f) {
-  std::string check = std::move(f.check), why = std::move(f.why);
-  f = FieldPlan{};
-  check.clear();
-  why.clear();
-  f.check = std::move(check);
-  f.why = std::move(why);
+  p = std::copy_n(tolerance.data(), std::min(tolerance.size(), kNumberTextRoom), p);
+  *p++ = '/';
+  check.assign(text, static_cast<std::size_t>(p - text));
 }
 
 // A number field checked within the tolerance that fits it (see tolerance.h), or left out when
@@ -86,10 +68,12 @@ void plan_number(const Settings& s, std::span<const std::string_view> lines, con
   }
   bool wholes = true, wide = false, fixed_precision = true;
   int digits = 17;
+  // The decimals the least and the greatest value were printed as.
+  ShownDecimal shown, low_shown, high_shown;
   for (std::size_t r = 0; r < lines.size(); ++r) {
     const Token& t = toks[r].tokens[k];
     const std::string_view text = token_text(lines[r], t, t.number_start);
-    const PrintedForm form = printed_form(text);
+    const PrintedForm form = printed_form(text, shown);
     if (!t.integer_form && !form.whole_with_period) wholes = false;
     if (std::fabs(t.value) > kLargestIntegerTarget) wide = true;
     seen.step = std::max(seen.step, form.step);
@@ -98,10 +82,12 @@ void plan_number(const Settings& s, std::span<const std::string_view> lines, con
     if (t.value < seen.low) {
       seen.low = t.value;
       f.low = text;
+      low_shown = shown;
     }
     if (t.value > seen.high) {
       seen.high = t.value;
       f.high = text;
+      high_shown = shown;
     }
   }
   if (wholes) {
@@ -113,7 +99,7 @@ void plan_number(const Settings& s, std::span<const std::string_view> lines, con
       char whole[kNumberTextRoom];
       const auto written = std::to_chars(whole, whole + sizeof whole, static_cast<int64_t>(seen.low)).ptr;
       set_number_check(f.check, std::string_view(whole, static_cast<std::size_t>(written - whole)), "0");
-    } else if (const auto target = printed_target(f.low, seen.low)) {
+    } else if (const auto target = printed_target(low_shown, seen.low)) {
       // Too wide for an integer check: compared exactly in real mode.
       f.kind = FieldKind::kNumber;
       f.tolerance = 0.5;
@@ -136,10 +122,17 @@ void plan_number(const Settings& s, std::span<const std::string_view> lines, con
   }
   const double lo = seen.low, hi = seen.high;
   // The values the validator reads from the texts come with them.
-  const auto target = is_noise_level(seen) && !s.rel && !s.abs ? printed_target("0", 0.0)
-                      : lo == hi                              ? printed_target(f.low, lo)
+  static const ShownDecimal kZero = shown_decimal("0");
+  const auto target = is_noise_level(seen) && !s.rel && !s.abs ? printed_target(kZero, 0.0)
+                      : lo == hi                              ? printed_target(low_shown, lo)
                                                               : middle_target(lo + (hi - lo) / 2, lo, hi, *tol);
-  const auto tolerance = tolerance_number(*tol, memo);
+  // A tolerance held to a part of the value, or to stay small around 0, is the value's printed
+  // digits shifted; the rest are steps of the last digit and spreads, which repeat.
+  const double magnitude = std::max(std::fabs(lo), std::fabs(hi));
+  const ShownDecimal& magnitude_shown = std::fabs(lo) >= std::fabs(hi) ? low_shown : high_shown;
+  auto tolerance = scaled_tolerance_number(*tol, magnitude_shown, magnitude, kHeldRelativeScale);
+  if (!tolerance) tolerance = scaled_tolerance_number(*tol, magnitude_shown, magnitude, kNoiseMarginScale);
+  if (!tolerance) tolerance = tolerance_number(*tol, memo);
   if (!target || !tolerance) return;
   const double t = target->value;
   const double tl = tolerance->value;
@@ -149,7 +142,6 @@ void plan_number(const Settings& s, std::span<const std::string_view> lines, con
   f.kind = FieldKind::kNumber;
   f.tolerance = tl;
   set_number_check(f.check, target->text(), tolerance->text());
-  const double magnitude = std::max(std::fabs(lo), std::fabs(hi));
   f.last_digits_only = !s.rel && !s.abs && hi - lo > kRoundoffRelative * magnitude;
   if (hi > lo && !is_noise_level(seen)) f.relative_spread = (hi - lo) / magnitude;
 }
@@ -159,7 +151,7 @@ void plan_number(const Settings& s, std::span<const std::string_view> lines, con
 void plan_field(const Settings& s, std::span<const std::string_view> lines, const std::vector<LineTokens>& toks,
                 std::size_t k, Meaning meaning, const std::string& why, bool verdict_line, double pooled_relative,
                 ToleranceMemo& memo, FieldPlan& f) {
-  clear(f);
+  reset(f);
   if (!s.checks(meaning) && !toks[0].tokens[k].cut) {
     f.kind = FieldKind::kLeftOut;
     f.meaning = meaning;
@@ -170,6 +162,7 @@ void plan_field(const Settings& s, std::span<const std::string_view> lines, cons
   }
   bool numbers = true, words = true, same_text = true, same_prefix = true, clean = true;
   const Token& t0 = toks[0].tokens[k];
+  const std::string_view text0 = token_text(lines[0], t0, t0.start);
   for (std::size_t r = 0; r < lines.size(); ++r) {
     const Token& t = toks[r].tokens[k];
     if (t.cut) {
@@ -179,10 +172,11 @@ void plan_field(const Settings& s, std::span<const std::string_view> lines, cons
     if (t.number_start == 0) numbers = false;
     if (t.number_start != 0) words = false;
     if (t.number_start == 0 && !has_core(t)) clean = false;
-    if (token_text(lines[r], t, t.start) != token_text(lines[0], t0, t0.start)) same_text = false;
+    if (r == 0) continue;  // the first line is the one the others are compared with
+    if (token_text(lines[r], t, t.start) != text0) same_text = false;
     if (t.number_start != 0 && t0.number_start != 0 &&
         token_text(lines[r], t, t.start).substr(0, static_cast<std::size_t>(t.number_start - t.start)) !=
-            token_text(lines[0], t0, t0.start).substr(0, static_cast<std::size_t>(t0.number_start - t0.start))) {
+            text0.substr(0, static_cast<std::size_t>(t0.number_start - t0.start))) {
       same_prefix = false;
     }
   }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "draft/line_view.h"
 #include "draft/meaning.h"
 #include "draft/number_text.h"
 #include "draft/planner.h"
@@ -34,7 +35,27 @@ struct FieldPlan {
   // last digit: roundoff only where nothing else on its line varies (see classify_row).
   bool last_digits_only = false;
   double relative_spread = 0.0;  // of a real kNumber: how far the references spread, relative to it
+
+  bool operator==(const FieldPlan&) const = default;
 };
+
+// Makes `f` a new plan, its texts keeping their room: every member, one by one (a plan is
+// reset for every field of every row, and assigning a whole new one costs far more).
+inline void reset(FieldPlan& f) {
+  static const FieldPlan blank;
+  f.kind = blank.kind;
+  f.integer = blank.integer;
+  f.tolerance = blank.tolerance;
+  f.check.clear();
+  f.low = blank.low;
+  f.high = blank.high;
+  f.meaning = blank.meaning;
+  f.why.clear();
+  f.verdict = blank.verdict;
+  f.valued = blank.valued;
+  f.last_digits_only = blank.last_digits_only;
+  f.relative_spread = blank.relative_spread;
+}
 
 // Whether a field may be part of a label for F: a constant word that is no checked verdict
 // (a label that held it would not be found when the verdict changes), and holds no value
@@ -51,10 +72,15 @@ void plan_field(const Settings& s, std::span<const std::string_view> lines, cons
                 ToleranceMemo& memo, FieldPlan& f);
 
 // The visible text of token t from column `from` on.
-std::string_view token_text(std::string_view line, const Token& t, int32_t from);
+inline std::string_view token_text(std::string_view line, const Token& t, int32_t from) {
+  return visible(line).substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(t.end - from));
+}
 
 // The word of token t without the tabs and colour codes at its ends; empty when it has none
 // (see Token::core_start).
-std::string_view word_text(std::string_view line, const Token& t);
+inline std::string_view word_text(std::string_view line, const Token& t) {
+  if (!has_core(t)) return {};
+  return visible(line).substr(static_cast<std::size_t>(t.core_start - 1), static_cast<std::size_t>(t.core_end - t.core_start));
+}
 
 }  // namespace draft

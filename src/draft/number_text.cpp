@@ -83,79 +83,23 @@ std::optional<NumberText> shortest(double value, bool period) {
   return std::nullopt;
 }
 
-// A decimal as a number text shows it: its significant digits, without leading and trailing
-// zeros (none for a zero), times ten to `exponent`.
-struct Decimal {
-  std::array<char, kShownDigits> digits{};
-  int count = 0;
-  int exponent = 0;  // the power of ten of the last digit
-  bool negative = false;
-};
-
-// An exponent of more digits than this is left to the general way.
-constexpr int kExponentDigits = 4;
-
-// The decimal of a number field in the forms the validator reads ("-12.50", ".5e-3", "2.5D+01",
-// "1.0+5", "7)"), when it has at most kShownDigits significant digits; false for anything else.
-bool read_decimal(std::string_view number, Decimal& d) {
-  std::size_t i = 0;
-  const std::size_t n = number.size();
-  d = Decimal{};
-  if (i < n && textio::is_sign(number[i])) d.negative = number[i++] == '-';
-  bool period = false, digit = false;
-  int decimals = 0, zeros = 0;  // zeros seen after the last nonzero digit, not yet kept
-  for (; i < n; ++i) {
-    const char c = number[i];
-    if (c == '.' && !period) {
-      period = true;
-      continue;
-    }
-    if (!textio::is_digit(c)) break;
-    digit = true;
-    if (period) ++decimals;
-    if (c == '0') {
-      if (d.count > 0) ++zeros;
-      continue;
-    }
-    if (d.count + zeros + 1 > kShownDigits) return false;
-    for (; zeros > 0; --zeros) d.digits[static_cast<std::size_t>(d.count++)] = '0';
-    d.digits[static_cast<std::size_t>(d.count++)] = c;
-  }
-  if (!digit) return false;
-  int exponent = 0;
-  if (i < n && !textio::numfield::is_terminator(number[i])) {
-    if (textio::numfield::is_exponent_letter(number[i])) {
-      ++i;
-    } else if (!textio::is_sign(number[i])) {
-      return false;
-    }
-    bool negative = false;
-    if (i < n && textio::is_sign(number[i])) negative = number[i++] == '-';
-    int shown = 0;
-    for (; i < n && textio::is_digit(number[i]); ++i) {
-      if (++shown > kExponentDigits) return false;
-      exponent = exponent * 10 + (number[i] - '0');
-    }
-    if (shown == 0) return false;
-    if (negative) exponent = -exponent;
-  }
-  if (i < n && !textio::numfield::is_terminator(number[i])) return false;
-  d.exponent = exponent - decimals + zeros;
-  return true;
-}
-
 // The power of ten of the first digit of a decimal that has digits.
-int leading_power(const Decimal& d) { return d.exponent + d.count - 1; }
+int leading_power(const ShownDecimal& d) { return d.exponent + d.count - 1; }
 
 // Writes a decimal as std::to_chars writes the shortest text of a double with those digits, in
 // fixed notation unless the exponent notation is shorter, then tidied (see tidy). False for a
 // whole number of more than kShownDigits digits in fixed notation: to_chars writes all the
 // digits of the double's exact value there (...992 for ...000), which the decimal does not show.
-bool write_shortest(const Decimal& d, bool period, NumberText& out) {
+bool write_shortest(const ShownDecimal& d, bool period, NumberText& out) {
   char* p = out.bytes.data();
   if (d.negative) *p++ = '-';
+  std::array<char, kShownDigits> shown{};
+  std::size_t count = 0;
+  for (const char c : d.significant) {
+    if (c != '.') shown[count++] = c;
+  }
   const auto digits = [&](int from, int to) {
-    for (int k = from; k < to; ++k) *p++ = d.digits[static_cast<std::size_t>(k)];
+    for (int k = from; k < to; ++k) *p++ = shown[static_cast<std::size_t>(k)];
   };
   if (d.count == 0) {
     *p++ = '0';
@@ -197,8 +141,24 @@ bool write_shortest(const Decimal& d, bool period, NumberText& out) {
   return true;
 }
 
+// The double nearest a decimal: with both its digits and its power of ten exact doubles, one
+// operation rounds correctly, as the validator's reading does; otherwise it reads `text`.
+std::optional<double> nearest_double(const ShownDecimal& d, std::string_view text) {
+  if (textio::kExactOperationsRoundOnce && std::abs(d.exponent) <= textio::kLargestExactPower) {
+    int64_t digits = 0;
+    for (const char c : d.significant) {
+      if (c != '.') digits = digits * 10 + (c - '0');
+    }
+    const auto whole = static_cast<double>(digits);  // at most kShownDigits digits: exact
+    const double power = textio::kExactPowersOfTen[std::abs(d.exponent)];
+    const double magnitude = d.exponent < 0 ? whole / power : whole * power;
+    return d.negative ? -magnitude : magnitude;
+  }
+  return read_back(text);
+}
+
 // Whether the digits of a decimal are the shortest text of the double it reads as.
-bool is_shortest(const Decimal& d) { return d.count == 0 || std::abs(leading_power(d)) <= kShownDecades; }
+bool is_shortest(const ShownDecimal& d) { return d.count == 0 || std::abs(leading_power(d)) <= kShownDecades; }
 
 }  // namespace
 
@@ -221,11 +181,11 @@ std::optional<NumberText> rounded_real_target(double value, int digits) {
   return shortest(*rounded, true);
 }
 
-std::optional<NumberText> shown_target(std::string_view printed, double value) {
-  Decimal d;
-  if (!std::isfinite(value) || !read_decimal(printed, d) || !is_shortest(d)) return std::nullopt;
+std::optional<NumberText> shown_target(const ShownDecimal& printed, double value) {
+  if (!printed.taken || !std::isfinite(value) || !is_shortest(printed)) return std::nullopt;
   // A zero keeps the sign of its double ("-0." for -0.0), as the written-out text does.
-  if (d.count == 0 ? value != 0 : d.negative != std::signbit(value)) return std::nullopt;
+  if (printed.count == 0 ? value != 0 : printed.negative != std::signbit(value)) return std::nullopt;
+  ShownDecimal d = printed;
   d.negative = std::signbit(value);
   NumberText out;
   if (!write_shortest(d, true, out)) return std::nullopt;
@@ -233,7 +193,7 @@ std::optional<NumberText> shown_target(std::string_view printed, double value) {
   return out;
 }
 
-std::optional<NumberText> printed_target(std::string_view printed, double value) {
+std::optional<NumberText> printed_target(const ShownDecimal& printed, double value) {
   if (auto shown = shown_target(printed, value)) return shown;
   if (!std::isfinite(value)) return std::nullopt;
   return shortest(value, true);
@@ -248,7 +208,7 @@ std::optional<NumberText> tolerance_number(double value) {
   if (ec == std::errc()) {
     const std::string_view rounded_text(buf, static_cast<std::size_t>(end - buf));
     // Fifteen digits are the shortest text of the double they read as: written as they are.
-    if (Decimal d; read_decimal(rounded_text, d) && d.count > 0 && is_shortest(d)) {
+    if (const ShownDecimal d = shown_decimal(rounded_text); d.taken && d.count > 0 && is_shortest(d)) {
       NumberText out;
       const auto rounded = write_shortest(d, false, out) ? read_back(out.text()) : std::nullopt;
       if (rounded && *rounded > 0) {
@@ -259,6 +219,25 @@ std::optional<NumberText> tolerance_number(double value) {
     if (const auto rounded = read_back(rounded_text); rounded && *rounded > 0) return shortest(*rounded, false);
   }
   return shortest(value, false);
+}
+
+std::optional<NumberText> scaled_tolerance_number(double value, const ShownDecimal& printed, double magnitude,
+                                                  DecimalScale scale) {
+  // The product is within 3e-16 of the printed decimal times the power (both roundings and the
+  // factor's own), less than half a unit in the 15th digit: the rounding gives the decimal back.
+  if (!(value > 0) || !std::isfinite(value) || value != scale.factor * magnitude) return std::nullopt;
+  // The printed value itself must be well inside the range too: a double far below it (1e-318)
+  // keeps fewer digits than the decimal shows.
+  if (!printed.taken || printed.count == 0 || !is_shortest(printed)) return std::nullopt;
+  ShownDecimal d = printed;
+  d.negative = false;
+  d.exponent += scale.exponent;
+  NumberText out;
+  if (!is_shortest(d) || !write_shortest(d, false, out)) return std::nullopt;
+  const auto back = nearest_double(d, out.text());
+  if (!back || !(*back > 0)) return std::nullopt;
+  out.value = *back;
+  return out;
 }
 
 std::optional<NumberText> tolerance_number(double value, ToleranceMemo& memo) {
@@ -277,41 +256,78 @@ std::optional<NumberText> tolerance_number(double value, ToleranceMemo& memo) {
   return text;
 }
 
-PrintedForm printed_form(std::string_view number) {
+// An exponent of more digits than this is not taken apart (see ShownDecimal).
+constexpr int kExponentDigits = 4;
+
+PrintedForm printed_form(std::string_view number, ShownDecimal& shown) {
+  constexpr std::size_t kNone = std::string_view::npos;
   PrintedForm form;
+  shown = ShownDecimal{};
   std::size_t i = 0;
-  if (i < number.size() && (number[i] == '+' || number[i] == '-')) ++i;
-  int decimals = 0;
-  bool period = false, nonzero = false;
-  for (; i < number.size(); ++i) {
+  const std::size_t n = number.size();
+  if (i < n && textio::is_sign(number[i])) shown.negative = number[i++] == '-';
+  // Where the first and the last nonzero digit stand, and the period.
+  std::size_t first = kNone, last = 0, period = kNone;
+  bool digit = false;
+  for (; i < n; ++i) {
     const char c = number[i];
-    if (c == '.' && !period) {
-      period = true;
-    } else if (c >= '0' && c <= '9') {
-      if (period) ++decimals;
-      nonzero = nonzero || c != '0';
-      if (nonzero) ++form.digits;
+    if (textio::is_digit(c)) {
+      digit = true;
+      if (c != '0') {
+        if (first == kNone) first = i;
+        last = i;
+      }
+    } else if (c == '.' && period == kNone) {
+      period = i;
     } else {
       break;  // the exponent letter, or the sign that starts an exponent
     }
   }
+  const std::size_t end = i;
+  const std::size_t point = period == kNone ? end : period;  // where the whole digits end
+  form.decimals = period == kNone ? 0 : static_cast<int>(end - period - 1);
+  if (first != kNone) form.digits = static_cast<int>(end - first) - (period != kNone && period > first ? 1 : 0);
   int exponent = 0;
-  const bool has_exponent = i < number.size() && number[i] != ',' && number[i] != '/' && number[i] != ')' && number[i] != '\t';
+  bool taken = digit;
+  const bool has_exponent = i < n && number[i] != ',' && number[i] != '/' && number[i] != ')' && number[i] != '\t';
   if (has_exponent) {
     std::size_t e = i;
-    if (number[e] != '+' && number[e] != '-') ++e;  // the letter
-    const bool negative = e < number.size() && number[e] == '-';
-    if (e < number.size() && (number[e] == '+' || number[e] == '-')) ++e;
-    for (; e < number.size() && number[e] >= '0' && number[e] <= '9' && exponent < 10000; ++e) {
-      exponent = exponent * 10 + (number[e] - '0');
+    if (!textio::is_sign(number[e])) {
+      taken = taken && textio::numfield::is_exponent_letter(number[e]);
+      ++e;  // the letter
     }
+    const bool negative = e < n && number[e] == '-';
+    if (e < n && textio::is_sign(number[e])) ++e;
+    const std::size_t exponent_start = e;
+    for (; e < n && textio::is_digit(number[e]) && exponent < 10000; ++e) exponent = exponent * 10 + (number[e] - '0');
     if (negative) exponent = -exponent;
+    const std::size_t exponent_digits = e - exponent_start;
+    taken = taken && exponent_digits > 0 && exponent_digits <= kExponentDigits &&
+            (e == n || textio::numfield::is_terminator(number[e]));
   }
-  form.decimals = decimals;
   form.exponent = has_exponent;
-  form.whole_with_period = period && decimals == 0 && !has_exponent;
-  form.step = power_of_ten(exponent - decimals);
+  form.whole_with_period = period != kNone && form.decimals == 0 && !has_exponent;
+  form.step = power_of_ten(exponent - form.decimals);
+  if (first != kNone) {
+    shown.significant = number.substr(first, last - first + 1);
+    shown.count = static_cast<int>(last - first + 1) - (period > first && period < last ? 1 : 0);
+    const int last_power = last < point ? static_cast<int>(point - last - 1) : -static_cast<int>(last - point);
+    shown.exponent = exponent + last_power;
+  }
+  shown.taken = taken && shown.count <= kShownDigits;
+  if (!shown.taken) shown = ShownDecimal{};
   return form;
+}
+
+PrintedForm printed_form(std::string_view number) {
+  ShownDecimal ignored;
+  return printed_form(number, ignored);
+}
+
+ShownDecimal shown_decimal(std::string_view number) {
+  ShownDecimal shown;
+  printed_form(number, shown);
+  return shown;
 }
 
 std::optional<double> read_back(std::string_view text) {

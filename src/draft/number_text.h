@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "textio/powers.h"
+
 namespace draft {
 
 // The largest value an integer-mode check compares exactly (its rounding works in 32 bits).
@@ -39,30 +41,65 @@ struct NumberText {
 // back as.
 std::optional<NumberText> rounded_real_target(double value, int digits);
 
-// The real-mode target of `value`, which the validator read from the number text `printed`
-// (a number field, without the prefix before its number; empty for a value that was not read):
-// the text real_target gives, with `value`. Written from the printed digits themselves when
-// they are few enough to be the shortest text of the value (see shown_target); otherwise the
-// value is written out.
-std::optional<NumberText> printed_target(std::string_view printed, double value);
-
-// The real-mode target of `value` written from the digits of `printed`, which the validator
-// read as `value`: a decimal of at most kShownDigits significant digits is the one decimal of
-// so few digits that reads as its double, hence the shortest text of it. Nullopt when the
-// text shows more digits, lies outside kShownDecades, or is in a form this does not take
-// apart (then printed_target writes the value out).
-std::optional<NumberText> shown_target(std::string_view printed, double value);
-
 // Every decimal of this many significant digits or fewer reads as a double that writes back,
 // to as many digits, as the same decimal ...
 inline constexpr int kShownDigits = 15;
 // ... within these powers of ten, well inside the range of normal doubles.
 inline constexpr int kShownDecades = 300;
 
+// The decimal a number text shows: its significant digits, without leading and trailing zeros
+// (none for a zero), times ten to `exponent`; a view of the text. `taken` when the text is in a form the validator
+// reads that is taken apart here ("-12.50", ".5e-3", "2.5D+01", "1.0+5", "7)") and shows at
+// most kShownDigits significant digits; the rest holds nothing otherwise.
+struct ShownDecimal {
+  std::string_view significant;  // of the text: from the first nonzero digit to the last, a period among them
+  int count = 0;                 // the digits in it
+  int exponent = 0;              // the power of ten of the last
+  bool negative = false;
+  bool taken = false;
+};
+
+// The decimal of a number text (see printed_form).
+ShownDecimal shown_decimal(std::string_view number);
+
+// The real-mode target of `value`, which the validator read from a number text that shows
+// `printed` (not taken for a value that was not read): the text real_target gives, with
+// `value`. Written from the printed digits themselves when they are the shortest text of the
+// value (see shown_target); otherwise the value is written out.
+std::optional<NumberText> printed_target(const ShownDecimal& printed, double value);
+
+// The real-mode target of `value` written from the digits of `printed`, which the validator
+// read as `value`: a decimal of at most kShownDigits significant digits is the one decimal of
+// so few digits that reads as its double, hence the shortest text of it. Nullopt when the
+// decimal is not taken, lies outside kShownDecades, or is a whole number too long for them
+// (then printed_target writes the value out).
+std::optional<NumberText> shown_target(const ShownDecimal& printed, double value);
+
 // A tolerance: the shortest text that reads back as `value` rounded to 15 digits (which drops
 // the noise of a product), or as `value` itself when the rounding does not hold; with what it
 // reads back as.
 std::optional<NumberText> tolerance_number(double value);
+
+// A power of ten as a double, with its exponent: 1e-10 and -10. What a tolerance scales a
+// value by, so that its text can be written from the value's printed digits.
+struct DecimalScale {
+  double factor = 1.0;
+  int exponent = 0;
+};
+
+// 10 to the power `exponent`, within the powers doubles hold exactly (to 10^22) and their
+// reciprocals (one division of exact doubles rounds to the nearest double, as a literal does).
+constexpr DecimalScale decimal_scale(int exponent) {
+  return {exponent < 0 ? 1.0 / textio::kExactPowersOfTen[-exponent] : textio::kExactPowersOfTen[exponent], exponent};
+}
+
+// tolerance_number(value) for a tolerance that may be `scale` times `magnitude`, the size of
+// the number the validator read from a text that shows `printed`: when it is exactly that
+// product and the decimal is taken, the rounding to 15 digits gives back its digits, shifted
+// (1e-10 of a printed 1261.126592633 is 1.261126592633e-7), and they are written as they are.
+// Nullopt otherwise.
+std::optional<NumberText> scaled_tolerance_number(double value, const ShownDecimal& printed, double magnitude,
+                                                  DecimalScale scale);
 
 // The texts of the tolerances made last, by their value: the tolerances of a draft repeat (2.5
 // steps of the last digit of every value printed to the same decimals), and each text costs
@@ -90,7 +127,8 @@ struct PrintedForm {
 };
 
 // The printed form of a number text as the validator reads it (a number field, without the
-// prefix before its number).
+// prefix before its number), and in the same pass the decimal it shows.
 PrintedForm printed_form(std::string_view number);
+PrintedForm printed_form(std::string_view number, ShownDecimal& shown);
 
 }  // namespace draft

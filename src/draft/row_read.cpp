@@ -77,7 +77,6 @@ void plan_fields(const Settings& s, std::span<const std::string_view> lines, con
   row.fields.resize(n);
   row.beyond = toks[0].beyond;
   row.any_left_out = false;
-  row.verdict = verdict_line;
   // The spreads of this line's quantities before: looked up only when some were seen, and
   // kept only when the references differ on this line.
   const bool differs = std::any_of(lines.begin() + 1, lines.end(), [&](std::string_view l) { return l != lines[0]; });
@@ -88,7 +87,7 @@ void plan_fields(const Settings& s, std::span<const std::string_view> lines, con
     if (!pooled_map.empty() && toks[0].tokens[k].number_start > 0) {
       if (const auto it = pooled_map.find(pooled_key(shape, k)); it != pooled_map.end()) pooled = it->second;
     }
-    plan_field(s, lines, toks, k, meaning[k], why[k], row.verdict, pooled, memo, f);
+    plan_field(s, lines, toks, k, meaning[k], why[k], verdict_line, pooled, memo, f);
     if (f.relative_spread > pooled) pooled_map[pooled_key(shape, k)] = f.relative_spread;
     if (f.kind == FieldKind::kCut) ++row.beyond;
   }

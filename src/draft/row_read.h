@@ -22,7 +22,6 @@ namespace draft {
 // What the fields of one row are, and which of them are checked.
 struct RowPlan {
   std::vector<FieldPlan> fields;
-  bool verdict = false;      // the line states a verification result: its verdict words are checked
   int64_t beyond = 0;        // fields beyond the last column
   bool any_left_out = false; // a number left out as varying or for its meaning
 };

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "draft/number_text.h"
 #include "draft/planner.h"
 
 namespace draft {
@@ -16,7 +17,8 @@ inline constexpr double kHeldSteps = 2.5;
 // ... and never within less than this much of itself: a value printed to more digits than
 // a double computes them in the same way on every machine (1e-10 is also the tightest
 // verification threshold benchmarks use).
-inline constexpr double kHeldRelative = 1e-10;
+inline constexpr DecimalScale kHeldRelativeScale = decimal_scale(-10);
+inline constexpr double kHeldRelative = kHeldRelativeScale.factor;
 // References that differ by at most this much of the value differ by roundoff: the value is
 // checked within a tolerance safely above the spread. Beyond it, the value is a measurement
 // or noise, and is left out.
@@ -32,7 +34,8 @@ inline constexpr double kFineStep = 1e-4;
 // norm of 1e-15): its digits vary from run to run, so it is checked to stay small, within
 // kNoiseMargin times the largest the references show, around 0.
 inline constexpr double kNoiseMagnitude = 1e-9;
-inline constexpr double kNoiseMargin = 100.0;
+inline constexpr DecimalScale kNoiseMarginScale = decimal_scale(2);
+inline constexpr double kNoiseMargin = kNoiseMarginScale.factor;
 // ... and never less than kNoiseMargin times this: roundoff grows with the number of processes
 // or threads that sum in another order (an error of 1e-15 on one thread is 1e-13 on 32), while
 // a wrong result sits above it (an FFT's error beyond 1e-12 fails the benchmark's own check).

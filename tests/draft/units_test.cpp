@@ -11,6 +11,7 @@
 
 #include "draft/align.h"
 #include "draft/commands.h"
+#include "draft/field_plan.h"
 #include "draft/number_text.h"
 #include "draft/options.h"
 #include "draft/reference.h"
@@ -177,7 +178,7 @@ TEST(DraftNumberText, APrintedNumberOfFewDigitsIsWrittenFromItsDigitsAsTheValueI
     if (!read_number_field(printed.text, value, integer_form) || !std::isfinite(value)) continue;
     const auto written_out = real_target(value);
     ASSERT_TRUE(written_out.has_value()) << printed.text;
-    const auto from_digits = shown_target(printed.text, value);
+    const auto from_digits = shown_target(shown_decimal(printed.text), value);
     // Whenever the digits are few enough and the value is well inside the range, they are used,
     // but for a whole number beyond them ("12345678901234500000.").
     const bool in_range = printed.significant == 0 || (std::fabs(value) > 1e-299 && std::fabs(value) < 1e299);
@@ -193,7 +194,7 @@ TEST(DraftNumberText, APrintedNumberOfFewDigitsIsWrittenFromItsDigitsAsTheValueI
     EXPECT_EQ(from_digits->text(), *written_out) << printed.text;
     EXPECT_EQ(std::signbit(from_digits->value), std::signbit(value)) << printed.text;
     EXPECT_EQ(from_digits->value, value) << printed.text;
-    const auto target = printed_target(printed.text, value);
+    const auto target = printed_target(shown_decimal(printed.text), value);
     ASSERT_TRUE(target.has_value()) << printed.text;
     EXPECT_EQ(target->text(), *written_out) << printed.text;
   }
@@ -217,7 +218,7 @@ TEST(DraftNumberText, APrintedTargetIsTheWrittenOutTargetInEveryForm) {
       {"", 0.1 + 0.2, "0.30000000000000004"},
   };
   for (const auto& c : cases) {
-    const auto target = printed_target(c.printed, c.value);
+    const auto target = printed_target(shown_decimal(c.printed), c.value);
     ASSERT_TRUE(target.has_value()) << c.printed;
     EXPECT_EQ(target->text(), c.target) << c.printed;
     EXPECT_EQ(target->value, c.value) << c.printed;
@@ -271,6 +272,56 @@ TEST(DraftNumberText, ToleranceTextsAreTheLongWaysAndTheMemoGivesThemAgain) {
   }
   EXPECT_FALSE(tolerance_number(0, memo).has_value());
   EXPECT_FALSE(tolerance_number(-1, memo).has_value());
+}
+
+TEST(DraftNumberText, AToleranceThatScalesAPrintedValueIsItsDigitsShifted) {
+  EXPECT_EQ(decimal_scale(-10).factor, 1e-10);
+  EXPECT_EQ(decimal_scale(2).factor, 100.0);
+  std::mt19937_64 rng(29);
+  int shifted = 0;
+  for (int i = 0; i < 100000; ++i) {
+    const PrintedNumber printed = random_printed_number(rng);
+    double value = 0;
+    bool integer_form = false;
+    if (!read_number_field(printed.text, value, integer_form) || !std::isfinite(value) || value == 0) continue;
+    const DecimalScale scale = decimal_scale(static_cast<int>(rng() % 41) - 20);
+    const double magnitude = std::fabs(value);
+    const double tolerance = scale.factor * magnitude;
+    if (!std::isfinite(tolerance) || !(tolerance > 0)) continue;
+    const auto from_digits = scaled_tolerance_number(tolerance, shown_decimal(printed.text), magnitude, scale);
+    // Another tolerance than the product is no shifted value.
+    EXPECT_FALSE(scaled_tolerance_number(std::nextafter(tolerance, 0.0), shown_decimal(printed.text), magnitude, scale).has_value());
+    const bool in_range = tolerance > 1e-299 && tolerance < 1e299 && magnitude > 1e-299 && magnitude < 1e299;
+    const bool long_whole = tolerance >= 1e15 && tolerance < 1e21;
+    if (printed.significant <= kShownDigits && in_range && !long_whole) {
+      EXPECT_TRUE(from_digits.has_value()) << printed.text << " x 1e" << scale.exponent;
+    }
+    if (!from_digits) continue;
+    ++shifted;
+    const auto written = tolerance_number(tolerance);
+    ASSERT_TRUE(written.has_value()) << printed.text;
+    EXPECT_EQ(from_digits->text(), written->text()) << printed.text << " x 1e" << scale.exponent;
+    EXPECT_EQ(from_digits->value, written->value) << printed.text << " x 1e" << scale.exponent;
+  }
+  EXPECT_GT(shifted, 40000);
+}
+
+TEST(DraftFieldPlan, AResetPlanIsANewOneWhoseTextsKeepTheirRoom) {
+  FieldPlan f;
+  f.kind = FieldKind::kLeftOut;
+  f.integer = true;
+  f.tolerance = 0.25;
+  f.check = ">/1234.5678901234/1.2345678901234e-7/";
+  f.low = "1.5";
+  f.high = "2.5";
+  f.meaning = Meaning::kMeasurement;
+  f.why = "named by a heading that names a measurement";
+  f.verdict = f.valued = f.last_digits_only = true;
+  f.relative_spread = 1e-7;
+  const std::size_t room = f.check.capacity() + f.why.capacity();
+  reset(f);
+  EXPECT_EQ(f, FieldPlan{});
+  EXPECT_EQ(f.check.capacity() + f.why.capacity(), room);
 }
 
 // The longest common subsequence by dynamic programming, for comparison.
