@@ -70,10 +70,13 @@ void plan_number(const Settings& s, std::span<const std::string_view> lines, con
   int digits = 17;
   // The decimals the least and the greatest value were printed as.
   ShownDecimal shown, low_shown, high_shown;
+  PrintedForm form;
+  std::string_view text;
   for (std::size_t r = 0; r < lines.size(); ++r) {
     const Token& t = toks[r].tokens[k];
-    const std::string_view text = token_text(lines[r], t, t.number_start);
-    const PrintedForm form = printed_form(text, shown);
+    const std::string_view before = text;
+    text = token_text(lines[r], t, t.number_start);
+    if (r == 0 || text != before) form = printed_form(text, shown);  // as the reference before printed it otherwise
     if (!t.integer_form && !form.whole_with_period) wholes = false;
     if (std::fabs(t.value) > kLargestIntegerTarget) wide = true;
     seen.step = std::max(seen.step, form.step);
