@@ -549,7 +549,7 @@ Meaning named_by(std::span<const std::string_view> words, bool unit = false) {
 }
 
 // A word without the tabs and colour codes around it.
-std::string_view text_of(std::string_view line, const Token& t) {
+inline std::string_view text_of(std::string_view line, const Token& t) {
   const bool core = has_core(t);
   const int32_t from = core ? t.core_start : t.start;
   const int32_t to = core ? t.core_end : t.end;
@@ -663,13 +663,14 @@ struct KeyWriter {
   void byte(char c) { key[at++] = c; }
 };
 
-// Whether a number token reads as a dimension ("3d"): only when it holds one of the letters.
+// Whether a number token reads as a dimension ("3d"): only when its value, which ends where the
+// token ends but for closing punctuation, ends in one of the letters.
 bool reads_as_dimension(std::string_view text) {
-  const bool letter = std::any_of(text.begin(), text.end(), [](char c) {
-    const char l = lower_char(c);
-    return l == 'd' || l == 'e' || l == 'q';
-  });
-  return letter && is_dimension(value_of(text));
+  std::size_t end = text.size();
+  while (end > 0 && kClosing(text[end - 1])) --end;
+  if (end == 0) return false;
+  const char last = lower_char(text[end - 1]);
+  return (last == 'd' || last == 'e' || last == 'q') && is_dimension(value_of(text));
 }
 
 }  // namespace
