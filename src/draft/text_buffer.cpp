@@ -11,8 +11,13 @@ void TextBuffer::put_number(int64_t n) {
 }
 
 void TextBuffer::grow(std::size_t more) {
-  // Doubling keeps the copies of a growing text to about its length.
-  room_.resize(std::max({room_.size() * 2, size_ + more, std::size_t{256}}));
+  // Doubling keeps the copies of a growing text to about its length; the new room is left
+  // as it is until a piece is put there.
+  const std::size_t size = std::max({room_size_ * 2, size_ + more, std::size_t{256}});
+  std::unique_ptr<char[]> room(new char[size]);
+  if (size_ > 0) std::memcpy(room.get(), room_.get(), size_);
+  room_ = std::move(room);
+  room_size_ = size;
 }
 
 }  // namespace draft

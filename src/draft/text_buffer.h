@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <string>
+#include <memory>
 #include <string_view>
 
 namespace draft {
@@ -41,16 +41,15 @@ class TextBuffer {
   void clear() { size_ = 0; }
   bool empty() const { return size_ == 0; }
   std::size_t size() const { return size_; }
-  std::string_view view() const { return {room_.data(), size_}; }
-  char back() const { return room_[size_ - 1]; }
+  std::string_view view() const { return {room_.get(), size_}; }
 
   [[gnu::always_inline]] void put(char c) {
-    if (size_ == room_.size()) grow(1);
-    room_.data()[size_++] = c;
+    if (size_ == room_size_) grow(1);
+    room_[size_++] = c;
   }
   [[gnu::always_inline]] void put(std::string_view piece) {
-    if (room_.size() - size_ < piece.size()) grow(piece.size());
-    copy_bytes(room_.data() + size_, piece.data(), piece.size());
+    if (room_size_ - size_ < piece.size()) grow(piece.size());
+    copy_bytes(room_.get() + size_, piece.data(), piece.size());
     size_ += piece.size();
   }
   template <typename... Pieces>
@@ -60,13 +59,12 @@ class TextBuffer {
   }
   // A number in decimal (a count, a field's ordinal).
   void put_number(int64_t n);
-  // Keeps only the first `size` bytes.
-  void cut(std::size_t size) { size_ = std::min(size, size_); }
 
  private:
   void grow(std::size_t more);
 
-  std::string room_;  // the text is its first size_ bytes
+  std::unique_ptr<char[]> room_;  // the text is its first size_ bytes; the rest is not yet written
+  std::size_t room_size_ = 0;
   std::size_t size_ = 0;
 };
 

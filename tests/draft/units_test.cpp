@@ -334,7 +334,8 @@ std::size_t lcs_length(const std::vector<uint64_t>& a, const std::vector<uint64_
 }
 
 // Pieces of every length, from every place of a text, put one after another (growing the room
-// many times over) and after a cut, are the text the string's own appends make.
+// many times over), are the text the string's own appends make; after a clear, the room holds
+// the new text alone.
 TEST(DraftText, PiecesOfEveryLengthAreCopiedWhole) {
   std::string source;
   for (int i = 0; i < 300; ++i) source += static_cast<char>('!' + (i * 7) % 90);
@@ -351,9 +352,9 @@ TEST(DraftText, PiecesOfEveryLengthAreCopiedWhole) {
     expected += std::to_string(-static_cast<int64_t>(length) * 1000003);
   }
   ASSERT_EQ(buffer.view(), expected);
-  buffer.cut(5);
+  buffer.clear();
   buffer.put("tail");
-  EXPECT_EQ(buffer.view(), expected.substr(0, 5) + "tail");
+  EXPECT_EQ(buffer.view(), "tail");
 }
 
 // The commands of a field go onto the draft's lines as they would one by one: a new line before
