@@ -2,15 +2,29 @@
 
 namespace draft {
 
+namespace {
+
+// A delimiter is a printable character but the blank and '!' (which begins a comment).
+constexpr int kFirstDelimiter = 0x21;
+constexpr int kPastDelimiters = 0x7f;
+constexpr std::size_t kDelimiterChoices = kPastDelimiters - kFirstDelimiter - 1;
+
+}  // namespace
+
 char choose_delimiter(std::string_view text) {
   static constexpr std::string_view kPreferred = "/|:@%^&~;\"'_,.{}[]<>#$?*+-=()`";
   for (char d : kPreferred) {
     if (text.find(d) == std::string_view::npos) return d;
   }
-  for (int c = 0x21; c < 0x7f; ++c) {
+  for (int c = kFirstDelimiter; c < kPastDelimiters; ++c) {
     if (c != '!' && text.find(static_cast<char>(c)) == std::string_view::npos) return static_cast<char>(c);
   }
   return 0;
+}
+
+bool has_delimiter(std::string_view text) {
+  // A text of fewer characters than there are choices leaves one of them out.
+  return text.size() < kDelimiterChoices || choose_delimiter(text) != 0;
 }
 
 bool put_delimited(TextBuffer& out, char command, std::string_view text) {

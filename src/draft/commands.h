@@ -22,6 +22,8 @@ inline constexpr auto kMaxInstructionLine = static_cast<std::size_t>(textio::kLi
 
 // A delimiter for a text argument: a character that the text does not hold; 0 when none is left.
 char choose_delimiter(std::string_view text);
+// Whether choose_delimiter finds one, known at once for any text shorter than its choices.
+bool has_delimiter(std::string_view text);
 
 // Puts the command letter with its text between delimiters (F/Time =/) into `out`; false,
 // with nothing put, when no delimiter is left.

@@ -1,8 +1,6 @@
 // The draft as a whole: header, the planned lines, the report command and the end.
 #include "draft/draft.h"
 
-#include <exception>
-#include <thread>
 
 #include "draft/align.h"
 #include "draft/commands.h"
@@ -10,6 +8,7 @@
 #include "draft/line_view.h"
 #include "draft/pipeline.h"
 #include "draft/row_feed.h"
+#include "draft/shapes.h"
 #include "draft/structure.h"
 #include "draft/suite.h"
 #include "draft/tokens.h"
@@ -22,27 +21,6 @@ namespace {
 // The draft is handed on in pieces of about this size, so that memory stays flat.
 constexpr std::size_t kPieceSize = 1 << 20;
 
-
-struct Shapes {
-  std::vector<uint64_t> exact;
-  std::vector<uint32_t> coarse;  // row keys
-};
-
-Shapes shapes(const Reference& ref) {
-  Shapes s;
-  // Room for the lines counted when the reference was loaded: a vector grown by doubling would
-  // hold up to twice that.
-  s.exact.reserve(static_cast<std::size_t>(ref.lines));
-  s.coarse.reserve(static_cast<std::size_t>(ref.lines));
-  LineReader reader(ref);
-  std::string_view line;
-  while (reader.next(line)) {
-    const LineKeys keys = line_keys(line);
-    s.exact.push_back(keys.shape);
-    s.coarse.push_back(keys.row);
-  }
-  return s;
-}
 
 // A name on one line of the draft: control characters (a line feed would end a comment and
 // make the rest commands) become "?".
@@ -116,22 +94,14 @@ DraftResult write_draft(std::span<Reference> refs, const Options& options, const
     };
     Shapes base, second;
     if (concurrent) {
-      std::exception_ptr failure, second_failure;
-      std::thread reader([&] {
-        try {
-          second = shapes(refs[1]);
-        } catch (...) {
-          second_failure = std::current_exception();
-        }
-      });
-      try {
-        base = shapes(refs[0]);
-      } catch (...) {
-        failure = std::current_exception();
+      // Too many lines are refused before any is keyed.
+      for (std::size_t r = 0; r < 2; ++r) {
+        if (refs[r].lines <= kMaxMatchedLines) continue;
+        result.status = DraftStatus::kTooManyLines;
+        result.detail = refs[r].name;
+        return result;
       }
-      reader.join();
-      if (failure) std::rethrow_exception(failure);
-      if (second_failure) std::rethrow_exception(second_failure);
+      shapes_side_by_side(refs[0], refs[1], base, second);
     } else {
       base = shapes(refs[0]);
     }

@@ -37,15 +37,14 @@ std::optional<NumberText> middle_target(double middle, double lo, double hi, dou
 
 // The check of a number: ">/target/tolerance/", written over `check` at once.
 void set_number_check(std::string& check, std::string_view target, std::string_view tolerance) {
-  char text[2 * kNumberTextRoom + 4];
-  char* p = text;
+  check.resize(target.size() + tolerance.size() + 4);
+  char* p = check.data();
   *p++ = '>';
   *p++ = '/';
-  p = std::copy_n(target.data(), std::min(target.size(), kNumberTextRoom), p);
+  p = std::copy(target.begin(), target.end(), p);
   *p++ = '/';
-  p = std::copy_n(tolerance.data(), std::min(tolerance.size(), kNumberTextRoom), p);
-  *p++ = '/';
-  check.assign(text, static_cast<std::size_t>(p - text));
+  p = std::copy(tolerance.begin(), tolerance.end(), p);
+  *p = '/';
 }
 
 // A number field checked within the tolerance that fits it (see tolerance.h), or left out when
@@ -70,10 +69,13 @@ void plan_number(const Settings& s, std::span<const std::string_view> lines, con
   int digits = 17;
   // The decimals the least and the greatest value were printed as.
   ShownDecimal shown, low_shown, high_shown;
+  PrintedForm form;
+  std::string_view text;
   for (std::size_t r = 0; r < lines.size(); ++r) {
     const Token& t = toks[r].tokens[k];
-    const std::string_view text = token_text(lines[r], t, t.number_start);
-    const PrintedForm form = printed_form(text, shown);
+    const std::string_view before = text;
+    text = token_text(lines[r], t, t.number_start);
+    if (r == 0 || text != before) form = printed_form(text, shown);  // as the reference before printed it otherwise
     if (!t.integer_form && !form.whole_with_period) wholes = false;
     if (std::fabs(t.value) > kLargestIntegerTarget) wide = true;
     seen.step = std::max(seen.step, form.step);
@@ -201,7 +203,7 @@ void plan_field(const Settings& s, std::span<const std::string_view> lines, cons
   }
   if (words && clean && same_text) {
     const std::string_view text = word_text(lines[0], t0);
-    if (text.size() <= kMaxWord && choose_delimiter(text) != 0) {
+    if (text.size() <= kMaxWord && has_delimiter(text)) {
       f.kind = FieldKind::kWord;
       f.verdict = verdict_line && is_verdict_word(text);
       // The text of the check only for a word that is checked.

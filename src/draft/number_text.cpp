@@ -141,8 +141,9 @@ bool write_shortest(const ShownDecimal& d, bool period, NumberText& out) {
   return true;
 }
 
-// The double nearest a decimal: with both its digits and its power of ten exact doubles, one
-// operation rounds correctly, as the validator's reading does; otherwise it reads `text`.
+// The double nearest a decimal, as the validator's reading rounds it (correctly): with both its
+// digits and its power of ten exact doubles, one operation rounds correctly; otherwise the
+// library reads its digits with their exponent, and `text` is read where even that fails.
 std::optional<double> nearest_double(const ShownDecimal& d, std::string_view text) {
   if (textio::kExactOperationsRoundOnce && std::abs(d.exponent) <= textio::kLargestExactPower) {
     int64_t digits = 0;
@@ -154,6 +155,16 @@ std::optional<double> nearest_double(const ShownDecimal& d, std::string_view tex
     const double magnitude = d.exponent < 0 ? whole / power : whole * power;
     return d.negative ? -magnitude : magnitude;
   }
+  char form[kNumberTextRoom];  // "-123456789012345e-300"
+  char* p = form;
+  if (d.negative) *p++ = '-';
+  for (const char c : d.significant) {
+    if (c != '.') *p++ = c;
+  }
+  *p++ = 'e';
+  p = std::to_chars(p, form + sizeof form, d.exponent).ptr;
+  double value = 0;
+  if (const auto [end, ec] = std::from_chars(form, p, value); ec == std::errc() && end == p) return value;
   return read_back(text);
 }
 

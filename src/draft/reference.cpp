@@ -34,66 +34,90 @@ bool take_line(std::string_view text, std::size_t length, std::string_view& line
   return !held.ends_file;
 }
 
-// Bytes looked at together in all_text_bytes: few enough that a byte counts their line feeds.
+// Bytes looked at together in TextScan::take: few enough that a byte counts their line feeds.
 constexpr std::size_t kScanChunk = 128;
 
-// Whether every byte of `block` is a text byte (is_text_byte, in operations on bytes alone, no
-// branch: the compiler turns a chunk into a few wide vector steps); counts its line feeds into
-// `line_feeds`.
-bool all_text_bytes(std::string_view block, int64_t& line_feeds) {
-  uint8_t other = 0;
-  for (std::size_t at = 0; at < block.size(); at += kScanChunk) {
-    const std::size_t n = std::min(kScanChunk, block.size() - at);
-    const auto* bytes = reinterpret_cast<const unsigned char*>(block.data() + at);
-    uint8_t feeds = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      const unsigned char b = bytes[i];
-      // Below the blank, and neither backspace to carriage return (the line feed among them) nor escape.
-      other |= static_cast<uint8_t>((b < 0x20) & (static_cast<unsigned char>(b - '\b') > '\r' - '\b') & (b != 27));
-      feeds = static_cast<uint8_t>(feeds + (b == textio::kLineFeed));
-    }
-    line_feeds += feeds;
-  }
-  return other == 0;
-}
+// The quick check of a whole text, block by block: whether every byte is a text byte (so no
+// byte 26 either, which could end the text early), its line feeds, and where each marked line
+// begins (the one after kMarkedLines line feeds more than the last).
+struct TextScan {
+  bool all_text = true;
+  int64_t line_feeds = 0;
+  std::vector<int64_t> marks{0};
 
-// The quick check of a whole reference: every byte a text byte (so no byte 26 either, which
-// could end the text early) and the file read to its size. Then its lines are those its line
-// feeds end, and one more after the last one; nullopt when check_text must look line by line.
-std::optional<int64_t> lines_of_plain_text(const Reference& ref) {
-  if (ref.size == 0) return std::nullopt;
-  int64_t feeds = 0;
+  // The block of the text that begins at byte `offset`.
+  void take(std::string_view block, int64_t offset) {
+    uint8_t other = 0;
+    for (std::size_t at = 0; at < block.size(); at += kScanChunk) {
+      const std::size_t n = std::min(kScanChunk, block.size() - at);
+      const auto* bytes = reinterpret_cast<const unsigned char*>(block.data() + at);
+      // Byte operations alone, no branch: the compiler turns the chunk into a few wide vector steps.
+      uint8_t feeds = 0;
+      for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char b = bytes[i];
+        // Below the blank, and neither backspace to carriage return (the line feed among them) nor escape.
+        other |= static_cast<uint8_t>((b < 0x20) & (static_cast<unsigned char>(b - '\b') > '\r' - '\b') & (b != 27));
+        feeds = static_cast<uint8_t>(feeds + (b == textio::kLineFeed));
+      }
+      const int64_t next_mark = static_cast<int64_t>(marks.size()) * kMarkedLines;
+      if (line_feeds + feeds >= next_mark) mark(bytes, n, next_mark - line_feeds, offset + static_cast<int64_t>(at));
+      line_feeds += feeds;
+    }
+    all_text = all_text && other == 0;
+  }
+
+  // Marks the line after the `nth` line feed of the chunk `bytes` (of `n`), which begins at `offset`.
+  void mark(const unsigned char* bytes, std::size_t n, int64_t nth, int64_t offset) {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (bytes[i] == textio::kLineFeed && --nth == 0) {
+        marks.push_back(offset + static_cast<int64_t>(i) + 1);
+        return;
+      }
+    }
+  }
+};
+
+// Every byte a text byte, and the file read to its size: then its lines are those its line
+// feeds end, and one more after the last one. False (ref untouched) when check_text must look
+// line by line.
+bool take_plain_text(Reference& ref) {
+  if (ref.size == 0) return false;
+  TextScan scan;
   char last = 0;
   if (ref.fd < 0) {
-    if (!all_text_bytes(ref.owned, feeds)) return std::nullopt;
+    scan.take(ref.owned, 0);
     last = ref.owned.back();
   } else {
     std::vector<char> block(static_cast<std::size_t>(std::min(ref.size, static_cast<int64_t>(kReadBlock))));
-    for (int64_t at = 0; at < ref.size;) {
+    for (int64_t at = 0; at < ref.size && scan.all_text;) {
       const auto want = static_cast<std::size_t>(std::min(ref.size - at, static_cast<int64_t>(block.size())));
       const ssize_t n = ::pread(ref.fd, block.data(), want, at);
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return std::nullopt;
+      if (n <= 0) return false;
       const std::string_view got(block.data(), static_cast<std::size_t>(n));
-      if (!all_text_bytes(got, feeds)) return std::nullopt;
+      scan.take(got, at);
       last = got.back();
       at += n;
     }
   }
-  return feeds + (last == textio::kLineFeed ? 0 : 1);
+  if (!scan.all_text) return false;
+  // A line feed that ends the text begins no line.
+  if (scan.marks.back() == ref.size) scan.marks.pop_back();
+  ref.lines = scan.line_feeds + (last == textio::kLineFeed ? 0 : 1);
+  ref.marks = std::move(scan.marks);
+  return true;
 }
 
 // Line by line, to say where the first byte that is no text stands, or that the text ends
-// before its first line; `ref.lines` is set to its lines.
+// before its first line; `ref.lines` and `ref.marks` are set.
 std::optional<Problem> check_text(Reference& ref) {
-  if (const std::optional<int64_t> lines = lines_of_plain_text(ref)) {
-    ref.lines = *lines;
-    return std::nullopt;
-  }
+  if (take_plain_text(ref)) return std::nullopt;
   LineReader reader(ref);
   std::string_view line;
   int64_t number = 0;
+  std::vector<int64_t> marks;
   while (reader.next(line)) {
+    if (number % kMarkedLines == 0) marks.push_back(reader.offset());
     ++number;
     for (std::size_t i = 0; i < line.size(); ++i) {
       const auto c = static_cast<unsigned char>(line[i]);
@@ -106,6 +130,7 @@ std::optional<Problem> check_text(Reference& ref) {
   if (ref.changed) return Problem{ref.name, 0, 0, "changed while it was read"};
   if (number == 0) return Problem{ref.name, 0, 0, "empty reference: no line to draft from"};
   ref.lines = number;
+  ref.marks = std::move(marks);
   return std::nullopt;
 }
 
@@ -136,6 +161,7 @@ Reference::Reference(Reference&& other) noexcept
       size(other.size),
       owned(std::move(other.owned)),
       lines(other.lines),
+      marks(std::move(other.marks)),
       changed(other.changed.load()) {
   other.fd = -1;
 }

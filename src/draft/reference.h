@@ -19,6 +19,9 @@ inline constexpr std::size_t kReadBlock = std::size_t{1} << 18;
 // columns the validator sees, is read and dropped.
 inline constexpr std::size_t kMaxHeldLine = std::size_t{1} << 20;
 
+// Every this many lines a reference marks where the next line begins (Reference::marks).
+inline constexpr int64_t kMarkedLines = int64_t{1} << 14;
+
 // Where a reference cannot be used, and why: `line` and `column` are 0 when no place applies.
 struct Problem {
   std::string file;
@@ -33,6 +36,9 @@ struct Reference {
   int64_t size = 0;              // the length of its text when it was checked
   std::string owned;             // the text of a stream (fd is -1)
   int64_t lines = 0;             // how many lines it held when it was checked
+  // Where lines 0, kMarkedLines, 2 kMarkedLines... begin, when it was checked: its stretches of
+  // lines can be read apart.
+  std::vector<int64_t> marks;
   // A later read found the file shorter: the draft is void. Set by any reader of the reference,
   // which may be on another thread than this one's.
   mutable std::atomic<bool> changed{false};

@@ -81,13 +81,16 @@ void plan_fields(const Settings& s, std::span<const std::string_view> lines, con
   // kept only when the references differ on this line.
   const bool differs = std::any_of(lines.begin() + 1, lines.end(), [&](std::string_view l) { return l != lines[0]; });
   const uint64_t shape = differs || !pooled_map.empty() ? shape_hash(lines[0], toks[0]) : 0;
+  // Lines the same in every reference (and so their tokens) plan as the first line alone does:
+  // a plan looks at the values the references show, not at how many show each.
+  const std::span<const std::string_view> planned = differs ? lines : lines.first(1);
   for (std::size_t k = 0; k < n; ++k) {
     FieldPlan& f = row.fields[k];
     double pooled = 0.0;
     if (!pooled_map.empty() && toks[0].tokens[k].number_start > 0) {
       if (const auto it = pooled_map.find(pooled_key(shape, k)); it != pooled_map.end()) pooled = it->second;
     }
-    plan_field(s, lines, toks, k, meaning[k], why[k], verdict_line, pooled, memo, f);
+    plan_field(s, planned, toks, k, meaning[k], why[k], verdict_line, pooled, memo, f);
     if (f.relative_spread > pooled) pooled_map[pooled_key(shape, k)] = f.relative_spread;
     if (f.kind == FieldKind::kCut) ++row.beyond;
   }

@@ -119,6 +119,7 @@ TEST(DraftReading, LoadingFindsTheFirstByteThatIsNoTextAndCountsTheLines) {
       EXPECT_EQ(got->column, want.problem->column) << round;
     } else {
       EXPECT_EQ(ref.lines, want.lines) << round;
+      EXPECT_EQ(ref.marks, std::vector<int64_t>{0}) << round;
     }
   }
 }
@@ -169,6 +170,38 @@ TEST(DraftReading, HeldPassedLinesAreTheLinesReadAgain) {
       EXPECT_EQ(seen(PassedLines(ref, held, from, to)), seen(PassedLines(ref, unheld, from, to)))
           << "lines " << first << " to " << last << ", held " << held.whole;
     }
+  }
+}
+
+// Every kMarkedLines-th line's start is marked when a reference is loaded, as the lines are
+// walked: checked byte by byte, or line by line after a byte that is no text (a line of byte 26
+// ends the text there); with or without a line feed at the end.
+TEST(DraftReading, LoadingMarksWhereEveryStretchOfLinesBegins) {
+  testsupport::TempDir dir;
+  auto lines = [](std::size_t count, std::size_t seed) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) text += std::string((i * seed) % 23, 'a') + (i % 5 == 0 ? "\r\n" : "\n");
+    return text;
+  };
+  const auto marked = static_cast<std::size_t>(kMarkedLines);
+  const std::string texts[] = {
+      lines(3 * marked + 5, 7),
+      lines(2 * marked, 3),                                  // the last line feed begins no line
+      lines(2 * marked, 5) + "last",                         // a last line without a line feed
+      lines(marked + marked / 2, 3) + "\x1a\n" + lines(marked, 1),  // the text ends at byte 26
+      lines(marked - 1, 2) + std::string(kReadBlock + 9, 'w') + "\n" + lines(marked, 4),
+  };
+  for (const std::string& text : texts) {
+    Reference ref;
+    ASSERT_FALSE(load_reference(dir.write("r.out", text), ref));
+    std::vector<int64_t> want;
+    LineReader reader(ref);
+    std::string_view line;
+    for (int64_t n = 0; reader.next(line); ++n) {
+      if (n % kMarkedLines == 0) want.push_back(reader.offset());
+    }
+    EXPECT_EQ(ref.marks, want) << text.size();
+    EXPECT_GE(want.size(), 2u);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -322,6 +323,49 @@ TEST(DraftFieldPlan, AResetPlanIsANewOneWhoseTextsKeepTheirRoom) {
   reset(f);
   EXPECT_EQ(f, FieldPlan{});
   EXPECT_EQ(f.check.capacity() + f.why.capacity(), room);
+}
+
+TEST(DraftFieldPlan, ALineTheSameInEveryReferencePlansAsItDoesAlone) {
+  // Lines of many token kinds: numbers in every printed form, prefixed numbers, words, verdict
+  // words, words glued to values, a tab inside a word; each field planned from the line alone
+  // and from two and three references that all show it.
+  std::mt19937_64 rng(31);
+  static const char* const kWords[] = {"Energy", "=", "PASSED", "step", "x=", "SUCCESSFUL", "-3.60c", "a\tb", "cycles"};
+  Settings model, words, rel, checked;
+  words.words = true;
+  rel.rel = 1e-6;
+  checked.check_kinds = 1u << static_cast<unsigned>(Meaning::kMeasurement);
+  const Settings* settings[] = {&model, &words, &rel, &checked};
+  std::vector<LineTokens> alone(1), three(3);
+  for (int i = 0; i < 3000; ++i) {
+    std::string line;
+    const int tokens = 1 + static_cast<int>(rng() % 8);
+    for (int k = 0; k < tokens; ++k) {
+      line += std::string(1 + rng() % 3, ' ');
+      if (rng() % 2 == 0) {
+        line += kWords[rng() % std::size(kWords)];
+      } else {
+        if (rng() % 5 == 0) line += "t=";
+        line += random_printed_number(rng).text;
+      }
+    }
+    tokenize(line, alone[0]);
+    for (LineTokens& t : three) t = alone[0];
+    const std::string_view lines[] = {line, line, line};
+    const Settings& s = *settings[rng() % std::size(settings)];
+    const bool verdict = rng() % 2 == 0;
+    const double pooled = rng() % 3 == 0 ? 1e-9 : 0.0;
+    ToleranceMemo memo;
+    for (std::size_t k = 0; k < alone[0].tokens.size(); ++k) {
+      const Meaning meaning = rng() % 4 == 0 ? Meaning::kMeasurement : Meaning::kPlain;
+      FieldPlan one, many;
+      plan_field(s, std::span(lines).first(1), alone, k, meaning, "why", verdict, pooled, memo, one);
+      for (std::size_t refs = 2; refs <= 3; ++refs) {
+        plan_field(s, std::span(lines).first(refs), three, k, meaning, "why", verdict, pooled, memo, many);
+        EXPECT_EQ(many, one) << line << " field " << k << " of " << refs;
+      }
+    }
+  }
 }
 
 // The longest common subsequence by dynamic programming, for comparison.
