@@ -37,10 +37,11 @@ std::optional<std::string_view> label_text(std::span<const std::string_view> lin
 }
 
 bool label_leads_here(std::span<const RefCursor> cursors, std::span<const std::string_view> lines,
-                      std::string_view text, std::span<const int32_t> starts) {
+                      std::string_view text, std::span<const int32_t> starts, std::span<const uint8_t> like_first) {
   for (std::size_t r = 0; r < lines.size(); ++r) {
     const RefCursor& c = cursors[r];
-    if (c.has_line && find_from(c.line, c.pos, text) != 0) return false;
+    const bool last_like_first = r > 0 && c.like_first && c.pos == cursors[0].pos;
+    if (c.has_line && !last_like_first && find_from(c.line, c.pos, text) != 0) return false;
     if (c.passed_count > 0) {
       PassedLines reader = passed_lines(c, c.passed_to);
       std::string_view passed;
@@ -48,14 +49,16 @@ bool label_leads_here(std::span<const RefCursor> cursors, std::span<const std::s
         if (find_from(passed, 1, text) != 0) return false;
       }
     }
+    if (r > 0 && like_first[r] && starts[r] == starts[0]) continue;
     if (find_from(lines[r], 1, text) != starts[r]) return false;
   }
   return true;
 }
 
 bool label_found_on_line(std::span<const std::string_view> lines, std::string_view text, const Positions& pos,
-                         std::span<const int32_t> starts) {
+                         std::span<const int32_t> starts, std::span<const uint8_t> like_first) {
   for (std::size_t r = 0; r < lines.size(); ++r) {
+    if (r > 0 && like_first[r] && pos[r] == pos[0] && starts[r] == starts[0]) continue;
     if (find_from(lines[r], pos[r], text) != starts[r]) return false;
   }
   return true;

@@ -33,12 +33,15 @@ std::optional<std::string_view> label_text(std::span<const std::string_view> lin
 
 // Whether F with `text`, from where each reference stands, finds it first at `starts` on
 // this line: not after the cursor on the last checked line, not on a line passed since.
+// `like_first[r]`: line r is the first reference's, byte for byte; a search that would look at
+// the same bytes from the same column as the first reference's gives its answer, and is not
+// made again.
 bool label_leads_here(std::span<const RefCursor> cursors, std::span<const std::string_view> lines,
-                      std::string_view text, std::span<const int32_t> starts);
+                      std::string_view text, std::span<const int32_t> starts, std::span<const uint8_t> like_first);
 
 // Whether F with `text` from the positions `pos` finds it on this line at `starts`.
 bool label_found_on_line(std::span<const std::string_view> lines, std::string_view text, const Positions& pos,
-                         std::span<const int32_t> starts);
+                         std::span<const int32_t> starts, std::span<const uint8_t> like_first);
 
 // The labels that may lead to token k from token `from` on: runs of constant words ending
 // before it (with the text before its number, when it has one), nearest run first, longest

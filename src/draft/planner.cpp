@@ -69,6 +69,7 @@ struct PlanWork {
   std::vector<int32_t> try_starts;         // their columns: one per reference for each
   std::vector<LabelChoice> field_choices;  // the labels that may lead from one check to the next
   Positions starts, from;
+  std::vector<uint8_t> like_first;         // each reference's line of the row is the first's
   CommandGroup group;
   std::string hops;
   std::string row_text;                    // the start of the row that F may find it by
@@ -176,7 +177,7 @@ void choose_position(const Planner& p, PlanWork& w, const RowPlan& row, std::spa
       const LabelTry& t = w.tries[i];
       if (!t.text || (pass == 0) == t.digits) continue;
       const std::span<const int32_t> starts = starts_of(i);
-      if (!label_leads_here(p.refs, lines, *t.text, starts)) continue;
+      if (!label_leads_here(p.refs, lines, *t.text, starts, w.like_first)) continue;
       if (!put_delimited(at.command, 'F', *t.text)) continue;
       for (std::size_t r = 0; r < refs; ++r) at.pos[r] = starts[r] + static_cast<int32_t>(t.text->size());
       at.first_check = first_check;
@@ -242,7 +243,7 @@ void choose_position(const Planner& p, PlanWork& w, const RowPlan& row, std::spa
   auto by_row_start = [&](bool checked) {
     if (row_start.empty()) return false;
     w.starts.assign(refs, 1);
-    if (!label_leads_here(p.refs, lines, row_start, w.starts)) return false;
+    if (!label_leads_here(p.refs, lines, row_start, w.starts, w.like_first)) return false;
     if (!put_delimited(at.command, 'F', row_start)) return false;
     at.rewind = checked;
     at.by_value = checked;
@@ -328,7 +329,7 @@ void plan_checks(const Planner& p, PlanWork& w, const RowPlan& row, std::span<co
       label_choices(row.fields, toks, last_check + 1, k, w.field_choices);
       for (const LabelChoice& c : w.field_choices) {
         const auto text = label_text(lines, toks, c, starts);
-        if (!text || !label_found_on_line(lines, *text, out.pos, starts)) continue;
+        if (!text || !label_found_on_line(lines, *text, out.pos, starts, w.like_first)) continue;
         group.begin_command();
         if (put_delimited(group.text, 'F', *text)) {
           group.end_command();
@@ -346,6 +347,8 @@ void plan_checks(const Planner& p, PlanWork& w, const RowPlan& row, std::span<co
     const bool to_blank = !word || t0.core_end == t0.end;
     bool reached = hops_to(lines[0], from[0], t0.start, target0, w.hops);
     for (std::size_t r = 0; reached && r < refs; ++r) {
+      // A line that is the first's, walked from the same column, is walked the same way.
+      if (r > 0 && w.like_first[r] && from[r] == from[0]) continue;
       const Token& t = toks[r].tokens[k];
       const int32_t target = t.number_start > 0 ? t.number_start : t.start;
       // The hops end at the first reference's target: they were made so.
@@ -449,6 +452,7 @@ void write_row(Planner& p, const RowPlan& row, std::span<const std::string_view>
     RefCursor& c = p.refs[r];
     c.has_line = true;
     c.line.assign(visible(lines[r]));
+    c.like_first = p.work->like_first[r] != 0;
     c.pos = checks.pos[r];
     c.passed_count = 0;
     c.irregular_at = 0;
@@ -490,6 +494,8 @@ void plan_read_row(Planner& p, const ReadRow& read) {
     if (is_checked(p.settings, row.fields[k])) first_check = k;
   }
   PlanWork& w = *p.work;
+  w.like_first.resize(lines.size());
+  for (std::size_t r = 0; r < lines.size(); ++r) w.like_first[r] = r == 0 || lines[r] == lines[0];
   const Position& at = w.at;
   const RowChecks& checks = w.checks;
   w.at.reset(lines.size());

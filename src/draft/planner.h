@@ -60,6 +60,7 @@ struct Tally {
 struct RefCursor {
   bool has_line = false;
   std::string line;                       // the visible columns of the last line with checks
+  bool like_first = false;                // that line is the first reference's, byte for byte
   int32_t pos = 0;                        // the cursor on it
   // The lines after it, before the next line with checks: one stretch of the reference, read
   // again when a label is tried, so that it costs no memory however long.

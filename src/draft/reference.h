@@ -20,7 +20,7 @@ inline constexpr std::size_t kReadBlock = std::size_t{1} << 18;
 inline constexpr std::size_t kMaxHeldLine = std::size_t{1} << 20;
 
 // Every this many lines a reference marks where the next line begins (Reference::marks).
-inline constexpr int64_t kMarkedLines = int64_t{1} << 14;
+inline constexpr int64_t kMarkedLines = int64_t{1} << 13;
 
 // Where a reference cannot be used, and why: `line` and `column` are 0 when no place applies.
 struct Problem {

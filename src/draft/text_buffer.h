@@ -14,7 +14,7 @@ namespace draft {
 
 // Copies n bytes: up to 16 by two overlapping moves of a word (or a half word, or bytes), which
 // the compiler keeps in line, and more by the C library.
-inline void copy_bytes(char* to, const char* from, std::size_t n) {
+[[gnu::always_inline]] inline void copy_bytes(char* to, const char* from, std::size_t n) {
   if (n > 16) {
     std::memcpy(to, from, n);
   } else if (n >= 8) {

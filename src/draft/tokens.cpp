@@ -140,12 +140,12 @@ std::size_t number_offset(std::string_view text) {
   std::size_t offset = 0;
   while (offset < text.size() && !is_number_char(text[offset])) ++offset;
   if (offset == text.size()) return std::string_view::npos;
-  if (const auto eq = text.find('='); offset > 0 && is_word_char(text[offset - 1]) && eq != std::string_view::npos &&
-                                      eq > offset && eq + 1 < text.size() && is_number_char(text[eq + 1])) {
-    offset = eq + 1;
+  if (offset == 0 || !is_word_char(text[offset - 1])) return offset;  // the prefix ends in punctuation
+  if (const auto eq = text.find('='); eq != std::string_view::npos && eq > offset && eq + 1 < text.size() &&
+                                      is_number_char(text[eq + 1])) {
+    return eq + 1;  // after "=", which is no word character
   }
-  const bool prefix_ends_in_punctuation = offset == 0 || !is_word_char(text[offset - 1]);
-  return prefix_ends_in_punctuation ? offset : std::string_view::npos;
+  return std::string_view::npos;
 }
 
 // Calls `take(start, col, text)` for each token of `line` that begins within the visible
