@@ -675,11 +675,13 @@ bool reads_as_dimension(std::string_view text) {
 
 }  // namespace
 
-// Everything below is what read_meanings reads of the line, and nothing more: a word is read
-// whole (its text, and as the neighbour of others); a number only through its prefix, the
-// tests in NumberRead and, under a heading, the heading tokens over its columns. The words
-// it is compared with as a neighbour ("on", "by", "user", "=") hold no digit, so a number,
-// which holds one, never equals them. Lengths go before texts, so no two lines share a key.
+// Everything below is what read_meanings and line_facts read of the line, and nothing more: a
+// word is read whole (its text, and as the neighbour of others); a number only through its
+// prefix, the tests in NumberRead and, under a heading, the heading tokens over its columns.
+// The words a neighbour is compared with ("on", "by", "user", "if", "=") hold no digit, so a
+// number, which holds one, never equals them; where a neighbour's start is asked ("step",
+// "toleran"), a number's prefix, which ends in punctuation, answers it. Lengths go before
+// texts, so no two lines share a key.
 void meaning_key(std::string_view line, const LineTokens& toks, const Heading& heading, std::string& key) {
   const std::vector<Token>& columns = heading.tokens.tokens;
   KeyWriter out{key};

@@ -1,8 +1,8 @@
 // The meanings of a line, read once per kind of line: a benchmark's log prints the same lines
 // (steps, iterations, rows of a table) thousands of times with other numbers, and their tokens
-// mean the same every time. The memo keeps the meanings of recent lines by their key
-// (meaning_key): everything reading them depends on, and the facts of the line (LineFacts) too. A hit compares the stored key whole, so
-// another line never lends its meanings, however the keys hash.
+// mean the same every time. The memo keeps the meanings and the facts (LineFacts) of recent
+// lines by their key (meaning_key), which holds everything reading them depends on. A hit
+// compares the stored key whole, so another line never lends its meanings, however keys hash.
 #pragma once
 
 #include <cstdint>
