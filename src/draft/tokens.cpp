@@ -45,6 +45,11 @@ std::size_t junk_at(std::string_view text) {
 // The columns of the word within `text` (which starts in column `start`), as Token::core_start
 // and core_end say.
 void find_core(std::string_view text, int32_t start, Token& t) {
+  if (std::none_of(text.begin(), text.end(), [](char c) { return c == '\t' || c == '\x1b'; })) {  // the word alone
+    t.core_start = start;
+    t.core_end = start + static_cast<int32_t>(text.size());
+    return;
+  }
   std::size_t from = 0;
   while (std::size_t n = junk_at(text.substr(from))) from += n;
   // The core ends before the first tab or escape after it; only junk may follow.
@@ -250,7 +255,7 @@ bool is_number_field(std::string_view field) {
 void tokenize(std::string_view line, LineTokens& out) {
   out.tokens.clear();
   out.beyond = walk_tokens(line, [&](int32_t start, int32_t col, std::string_view text) {
-    Token t;
+    Token& t = out.tokens.emplace_back();
     t.start = start;
     t.cut = col > kPastEnd;
     t.end = std::min(col, kPastEnd);
@@ -260,7 +265,6 @@ void tokenize(std::string_view line, LineTokens& out) {
     } else {
       find_core(text, start, t);
     }
-    out.tokens.push_back(t);
   });
 }
 

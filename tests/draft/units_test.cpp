@@ -77,6 +77,30 @@ TEST(DraftTokens, TokensEndAtBlanksAndBackspacesAndThoseBeyondTheLastColumnAreCo
   EXPECT_EQ(toks.beyond, 1);
 }
 
+TEST(DraftTokens, AWordsCoreIsItWithoutTheTabsAndColourCodesAtItsEnds) {
+  const struct {
+    const char* token;
+    int core_start;  // columns within the token, from 1; equal when it has no core
+    int core_end;
+  } cases[] = {
+      {"word", 1, 5},           {"\tword", 2, 6},      {"word\t", 1, 5},
+      {"\x1b[1mword\x1b[0m", 5, 9}, {"\x1b[1;31mok", 8, 10}, {"\x1bMword", 3, 7},
+      {"wo\trd", 0, 0},         {"a\x1b[0mb", 0, 0},   {"\t", 0, 0},
+      {"\x1b[0m", 0, 0},        {"\t\t\x1b[0m", 0, 0},
+  };
+  for (const auto& c : cases) {
+    LineTokens toks;
+    const std::string line = std::string(" ") + c.token;
+    tokenize(line, toks);
+    ASSERT_EQ(toks.tokens.size(), 1u) << c.token;
+    const Token& t = toks.tokens[0];
+    EXPECT_EQ(has_core(t), c.core_end > c.core_start) << c.token;
+    if (!has_core(t)) continue;
+    EXPECT_EQ(t.core_start, 1 + c.core_start) << c.token;
+    EXPECT_EQ(t.core_end, 1 + c.core_end) << c.token;
+  }
+}
+
 TEST(DraftTokens, ShapesIgnoreNumbersDigitsInWordsAndBlankRuns) {
   auto shape = [](const std::string& line) {
     LineTokens toks;
