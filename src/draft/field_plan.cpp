@@ -60,7 +60,11 @@ void plan_number(const Settings& s, std::span<const std::string_view> lines, con
   // How many of the references show a value of their own: a reference that repeats another's
   // value (a run on the same layout) tells nothing more of the spread, so the margin stays.
   seen.references = 0;
+  // Numbers all written without period and exponent are checked exactly, whatever their form:
+  // it is not read (a value too wide for an integer check is written out).
+  bool integers = true;
   for (std::size_t r = 0; r < lines.size(); ++r) {
+    integers = integers && toks[r].tokens[k].integer_form;
     bool repeated = false;
     for (std::size_t q = 0; q < r && !repeated; ++q) repeated = toks[q].tokens[k].value == toks[r].tokens[k].value;
     if (!repeated) ++seen.references;
@@ -75,7 +79,8 @@ void plan_number(const Settings& s, std::span<const std::string_view> lines, con
     const Token& t = toks[r].tokens[k];
     const std::string_view before = text;
     text = token_text(lines[r], t, t.number_start);
-    if (r == 0 || text != before) form = printed_form(text, shown);  // as the reference before printed it otherwise
+    // As the reference before printed it, when it printed it alike.
+    if (!integers && (r == 0 || text != before)) form = printed_form(text, shown);
     if (!t.integer_form && !form.whole_with_period) wholes = false;
     if (std::fabs(t.value) > kLargestIntegerTarget) wide = true;
     seen.step = std::max(seen.step, form.step);

@@ -41,6 +41,9 @@ TEST(DraftLayout, EachLineIsReachedByItsLabelAndEachNumberByBlankHops) {
       {"x 5 6", "F/x/ B < W >/5/0/ B < W >/6/0/"},
       {"v = 0.0", "F/v =/ B < W >/0./0.25/"},
       {"n = 3000000000", "F/n =/ B < W >/3.e9/0.5/"},
+      // Whole numbers beyond 15 digits: the target holds the exact digits of their double.
+      {"n = 1234567890123450000.", "F/n =/ B < W >/1234567890123450112./0.5/"},
+      {"n = 123456789012345678901", "F/n =/ B < W >/123456789012345683968./0.5/"},
       {"e = 1.5125D+03,", "F/e =/ B < W >/1512.5/0.25/"},
       // A word that begins with a number holds a value: no label ("-3.60c" is "-3.61c" elsewhere).
       {"Size:   12x  12x  12", "F/Size:/ B W B W B < W >/12/0/"},
