@@ -199,19 +199,16 @@ void mix_number(uint64_t& h, std::string_view prefix) {
   mix(h, '#');
 }
 
-// Mixes a token's visible text into the shape hash `h` as shape_hash does, and tells whether it
-// holds a number (as tokenize finds it): the bytes of a number are never looked at twice.
-bool mix_token(uint64_t& h, std::string_view text) {
-  const std::size_t n = text.size();
-  std::size_t off = 0;
-  for (; off < n && !is_number_char(text[off]); ++off) mix(h, text[off]);  // no digit among them
-  if (off == n) return false;
+// Mixes the rest of a token's visible text into the shape hash `h` as shape_hash does, from
+// `off`, its first number character (the bytes before it, no digit among them, are mixed
+// already), and tells whether it holds a number (as tokenize finds it).
+bool mix_token_rest(uint64_t& h, std::string_view text, std::size_t off) {
   if (off == 0 || !is_word_char(text[off - 1])) {
     if (is_number_field(text.substr(off))) {
       mix(h, '#');
       return true;
     }
-  } else if (const auto eq = text.find('='); eq != std::string_view::npos && eq > off && eq + 1 < n &&
+  } else if (const auto eq = text.find('='); eq != std::string_view::npos && eq > off && eq + 1 < text.size() &&
                                              is_number_char(text[eq + 1]) && is_number_field(text.substr(eq + 1))) {
     mix_number(h, text.substr(off, eq + 1 - off));  // a key with a digit in it: its value after the "="
     return true;
@@ -301,16 +298,40 @@ LineKeys line_keys(std::string_view line) {
   uint64_t coarse = kFnvBasis;
   bool first = true, word_first = false;
   int32_t first_start = 0;
-  const int32_t beyond = walk_tokens(line, [&](int32_t start, int32_t, std::string_view text) {
-    const bool number = mix_token(shape, text);
+  int32_t beyond = 0;
+  const std::size_t size = line.size();
+  const std::size_t shown = visible(line).size();
+  // The tokens as tokenize finds them (walk_tokens), each passed once where it holds no number.
+  for (std::size_t i = 0; i < size;) {
+    if (is_blank(line[i])) {
+      ++i;
+      continue;
+    }
+    const std::size_t start = i;
+    if (start >= shown) {  // begins beyond the last column
+      ++beyond;
+      while (i < size && !is_blank(line[i])) ++i;
+      continue;
+    }
+    // The bytes before its first number character, mixed as they are passed: all of a word
+    // that holds none.
+    for (; i < shown && !textio::in_class(line[i], textio::kCursorBlank | textio::kNumberStart); ++i) mix(shape, line[i]);
+    const std::size_t off = i - start;
+    bool number = false;
+    if (i < shown && !is_blank(line[i])) {
+      while (i < size && !is_blank(line[i])) ++i;
+      number = mix_token_rest(shape, line.substr(start, std::min(i, shown) - start), off);
+    } else {
+      while (i < size && !is_blank(line[i])) ++i;  // past the last column
+    }
     mix(shape, ' ');
     mix(coarse, number ? '#' : 'w');
     if (first) {
       first = false;
       word_first = !number;
-      first_start = start;
+      first_start = static_cast<int32_t>(start) + 1;
     }
-  });
+  }
   mix(shape, static_cast<char>(beyond & 0x7f));
   mix(coarse, static_cast<char>(beyond & 0x7f));
   return {shape, fold_row_key(coarse, word_first, first_start)};
