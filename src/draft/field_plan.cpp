@@ -11,6 +11,7 @@
 #include "draft/commands.h"
 #include "draft/line_view.h"
 #include "draft/number_text.h"
+#include "draft/printed_number.h"
 #include "draft/tolerance.h"
 
 namespace draft {
