@@ -312,5 +312,20 @@ TEST(DraftPromise, BundledExamplesRoundTripAndFailOnEveryChangedNumber) {
   }
 }
 
+TEST(DraftPromise, ReferencesTheFuzzTargetFoundFailingTheirDraftNowRoundTrip) {
+  // Found by fuzz_draft, minimized: lone carriage returns around a short line, one byte above
+  // 127. An earlier drafter wrote a check that failed on this very reference.
+  testsupport::TempDir dir;
+  const std::string out = "/\r\r\n\r \xeb";
+  for (bool words : {false, true}) {
+    draft::Options o;
+    o.settings.words = words;
+    const Drafted d = draft_from(dir, {out}, o);
+    SCOPED_TRACE(std::string(words ? "--words\n" : "\n") + d.text);
+    ASSERT_EQ(d.result.status, draft::DraftStatus::kDone);
+    expect_round_trip(dir, out, d);
+  }
+}
+
 }  // namespace
 }  // namespace drafttest
