@@ -27,24 +27,28 @@ bool has_delimiter(std::string_view text) {
   return text.size() < kDelimiterChoices || choose_delimiter(text) != 0;
 }
 
-bool put_delimited(TextBuffer& out, char command, std::string_view text) {
+namespace {
+
+// The command letter, a delimiter, the text and the delimiter again, each given to `put`.
+template <typename Put>
+bool write_delimited(char command, std::string_view text, Put&& put) {
   const char d = choose_delimiter(text);
   if (d == 0) return false;
-  out.put(command);
-  out.put(d);
-  out.put(text);
-  out.put(d);
+  put(command);
+  put(d);
+  put(text);
+  put(d);
   return true;
 }
 
+}  // namespace
+
+bool put_delimited(TextBuffer& out, char command, std::string_view text) {
+  return write_delimited(command, text, [&](const auto& piece) { out.put(piece); });
+}
+
 bool append_delimited(std::string& out, char command, std::string_view text) {
-  const char d = choose_delimiter(text);
-  if (d == 0) return false;
-  out += command;
-  out += d;
-  out += text;
-  out += d;
-  return true;
+  return write_delimited(command, text, [&](const auto& piece) { out += piece; });
 }
 
 std::optional<std::string> delimited(char command, std::string_view text) {
